@@ -1,0 +1,45 @@
+# ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
+PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+	        libsdl2-dev unifont xvfb xdotool
+BENCH_PACKAGES := libopencv-dev
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all setup setup-bench build demo test test-sanitize bench clean
+
+all: build
+
+# Installs what is missing (apt-get as root; otherwise prints the line to run and stops).
+setup:
+	@./cmake/install-packages $(PACKAGES)
+
+setup-bench:
+	@./cmake/install-packages $(PACKAGES) $(BENCH_PACKAGES)
+
+build: setup
+	@echo "== configure and build into build/"
+	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+demo: build
+	@echo "== build/zarnekto demo"
+	./build/zarnekto demo
+
+test: build
+	@echo "== every test (CTest)"
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-sanitize: setup
+	@echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)"
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+bench: setup-bench
+	@echo "== benchmarks (build-bench/)"
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARNEKTO_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/zarnekto-bench
+
+clean:
+	rm -rf build build-sanitize build-bench

@@ -1,0 +1,14 @@
+// The measurement application: entry and main menu, settings, the measurement run.
+//
+//   settings.h         MeasureSettings, settings, workFrame
+//   menu.h             ApplicationMain's menu, the menu-bar painters, ShowHelp
+//   settings_dialog.h  SettingsDialog
+//   measure_run.h      MeasureRun
+#pragma once
+
+#include "measure_run.h"
+#include "menu.h"
+#include "settings.h"
+#include "settings_dialog.h"
+
+int ApplicationMain(int argc, char** argv);

@@ -1,0 +1,4 @@
+// The measurement run of the Execute button.
+#pragma once
+
+void MeasureRun();

@@ -1,0 +1,139 @@
+// Application entry and main menu: start values, monitor set-up, the work frame memory, the menu
+// bar and the pointer loop.
+#include "menu.h"
+
+#include <cstring>
+
+#include "app_texts.h"
+#include "board.h"
+#include "measure_run.h"
+#include "settings.h"
+#include "settings_dialog.h"
+
+MeasureSettings settings;
+std::int32_t workFrame = -1;
+
+namespace {
+
+const char* const setLabels[2] = {kSetLabel0, kSetLabel1};
+const char* const execLabels[2] = {kExecLabel0, kExecLabel1};
+const char* const helpLabels[2] = {kHelpLabel0, kHelpLabel1};
+const char* const quitLabels[2] = {kQuitLabel0, kQuitLabel1};
+
+constexpr int kSlotX[4] = {0, 95, 190, 285};
+constexpr int kHelpX = 380, kQuitX = 445;
+
+int Language() {
+  return GetLanguage() == 0 ? 0 : 1;
+}
+
+// Draws the non-null labels of a grid of slots, row by row, left to right.
+int DrawSlots(const char* const* labels, int rows, const int* xs, int columns) {
+  int result = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      if (const char* label = labels[r * columns + c])
+        result = DrawMenuButton(xs[c], 22 * r, label, 1);
+  return result;
+}
+
+int DrawHelpAndQuit(const char* help, const char* quit) {
+  DrawMenuButton(kHelpX, 0, help, 1);
+  return DrawMenuButton(kQuitX, 0, quit, 1);
+}
+
+int DrawGridWithHelp(const char* const* labels, int rows) {
+  int language = Language();
+  DrawSlots(labels, rows, kSlotX, 4);
+  return DrawHelpAndQuit(helpLabels[language], quitLabels[language]);
+}
+
+enum class MenuChoice { None, Settings, Execute, Help, Quit };
+
+// The click regions are strict on every side.
+MenuChoice ChoiceAt(int x, int y) {
+  if (!(0 < y && y < 22)) return MenuChoice::None;
+  if (0 < x && x < 95) return MenuChoice::Settings;
+  if (95 < x && x < 190) return MenuChoice::Execute;
+  if (380 < x && x < 445) return MenuChoice::Help;
+  if (445 < x && x < 511) return MenuChoice::Quit;
+  return MenuChoice::None;
+}
+
+void PrepareMonitor() {
+  SelectPlane(32);
+  SetDisplayPlanes(224);
+  ClearPlanes(192);
+  InitCursor();
+  DrawMainMenu();
+  ShowCursor(255, 239);
+}
+
+}  // namespace
+
+void ResetSettings() {
+  settings = MeasureSettings{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
+  std::strcpy(settings.imageFileName, "GRAYMEM1.DAT");
+}
+
+int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4) {
+  const char* const labels[4] = {label1, label2, label3, label4};
+  return DrawGridWithHelp(labels, 1);
+}
+
+int DrawMenuBarFixed(const char* label1, const char* label2, const char* label3,
+                     const char* label4) {
+  const char* const labels[4] = {label1, label2, label3, label4};
+  DrawSlots(labels, 1, kSlotX, 4);
+  return DrawHelpAndQuit(kHelpFixedLabel, kQuitFixedLabel);
+}
+
+int DrawMenuBar5(const char* const labels[5]) {
+  static constexpr int kX[5] = {0, 100, 200, 300, 400};
+  return DrawSlots(labels, 1, kX, 5);
+}
+
+int DrawMenuBar2x4(const char* const labels[8]) {
+  return DrawGridWithHelp(labels, 2);
+}
+int DrawMenuBar3x4(const char* const labels[12]) {
+  return DrawGridWithHelp(labels, 3);
+}
+
+int DrawMainMenu() {
+  int language = Language();
+  return DrawMenuBar(setLabels[language], execLabels[language], nullptr, nullptr);
+}
+
+void ShowHelp() {
+  PutText(10, 8, kHelpHeading);
+  PutText(11, 10, kHelpLine1);
+  PutText(11, 12, kHelpLine2);
+  PutText(11, 14, kHelpLine3);
+}
+
+int ApplicationMain(int, char**) {
+  ResetSettings();
+  PrepareMonitor();
+  workFrame = AllocFrameMemory();
+  if (workFrame == -1) return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
+  ClearGrayFrame(workFrame);
+  int x = 255, y = 239, shownX = 255, shownY = 239;
+  for (;;) {
+    int button = ReadPointer(&x, &y);
+    if (x != shownX || y != shownY) {
+      MoveCursor(x, y);
+      shownX = x;
+      shownY = y;
+    }
+    if (button != 1) continue;
+    MenuChoice choice = ChoiceAt(x, y);
+    if (choice == MenuChoice::Quit) return FreeFrameMemory(workFrame);
+    if (choice == MenuChoice::None) continue;
+    ClearPlanes(192);
+    if (choice == MenuChoice::Settings) SettingsDialog();
+    if (choice == MenuChoice::Execute) MeasureRun();
+    if (choice == MenuChoice::Help) ShowHelp();
+    DrawMainMenu();
+  }
+}

@@ -1,0 +1,17 @@
+// The application's entry, the main menu and its painters, and the help text.
+#pragma once
+
+// Draws up to four labelled buttons at x = 0, 95, 190, 285 (a null label leaves its slot empty),
+// then Help at 380 and Quit at 445. Answers the last DrawMenuButton's answer.
+int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4);
+// As DrawMenuBar, with the fixed Japanese Help and Quit labels whatever the language.
+int DrawMenuBarFixed(const char* label1, const char* label2, const char* label3,
+                     const char* label4);
+// Five slots at x = 0, 100, 200, 300, 400; no Help and Quit.
+int DrawMenuBar5(const char* const labels[5]);
+// Two (three) rows of four slots at y = 0, 22 (, 44); then Help and Quit as DrawMenuBar.
+int DrawMenuBar2x4(const char* const labels[8]);
+int DrawMenuBar3x4(const char* const labels[12]);
+
+int DrawMainMenu();
+void ShowHelp();

@@ -1,0 +1,4 @@
+// The settings dialog of the Settings button.
+#pragma once
+
+int SettingsDialog();

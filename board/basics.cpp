@@ -1,0 +1,81 @@
+// Host operations over the screen, pointer and frame memory basics.
+#include "basics.h"
+
+#include <cstring>
+
+#include "board_texts.h"
+#include "catalogue.h"
+#include "startup.h"
+
+int GetScreenWidth() {
+  int width = BoardCommand326();
+  return width == NotSupported ? GetFrameWidth() : width;
+}
+
+int GetScreenHeight() {
+  int height = BoardCommand327();
+  return height == NotSupported ? GetFrameHeight() : height;
+}
+
+int FillScreen(int planes, int value) {
+  return FillRect(0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1, planes, value);
+}
+
+int ClearPlanes(int planes) {
+  int result = FillScreen(planes, 0);
+  if (planes & 1) result = ClearBinaryFrame(-1);
+  if (planes & 32) result = ClearGrayFrame(-1);
+  return result;
+}
+
+int ConfirmButton(int x, int y, const char* label) {
+  int px = 0, py = 0;
+  GetPointerPosition(&px, &py);
+  int screenW = GetScreenWidth(), screenH = GetScreenHeight();
+  bool wasHidden = IsCursorShown() == 0;
+  if (wasHidden) ShowCursor(px, py);
+  int w = 0, h = 0;
+  GetButtonSize(static_cast<int>(std::strlen(label)), &w, &h);
+  if (x < 0 || x > screenW - w || y < 0 || y > screenH - h) {
+    if (wasHidden) HideCursor();
+    return -1;
+  }
+  DrawMenuButton(x, y, label, 1);
+  int lastX = 0, lastY = 0, state = 0;
+  for (bool first = true;; first = false) {
+    state = ReadPointer(&px, &py);
+    if (first || px != lastX || py != lastY) {
+      MoveCursor(px, py);
+      lastX = px;
+      lastY = py;
+    }
+    if ((state == 1 || state == 2) && x <= px && px <= x + w && y <= py && py <= y + h) break;
+  }
+  DrawMenuButton(x, y, label, 2);
+  DrawMenuButton(x, y, label, 0);
+  if (wasHidden) HideCursor();
+  return state;
+}
+
+int ShowErrorMessage(int x, int y, const char* message) {
+  const char* title = GetLanguage() == 0 ? kErrorTitleEnglish : kErrorTitleJapanese;
+  return ShowMessage(x, y, title, message);
+}
+
+int BoardCommand153(int value) {
+  int shownBefore = IsCursorShown();
+  int result = SendCommand153(value);
+  if (IsCursorShown() != shownBefore) result = shownBefore ? ShowCursor(0, 0) : HideCursor();
+  return result;
+}
+
+int AskCurrentInputMode() {
+  std::int32_t mode = 0;
+  std::memcpy(&mode, reinterpret_cast<const char*>(LibraryStateAddress()) + 28, 4);
+  return AskInputMode(mode);
+}
+
+int BoardCommand212(int value) {
+  if (AskCurrentInputMode() == -1) return -1;
+  return SendCommand212(value);
+}

@@ -1,0 +1,16 @@
+// The board bridge: the command block, the typed operation of every board command, the host
+// operations built from them, the runtime services and the start-up.
+//
+//   command_block.h     CommandBlock, the result kinds and the forwarding to the entries
+//   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
+//                       families.def, hostdisplay.def, textoutput.def
+//   basics.h            screen size, plane clearing, ConfirmButton, ShowErrorMessage, ...
+//   runtime_services.h  the services handed to the library
+//   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
+#pragma once
+
+#include "basics.h"
+#include "catalogue.h"
+#include "command_block.h"
+#include "runtime_services.h"
+#include "startup.h"

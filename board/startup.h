@@ -1,0 +1,29 @@
+// Start-up: the hand-over of the host services, the board system's start and end, the processor
+// probe, and the run of the application.
+#pragma once
+
+#include <cstdint>
+
+// The application's entry (the measurement application defines it).
+int ApplicationMain(int argc, char** argv);
+
+// Steps of ProgramMain, in order: hand over the services, start the board, give the seek and tell
+// services to a library of version 0x20016 or later, fetch the LibraryState address, probe the
+// processor; then the application; then the board's shut-down.
+void StartBoardSystem();
+void FinishBoardSystem(int status);
+// StartBoardSystem, ApplicationMain, FinishBoardSystem; answers the application's status.
+int RunProgram(int argc, char** argv);
+// RunProgram, then ExitProgram with the status. Does not return.
+[[noreturn]] void ProgramMain(int argc, char** argv);
+
+int IsMmxAvailable();                 // 1 when the processor has MMX (set by the start-up probe)
+int GetCpuVendor();                   // 0 Intel, 1 AMD, -1 other
+std::intptr_t LibraryStateAddress();  // as command 2 answered it at start-up
+
+// Overrides the probe: 0 makes the engines use their 32-bit kernels, 1 their 64-bit kernels
+// where the processor has MMX, -1 goes back to the probe's answer. Holds across later start-ups
+// (tests, benchmarks and --kernels use it).
+void ForceMmx(int mmx);
+// What the processor itself answers to the MMX probe.
+int ProbeMmx();

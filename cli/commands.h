@@ -1,0 +1,8 @@
+// The subcommands of zarnekto; each answers the process's exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+int RunCommand(const std::vector<std::string>& args);
+int DemoCommand(const std::vector<std::string>& args);

@@ -1,0 +1,91 @@
+// Running the application on the simulated board.
+#include "host.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "board.h"
+
+namespace {
+
+// What ends every run the same way: pending script commands, the snapshot, the trace, the report
+// on memory blocks. Answers the status to end with.
+int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
+  sim::Board& b = sim::TheBoard();
+  if (!options.snapshot.empty()) {
+    std::string error;
+    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error))
+      std::fprintf(stderr, "zarnekto: %s\n", error.c_str());
+  }
+  b.trace.Close();
+  int lost = static_cast<int>(b.blocks.live.size());
+  if (lost > 0)
+    std::fprintf(stderr, "board: %d of %d memory blocks were not returned\n", lost,
+                 b.blocks.handedOut);
+  if (script && status != 3 && status != 4) {
+    if (const sim::ScriptCommand* left = script->FirstLeft()) {
+      std::fprintf(stderr,
+                   "zarnekto: the application ended with operator script commands left; the "
+                   "first is line %d (%s)\n",
+                   left->line, left->name.c_str());
+      return 5;
+    }
+  }
+  return status;
+}
+
+}  // namespace
+
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
+                   std::string& error) {
+  const std::string& a = args[i];
+  auto value = [&](std::string& into) {
+    if (i + 1 >= args.size()) {
+      error = a + " needs a value";
+      return false;
+    }
+    into = args[++i];
+    return true;
+  };
+  if (a == "--board") {
+    std::string nameValue;
+    return value(nameValue) && sim::ApplyBoardSetting(o.board, nameValue, error);
+  }
+  if (a == "--trace") return value(o.trace);
+  if (a == "--snapshot") return value(o.snapshot);
+  if (a == "--camera") return value(o.camera);
+  if (a == "--fs0") return value(o.fs0);
+  if (a == "--kernels") {
+    if (!value(o.kernels)) return false;
+    if (o.kernels == "auto" || o.kernels == "scalar" || o.kernels == "mmx") return true;
+    error = "--kernels takes auto, scalar or mmx";
+    return false;
+  }
+  error = "unknown option " + a;
+  return false;
+}
+
+int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
+  sim::Board& b = sim::ResetBoard(options.board);
+  b.trace.Keep(false);
+  if (!options.trace.empty() && !b.trace.Open(options.trace)) {
+    std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
+    return 2;
+  }
+  b.files.fs0 = options.fs0;
+  b.op = &op;
+  // The application ends through ExitProgram, after the board's shut-down: end the run there.
+  b.onFinish = [&](int status) {
+    int end = EndRun(options, script, status);
+    if (end != status) std::exit(end);
+  };
+  ForceMmx(options.kernels == "scalar" ? 0 : options.kernels == "mmx" ? 1 : -1);
+  char name[] = "zarnekto";
+  char* argv[] = {name, nullptr};
+  try {
+    ProgramMain(1, argv);
+  } catch (const sim::RunEnded& ended) {
+    std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
+    return EndRun(options, script, ended.status);
+  }
+}

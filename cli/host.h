@@ -1,0 +1,29 @@
+// Setting up the simulated board for a run of the application and ending the run.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim.h"
+
+struct RunOptions {
+  sim::BoardSettings board;
+  std::string script;    // operator script file; empty: none
+  bool window = false;   // operate through an SDL2 window
+  std::string trace;     // --trace FILE
+  std::string snapshot;  // --snapshot FILE: the monitor when the run ends
+  std::string camera;    // --camera SOURCE
+  std::string fs0;       // --fs0 DIR
+  std::string kernels = "auto";
+};
+
+// Parses the options shared by run-like commands. Answers the index of the first argument it did
+// not take, or -1 with a message in error.
+int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& options,
+                   std::string& error);
+
+// Runs the application on a board set up from the options with the given operator (a script or a
+// window) and answers the exit status. The operator script's statuses 3, 4 and 5 take the place of
+// the application's when the script ends the run.
+int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script);

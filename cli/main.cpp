@@ -1,0 +1,39 @@
+// zarnekto: the measurement application on the simulated board, operated by a script or a window,
+// and batch measurement of image files.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: zarnekto COMMAND [OPTIONS]\n"
+    "\n"
+    "commands:\n"
+    "  demo      measure the built-in register mark and write zarnekto-demo.png\n"
+    "  run       run the application, operated by an operator script or a window\n"
+    "\n"
+    "'zarnekto COMMAND --help' describes each command.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "run") return RunCommand(args);
+  if (command == "demo") return DemoCommand(args);
+  std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+  return 2;
+}

@@ -1,0 +1,2 @@
+// The host-side image engines over frame memory.
+#pragma once

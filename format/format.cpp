@@ -1,0 +1,2 @@
+// The formatter and the numeric fields.
+#include "format.h"

@@ -1,0 +1,71 @@
+// The simulated board: one record of all its rooms, and the one board of the process.
+#pragma once
+
+#include <functional>
+
+#include "camera.h"
+#include "dialogs.h"
+#include "files.h"
+#include "gui.h"
+#include "hostdisplay.h"
+#include "libstate.h"
+#include "memory.h"
+#include "operator.h"
+#include "overlay.h"
+#include "pointer.h"
+#include "settings.h"
+#include "textscreen.h"
+#include "trace.h"
+#include "zk5sys.h"
+
+namespace sim {
+
+// The host services handed over at start-up.
+struct HostServices {
+  AllocateBlockFn allocate = nullptr;
+  ResizeBlockFn resize = nullptr;
+  ReleaseBlockFn release = nullptr;
+  OpenStreamFn open = nullptr;
+  CloseStreamFn close = nullptr;
+  LookupEnvironmentFn lookup = nullptr;
+  ExitProgramFn exit = nullptr;
+  WriteStreamFn write = nullptr;
+  ReadStreamFn read = nullptr;
+  SeekStreamFn seek = nullptr;
+  TellStreamFn tell = nullptr;
+};
+
+struct Board {
+  BoardSettings settings;
+  Trace trace;
+  HostServices services;
+  int handOvers = 0;     // DLL_Initialize2 calls
+  int initCalls = 0;     // DLL_InitSystem calls
+  int finishCalls = 0;   // DLL_FinishSystem calls
+  int finishStatus = 0;  // what DLL_FinishSystem was given
+
+  FrameStore frames;
+  BlockStore blocks;
+  LibraryStateBlock state;
+  TextScreen text;
+  Overlay overlay;
+  Pointer pointer;
+  Gui gui;
+  Dialogs dialogs;
+  Camera camera;
+  FileStore files;
+  HostDisplay hostDisplay;
+
+  Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
+  std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status
+
+  // Asks the operator for the next event; without an operator the run ends (status 4).
+  OperatorEvent NextEvent(const Waiting& where);
+  void Changed() {
+    if (op) op->Changed();
+  }
+};
+
+Board& TheBoard();
+
+}  // namespace sim

@@ -1,0 +1,9 @@
+// Camera input and the video display.
+#include "board_state.h"
+#include "dispatch.h"
+
+namespace sim {
+
+const CommandTable kCameraCommands = {};
+
+}  // namespace sim

@@ -1,0 +1,9 @@
+// The file store.
+#include "board_state.h"
+#include "dispatch.h"
+
+namespace sim {
+
+const CommandTable kFileCommands = {};
+
+}  // namespace sim

@@ -1,0 +1,173 @@
+// Frame memories, screen size and tracked memory blocks.
+#include "memory.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "board_state.h"
+#include "dispatch.h"
+
+namespace sim {
+
+void AlignedFree::operator()(void* p) const {
+  std::free(p);
+}
+
+FrameBuffer AllocateFrameBuffer(size_t bytes) {
+  size_t rounded = (bytes + 63) / 64 * 64;
+  auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(64, rounded));
+  std::memset(p, 0, rounded);
+  return FrameBuffer(p);
+}
+
+std::uint8_t* FrameStore::Gray(int handle) const {
+  if (handle == -1) handle = currentGray;
+  if (handle < 0 || handle >= kFrameCount) return nullptr;
+  return gray[handle].get();
+}
+
+std::uint32_t* FrameStore::Binary(int handle) const {
+  if (handle == -1) handle = currentBinary;
+  if (handle < 0 || handle >= kFrameCount) return nullptr;
+  return reinterpret_cast<std::uint32_t*>(binary[handle].get());
+}
+
+namespace {
+
+std::intptr_t Address(const void* p) {
+  return reinterpret_cast<std::intptr_t>(p);
+}
+
+std::int32_t GetFrameAddress(Board& b, Words w) {
+  return Answer(w, Address(b.frames.Gray(Int(w, 1))));
+}
+
+std::int32_t GetBinaryAddress(Board& b, Words w) {
+  return Answer(w, Address(b.frames.Binary(Int(w, 1))));
+}
+
+std::int32_t AllocFrameMemory(Board& b, Words w) {
+  if (b.frames.handedOut >= b.settings.frameMemories) return Answer(w, -1);
+  for (int n = 1; n < kFrameCount; ++n) {
+    if (!b.frames.gray[n]) {
+      b.frames.gray[n] = AllocateFrameBuffer(kGrayBytes);
+      ++b.frames.handedOut;
+      return Answer(w, n);
+    }
+  }
+  return Answer(w, -1);
+}
+
+std::int32_t FreeFrameMemory(Board& b, Words w) {
+  int n = Int(w, 1);
+  if (n < 1 || n >= kFrameCount || !b.frames.gray[n]) return Answer(w, -1);
+  b.frames.gray[n].reset();
+  --b.frames.handedOut;
+  if (b.frames.currentGray == n) b.frames.currentGray = 0;
+  return Answer(w, 0);
+}
+
+std::int32_t GetCurrentGrayFrame(Board& b, Words w) {
+  return Answer(w, b.frames.currentGray);
+}
+std::int32_t GetCurrentBinaryFrame(Board& b, Words w) {
+  return Answer(w, b.frames.currentBinary);
+}
+
+// 315 and 316: make a grey or binary frame memory the current one; -1 when it does not exist.
+std::int32_t SelectGrayFrame(Board& b, Words w) {
+  int n = Int(w, 1);
+  if (n < 0 || n >= kFrameCount || !b.frames.gray[n]) return Answer(w, -1);
+  b.frames.currentGray = n;
+  return Answer(w, 0);
+}
+
+std::int32_t SelectBinaryFrame(Board& b, Words w) {
+  int n = Int(w, 1);
+  if (n < 0 || n >= kFrameCount || !b.frames.binary[n]) return Answer(w, -1);
+  b.frames.currentBinary = n;
+  return Answer(w, 0);
+}
+
+std::int32_t FrameWidth(Board&, Words w) {
+  return Answer(w, kFrameWidth);
+}
+std::int32_t FrameHeight(Board&, Words w) {
+  return Answer(w, kFrameHeight);
+}
+std::int32_t ScreenWidth(Board&, Words w) {
+  return Answer(w, kScreenWidth);
+}
+std::int32_t ScreenHeight(Board&, Words w) {
+  return Answer(w, kScreenHeight);
+}
+
+// 320 and 322: a block of at least the count from the host's memory service, tracked.
+std::int32_t AllocBlock(Board& b, Words w) {
+  BlockStore& s = b.blocks;
+  int request = ++s.requests;
+  bool refused = (s.failAfter >= 0 && request > s.failAfter) || request == s.failAt;
+  auto count = static_cast<std::uint32_t>(w[1]);
+  void* p = nullptr;
+  if (!refused)
+    p = b.services.allocate ? b.services.allocate(count ? count : 1)
+                            : std::malloc(count ? count : 1);
+  if (!p) {
+    ++s.refused;
+    return Answer(w, 0);
+  }
+  s.live[reinterpret_cast<std::uintptr_t>(p)] = count;
+  ++s.handedOut;
+  return Answer(w, Address(p));
+}
+
+// 321 and 323: returns a block; an address that was not handed out is counted and ignored.
+std::int32_t FreeBlock(Board& b, Words w) {
+  auto it = b.blocks.live.find(static_cast<std::uintptr_t>(w[1]));
+  if (it == b.blocks.live.end()) {
+    if (w[1] != 0) ++b.blocks.badReleases;
+    return Answer(w, -1);
+  }
+  void* p = reinterpret_cast<void*>(it->first);
+  if (b.services.release)
+    b.services.release(p);
+  else
+    std::free(p);
+  b.blocks.live.erase(it);
+  ++b.blocks.returned;
+  return Answer(w, 0);
+}
+
+std::int32_t ClearBinaryFrame(Board& b, Words w) {
+  std::uint32_t* p = b.frames.Binary(Int(w, 1));
+  if (!p) return Answer(w, -1);
+  std::memset(p, 0, kBinaryBytes);
+  b.Changed();
+  return Answer(w, 0);
+}
+
+std::int32_t ClearGrayFrame(Board& b, Words w) {
+  std::uint8_t* p = b.frames.Gray(Int(w, 1));
+  if (!p) return Answer(w, -1);
+  std::memset(p, 0, kGrayBytes);
+  b.Changed();
+  return Answer(w, 0);
+}
+
+const CommandHandler kHandlers[] = {
+    {Family::User, 302, GetFrameAddress},     {Family::User, 303, GetBinaryAddress},
+    {Family::User, 305, AllocFrameMemory},    {Family::User, 306, FreeFrameMemory},
+    {Family::User, 312, GetCurrentGrayFrame}, {Family::User, 313, GetCurrentBinaryFrame},
+    {Family::User, 315, SelectGrayFrame},     {Family::User, 316, SelectBinaryFrame},
+    {Family::User, 317, FrameWidth},          {Family::User, 318, FrameHeight},
+    {Family::User, 320, AllocBlock},          {Family::User, 321, FreeBlock},
+    {Family::User, 322, AllocBlock},          {Family::User, 323, FreeBlock},
+    {Family::User, 326, ScreenWidth},         {Family::User, 327, ScreenHeight},
+    {Family::User, 454, ClearBinaryFrame},    {Family::User, 455, ClearGrayFrame},
+};
+
+}  // namespace
+
+const CommandTable kMemoryCommands = kHandlers;
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// Frame memories and host memory blocks of the simulated board.
+//   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing),
+//               the screen size, and the tracked memory blocks of commands 320 to 323.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace sim {
+
+inline constexpr int kFrameWidth = 512;
+inline constexpr int kFrameHeight = 480;
+inline constexpr int kFrameCount = 16;  // grey and binary frame memories 0 to 15
+inline constexpr int kScreenWidth = 512;
+inline constexpr int kScreenHeight = 480;
+inline constexpr size_t kGrayBytes = size_t{kFrameWidth} * kFrameHeight;
+inline constexpr size_t kBinaryBytes = kGrayBytes / 8;
+
+struct AlignedFree {
+  void operator()(void* p) const;
+};
+using FrameBuffer = std::unique_ptr<std::uint8_t[], AlignedFree>;
+// A zeroed block of `bytes` bytes aligned to 64, exactly as large as asked (so that the address
+// sanitizer sees any read past its end).
+FrameBuffer AllocateFrameBuffer(size_t bytes);
+
+struct FrameStore {
+  // Grey frame memory n, or null while it does not exist. 0 is the camera frame and always exists;
+  // 1 to 15 exist while AllocFrameMemory has handed them out.
+  std::array<FrameBuffer, kFrameCount> gray;
+  // Binary frame memory n (one bit per pixel, 32-bit words, leftmost pixel in the top bit);
+  // 0 always exists.
+  std::array<FrameBuffer, kFrameCount> binary;
+  int currentGray = 0;    // handle -1 names this grey frame memory
+  int currentBinary = 0;  // and this binary one
+  int handedOut = 0;      // frame memories allocated and not freed
+
+  std::uint8_t* Gray(int handle) const;     // -1: the current one; null when it does not exist
+  std::uint32_t* Binary(int handle) const;  // likewise
+};
+
+struct BlockStore {
+  std::map<std::uintptr_t, size_t> live;  // blocks handed out and not returned
+  int requests = 0;                       // requests so far
+  int failAfter = -1;                     // requests after the first N are refused (-1: none)
+  int failAt = -1;                        // this one request (1-based) is refused (-1: none)
+  int handedOut = 0;
+  int returned = 0;
+  int refused = 0;
+  int badReleases = 0;  // releases of addresses that were not handed out
+};
+
+}  // namespace sim

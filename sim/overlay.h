@@ -1,0 +1,25 @@
+// The overlay: the two graphics planes (plane masks 64 and 128) over the grey image, as bits of
+// one byte per pixel.
+//   overlay.cpp: FillRect (359) and the plane store; the drawing commands live beside it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "memory.h"
+
+namespace sim {
+
+inline constexpr std::uint8_t kOverlayPlanes = 64 | 128;
+
+struct Overlay {
+  std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+
+  std::uint8_t At(int x, int y) const { return bits[size_t(y) * kScreenWidth + x]; }
+  // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
+  void Put(int x, int y, std::uint8_t mask, bool set);
+  // The planes a drawing value paints: bit 0 plane 64, bit 1 plane 128 (so -1 paints both).
+  static std::uint8_t PlanesOfValue(int value);
+};
+
+}  // namespace sim

@@ -1,0 +1,27 @@
+// The simulated board library: the board behind the six entry points of zk5sys.h, and what its
+// hosts (the command line and the tests) use to set it up, operate it and look at it.
+//
+//   board_state.h  the board record and its rooms (frames, blocks, library state, text screen,
+//                  overlay, pointer, toolkit, dialogs, camera, files, host display, trace)
+//   operator.h     the operator interface (where input comes from)
+//   script.h       the operator script
+//   monitor.h      the monitor picture and PNG output
+//   settings.h     board settings (--board NAME=VALUE)
+//   sjis.h         Shift-JIS conversions
+#pragma once
+
+#include "board_state.h"
+#include "monitor.h"
+#include "operator.h"
+#include "script.h"
+#include "settings.h"
+#include "sjis.h"
+#include "zk5sys.h"
+
+namespace sim {
+
+// Replaces the board by a new one with these settings (nothing handed over, nothing allocated
+// but frame memory 0 and binary frame memory 0, blank screens, empty trace).
+Board& ResetBoard(const BoardSettings& settings);
+
+}  // namespace sim

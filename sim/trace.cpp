@@ -1,0 +1,96 @@
+// The command trace and its JSON-lines form.
+#include "trace.h"
+
+#include <cstdio>
+
+#include "sjis.h"
+
+namespace sim {
+namespace {
+
+void AppendJsonString(std::string& out, const std::string& utf8) {
+  out += '"';
+  for (unsigned char c : utf8) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+}
+
+void AppendWords(std::string& out, const std::intptr_t* words, int from) {
+  out += '[';
+  for (int k = from; k < 15; ++k) {
+    if (k > from) out += ',';
+    out += std::to_string(static_cast<long long>(words[k]));
+  }
+  out += ']';
+}
+
+}  // namespace
+
+bool Trace::Open(const std::string& path) {
+  file_.open(path, std::ios::out | std::ios::trunc);
+  return file_.good();
+}
+
+void Trace::Close() {
+  depth_ = 0;
+  Flush();
+  if (file_.is_open()) file_.close();
+}
+
+size_t Trace::Begin(const TraceRecord& record) {
+  ++depth_;
+  records_.push_back(record);
+  return records_.size() - 1;
+}
+
+void Trace::End(size_t index, const std::intptr_t* answer, std::int32_t result) {
+  TraceRecord& r = records_[index];
+  for (int k = 0; k < 15; ++k) r.answer[k] = answer[k];
+  r.result = result;
+  if (--depth_ == 0) Flush();
+}
+
+void Trace::Flush() {
+  if (file_.is_open()) {
+    for (; written_ < records_.size(); ++written_) file_ << ToJson(records_[written_]) << '\n';
+    file_.flush();
+  }
+  if (!keep_) {
+    records_.clear();
+    written_ = 0;
+  }
+}
+
+std::string Trace::ToJson(const TraceRecord& r) {
+  std::string out = "{\"family\": ";
+  out += r.family == Family::User ? "\"user\"" : "\"vexa\"";
+  out += ", \"code\": " + std::to_string(r.code) + ", \"words\": ";
+  AppendWords(out, r.words, 1);
+  out += ", \"answer\": ";
+  AppendWords(out, r.answer, 0);
+  out += ", \"result\": " + std::to_string(r.result);
+  out += ", \"texts\": {";
+  bool first = true;
+  for (const auto& [word, text] : r.texts) {
+    if (!first) out += ", ";
+    first = false;
+    out += '"' + std::to_string(word) + "\": ";
+    AppendJsonString(out, SjisToUtf8(text));
+  }
+  out += '}';
+  if (!r.modelled) out += ", \"modelled\": false";
+  out += '}';
+  return out;
+}
+
+}  // namespace sim

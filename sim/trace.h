@@ -1,0 +1,54 @@
+// The command trace: every block the board receives, with its answer, for tests and --trace.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dispatch.h"
+
+namespace sim {
+
+struct TraceRecord {
+  Family family = Family::User;
+  int code = 0;
+  std::intptr_t words[15] = {};      // words as sent (word 0 is the code)
+  std::intptr_t answer[15] = {};     // words after the call
+  std::int32_t result = 0;           // the entry's return value
+  bool modelled = true;              // false: the board gives this command no effect
+  std::map<int, std::string> texts;  // word number -> text as sent, Shift-JIS
+
+  int Word(int k) const { return static_cast<std::int32_t>(words[k]); }
+  int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
+};
+
+class Trace {
+ public:
+  void Keep(bool keep) { keep_ = keep; }
+  bool Open(const std::string& path);  // also write each record as a JSON line
+  void Close();
+  // A block is traced before it is handled (Begin) and completed with its answer (End). Records
+  // of commands nested inside another (dialog handlers) follow it; the file receives them in
+  // order once the outermost command has returned.
+  size_t Begin(const TraceRecord& record);
+  void End(size_t index, const std::intptr_t* answer, std::int32_t result);
+  const std::vector<TraceRecord>& Records() const { return records_; }
+  void Clear() {
+    records_.clear();
+    written_ = 0;
+  }
+  static std::string ToJson(const TraceRecord& record);
+
+ private:
+  void Flush();
+
+  bool keep_ = true;
+  int depth_ = 0;
+  size_t written_ = 0;  // records already in the file
+  std::vector<TraceRecord> records_;
+  std::ofstream file_;
+};
+
+}  // namespace sim

@@ -1,0 +1,66 @@
+// The test fixture over the simulated board.
+#include "fixture.h"
+
+#include "app.h"
+#include "board.h"
+
+void BoardTest::SetUp() {
+  Restart(settings_);
+}
+
+void BoardTest::TearDown() {
+  sim::TheBoard().op = nullptr;
+}
+
+void BoardTest::Restart(const sim::BoardSettings& settings) {
+  settings_ = settings;
+  sim::Board& b = sim::ResetBoard(settings);
+  b.trace.Keep(true);
+  StartBoardSystem();
+}
+
+void BoardTest::Operate(std::string_view script) {
+  std::string error;
+  ASSERT_TRUE(sim::OperatorScript::Parse(script, script_, error)) << error;
+  board().op = &script_;
+}
+
+int BoardTest::RunApplication() {
+  char name[] = "zarnekto";
+  char* argv[] = {name, nullptr};
+  try {
+    int status = ApplicationMain(1, argv);
+    if (script_.FirstLeft()) return 5;
+    return status;
+  } catch (const sim::RunEnded& ended) {
+    endMessage_ = ended.message;
+    return ended.status;
+  }
+}
+
+std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) {
+  std::vector<sim::TraceRecord> out;
+  for (const sim::TraceRecord& r : Trace())
+    if (r.code == code && r.family == family) out.push_back(r);
+  return out;
+}
+
+std::vector<int> BoardTest::Codes() {
+  std::vector<int> out;
+  for (const sim::TraceRecord& r : Trace()) out.push_back(r.code);
+  return out;
+}
+
+std::string BoardTest::TextAt(int column, int row, size_t bytes) {
+  return sim::SjisToUtf8(board().text.Row(row, column).substr(0, bytes));
+}
+
+std::string BoardTest::Row(int row) {
+  std::string r = board().text.Row(row);
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  return sim::SjisToUtf8(r);
+}
+
+std::string Sjis(std::string_view utf8) {
+  return sim::Utf8ToSjis(utf8);
+}
