@@ -4,3 +4,5 @@
 // The run is built on the projection and edge-pair engines; until they are in place the Execute
 // button returns to the menu at once.
 void MeasureRun() {}
+
+void LoadFixedImage(int) {}

@@ -25,7 +25,8 @@ Lookup BuildLookup() {
   for (CommandTable table :
        {kSystemCommands, kMemoryCommands, kTextCommands, kOverlayCommands, kPointerCommands,
         kGuiCommands, kDialogCommands, kCameraCommands, kFileCommands, kStateCommands,
-        kArithmeticCommands, kHostDisplayCommands, kVexaCommands}) {
+        kArithmeticCommands, kHostDisplayCommands, kVexaCommands, kDrawingCommands,
+        kPointListCommands, kTextOutputCommands}) {
     for (const CommandHandler& h : table) {
       bool user = h.family == Family::User;
       int limit = user ? kUserCodes : kVexaCodes;

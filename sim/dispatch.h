@@ -67,5 +67,8 @@ extern const CommandTable kStateCommands;
 extern const CommandTable kArithmeticCommands;
 extern const CommandTable kHostDisplayCommands;
 extern const CommandTable kVexaCommands;
+extern const CommandTable kDrawingCommands;
+extern const CommandTable kPointListCommands;
+extern const CommandTable kTextOutputCommands;
 
 }  // namespace sim

@@ -163,6 +163,7 @@ Picture RenderMonitor(const Board& b) {
   DrawOverlay(p, b);
   DrawTextScreen(p, b);
   DrawButtons(p, b);
+  DrawDialogs(p, b);
   if (b.gui.message) DrawMessageBox(p, *b.gui.message);
   if (b.gui.entry) DrawEntryBox(p, *b.gui.entry);
   if (b.pointer.cursorShown) DrawCursor(p, b.pointer.cursorX, b.pointer.cursorY);
