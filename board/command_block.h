@@ -45,15 +45,23 @@ std::intptr_t ToWord(T value) {
 template <Result R>
 using ResultType = std::conditional_t<R == Result::Address, std::intptr_t, int>;
 
-// Fills a fresh block with the code and the words, issues it and reads the result.
-template <Family F, int Code, Result R, typename... Words>
-ResultType<R> Send(Words... words) {
+// Fills a fresh block with the code and the words and issues it; answers the entry's value and
+// leaves the block as the command left it (for commands that answer in several words).
+template <Family F, int Code, typename... Words>
+std::int32_t SendBlock(CommandBlock& block, Words... words) {
   static_assert(sizeof...(Words) < kCommandWords, "a block has 14 argument words");
-  CommandBlock block{};
+  block = CommandBlock{};
   block.word[0] = Code;
   int k = 1;
   ((block.word[k++] = ToWord(words)), ...);
-  std::int32_t entry = IssueBlock(F, block);
+  return IssueBlock(F, block);
+}
+
+// Fills a fresh block with the code and the words, issues it and reads the result.
+template <Family F, int Code, Result R, typename... Words>
+ResultType<R> Send(Words... words) {
+  CommandBlock block;
+  std::int32_t entry = SendBlock<F, Code>(block, words...);
   if constexpr (R == Result::Entry) return entry;
   if constexpr (R == Result::Address) return block.word[0];
   if constexpr (R == Result::Word0) return static_cast<std::int32_t>(block.word[0]);
