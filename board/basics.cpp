@@ -18,7 +18,9 @@ int GetScreenHeight() {
 }
 
 int FillScreen(int planes, int value) {
-  return FillRect(0, 0, GetScreenWidth() - 1, GetScreenHeight() - 1, planes, value);
+  int width = GetScreenWidth();
+  int height = GetScreenHeight();
+  return FillRect(0, 0, width - 1, height - 1, planes, value);
 }
 
 int ClearPlanes(int planes) {

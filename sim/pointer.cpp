@@ -59,11 +59,18 @@ std::int32_t IsCursorShown(Board& b, Words w) {
   return Answer(w, b.pointer.cursorShown ? 1 : 0);
 }
 
+// 153: resets the pointer hardware; the cursor is hidden afterwards whatever it was.
+std::int32_t ResetPointer(Board& b, Words w) {
+  b.pointer.cursorShown = false;
+  b.Changed();
+  return Answer(w, 0);
+}
+
 const CommandHandler kHandlers[] = {
     {Family::User, 1006, ReadPointer},        {Family::User, 1010, InitCursor},
     {Family::User, 1011, ShowCursor},         {Family::User, 1012, HideCursor},
     {Family::User, 1013, MoveCursor},         {Family::User, 1015, IsCursorShown},
-    {Family::User, 1074, GetPointerPosition},
+    {Family::User, 1074, GetPointerPosition}, {Family::User, 153, ResetPointer},
 };
 
 }  // namespace

@@ -1,0 +1,37 @@
+// Running the zarnekto binary from tests.
+#include "process.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+ProcessResult RunZarnekto(const std::string& arguments) {
+  std::string command = std::string(ZARNEKTO_BINARY) + " " + arguments + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  ProcessResult r{-1, ""};
+  if (!p) return r;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
+  int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + "zk_" + name; }
+
+std::string WriteTemp(const std::string& name, const std::string& text) {
+  std::string path = TempPath(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}

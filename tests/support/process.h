@@ -1,0 +1,15 @@
+// Running the zarnekto binary from tests, and temporary files for it.
+#pragma once
+
+#include <string>
+
+struct ProcessResult {
+  int status;          // exit status, -1 when it did not exit normally
+  std::string output;  // stdout and stderr together
+};
+
+ProcessResult RunZarnekto(const std::string& arguments);
+std::string TempPath(const std::string& name);
+// Writes text into a temporary file and answers its path.
+std::string WriteTemp(const std::string& name, const std::string& text);
+std::string ReadFile(const std::string& path);
