@@ -155,7 +155,9 @@ TEST_F(BasicsTest, FrameMemoriesAndBlocks) {
   EXPECT_TRUE(board().blocks.live.empty());
   board().blocks.failAt = board().blocks.requests + 1;
   EXPECT_EQ(AllocListMemory(8), 0);
-  EXPECT_NE(AllocListMemory(8), 0);
+  std::intptr_t list = AllocListMemory(8);
+  EXPECT_NE(list, 0);
+  FreeListMemory(list);
 }
 
 }  // namespace
