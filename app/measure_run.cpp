@@ -1,8 +1,175 @@
-// The measurement run of the Execute button.
+// The measurement run: image, averaging, projection, profiles, waveforms, edge pairs, centre,
+// result, and the restoring of the screen and the camera.
 #include "measure_run.h"
 
-// The run is built on the projection and edge-pair engines; until they are in place the Execute
-// button returns to the menu at once.
-void MeasureRun() {}
+#include "app_texts.h"
+#include "board.h"
+#include "format.h"
+#include "settings.h"
 
-void LoadFixedImage(int) {}
+std::int32_t rowSums[480];
+std::int32_t columnSums[512];
+std::int32_t xProfile[512];
+std::int32_t yProfile[480];
+std::int32_t waveform[512];
+ProjectionStats projectionStats;
+EdgePairMeasures edgeMeasures;
+EdgePairResult edgeResult;
+char resultText[70];
+MeasureOutcome lastOutcome;
+
+namespace {
+
+// Screen row of the waveforms' zero level: a grey level v is drawn at 300 - v.
+constexpr int kWaveformBase = 300;
+
+// The X profile as a polyline over the window: entry i at column x0 + 1 + i, row 300 - value.
+void DrawXWaveform(int x0, int x1) {
+  for (int x = x0 + 1; x <= x1 - 1; ++x) {
+    int i = x - x0 - 1;
+    waveform[i] = kWaveformBase - xProfile[i];
+    if (x > x0 + 1) DrawLine(x - 1, waveform[i - 1], x, waveform[i]);
+  }
+}
+
+// The Y profile turned through a right angle: entry i at row y0 + 1 + i, column 300 - value.
+void DrawYWaveform(int y0, int y1) {
+  for (int y = y0 + 1; y <= y1 - 1; ++y) {
+    int i = y - y0 - 1;
+    waveform[i] = kWaveformBase - yProfile[i];
+    if (y > y0 + 1) DrawLine(waveform[i - 1], y - 1, waveform[i], y);
+  }
+}
+
+void Project(int direction) {
+  std::int32_t* rows = direction == 1 ? nullptr : rowSums;
+  std::int32_t* columns = direction == 2 ? nullptr : columnSums;
+  ProjectWindow(0, rows, columns, &projectionStats, 0);
+}
+
+void FormatResult(int direction, double cx, double cy) {
+  if (direction == 0) FormatString(resultText, kResultXY, cx, cy);
+  if (direction == 1) FormatString(resultText, kResultX, cx);
+  if (direction == 2) FormatString(resultText, kResultY, cy);
+}
+
+// The mid-point of pair 0 of edgeResult, from 1/16 pixel to pixels.
+double PairCentre(const std::int32_t* rise, const std::int32_t* fall) {
+  return (rise[0] * 0.0625 + fall[0] * 0.0625) * 0.5;
+}
+
+}  // namespace
+
+int NearestInteger(double value) {
+  return static_cast<int>(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+void StripSpaces(const char* source, char* destination) {
+  do {
+    if (*source != ' ') *destination++ = *source;
+  } while (*source++ != 0);
+}
+
+void LoadFixedImage(int display) {
+  FreezeVideo(0);
+  PutText(1, 30, kLoadingImage);
+  char name[16];
+  StripSpaces(settings.imageFileName, name);
+  char path[20];
+  FormatString(path, kFixedImagePath, name);
+  int size = GetFrameWidth() * GetFrameHeight();
+  std::intptr_t address = GetFrameAddress(0);
+  if (LoadImageFile(path, address, size) != 0) {
+    PutText(1, 30, kLoadingErase);
+    if (display == 1) ShowFrame(0, 32);
+  } else {
+    PutText(1, 30, kLoadingErase);
+    ShowMessage(70, 200, kLoadErrorTitle, path);
+  }
+}
+
+void AverageImage(int count) {
+  for (int pass = 0; pass < count; ++pass) {
+    AverageFilter(0, workFrame);
+    CopyFrameMasked(workFrame, 0, 255);
+  }
+}
+
+void ConfirmWaveform() {
+  ConfirmButton(430, 0, kConfirmWaveform);
+  ClearPlanes(192);
+  DrawRect(settings.windowX0, settings.windowY0, settings.windowX1, settings.windowY1, -1);
+}
+
+int RunEdgePairs(int draw, int xs, int ys, int xe, int ye, int slope, int level, int lines) {
+  if (OpenEdgePairEngine() != 0) return -1;
+  if (MeasureEdgePairs(xs, ys, xe, ye, slope, level, lines, 1000, 1000, 256, &edgeMeasures) != 0 ||
+      LocateEdgePairs(xs, ys, xe, ye, slope, level, &edgeResult) != 0) {
+    CloseEdgePairEngine();
+    return -1;
+  }
+  if (draw == 1) DrawEdgePairMarks();
+  CloseEdgePairEngine();
+  return 0;
+}
+
+int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
+                  const std::int32_t* yProfile, int direction, double* cx, double* cy) {
+  int pitch = GetScreenWidth();
+  auto* origin = reinterpret_cast<std::uint8_t*>(GetFrameAddress(0)) + pitch * y0 + x0;
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (direction != 2) {
+    for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xProfile[i]);
+    int r = RunEdgePairs(1, x0, y0, x1, y0, settings.slopeThreshold, settings.levelThreshold, 1);
+    if (r != 0 || edgeResult.count != 1) return -1;
+    *cx = PairCentre(edgeResult.riseX, edgeResult.fallX);
+    DrawLine(NearestInteger(*cx), 0, NearestInteger(*cx), 479);
+    if (direction == 1) return 0;
+  }
+  for (int i = 0; i < h; ++i) origin[i * pitch] = static_cast<std::uint8_t>(yProfile[i]);
+  int r = RunEdgePairs(1, x0, y0, x0, y1, settings.slopeThreshold, settings.levelThreshold, 1);
+  if (r != 0 || edgeResult.count != 1) return -1;
+  *cy = PairCentre(edgeResult.riseY, edgeResult.fallY);
+  DrawLine(0, NearestInteger(*cy), 511, NearestInteger(*cy));
+  return 0;
+}
+
+void MeasureRun() {
+  const MeasureSettings& s = settings;
+  int x0 = s.windowX0, y0 = s.windowY0, x1 = s.windowX1, y1 = s.windowY1;
+  MarkRunStart();
+  DrawRect(x0, y0, x1, y1, -1);
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (s.fixedImage != 0) {
+    LoadFixedImage(1);
+  } else {
+    FreezeVideo(1);
+  }
+  AverageImage(s.averageCount);
+  ShowFrame(0, 32);
+  SetProcessWindow(x0, y0, x1, y1);
+  Project(s.direction);
+  if (s.direction != 2) {
+    for (int i = 0; i < w; ++i) xProfile[i] = columnSums[x0 + i] / h;
+    if (s.showWaveform == 1) DrawXWaveform(x0, x1);
+  }
+  if (s.direction != 1) {
+    for (int i = 0; i < h; ++i) yProfile[i] = rowSums[y0 + i] / w;
+    if (s.showWaveform == 1) DrawYWaveform(y0, y1);
+  }
+  if (s.showWaveform == 1) ConfirmWaveform();
+  double cx = 0, cy = 0;
+  int r = MeasureCentre(x0, y0, x1, y1, xProfile, yProfile, s.direction, &cx, &cy);
+  lastOutcome = MeasureOutcome{lastOutcome.runs + 1, r, s.direction, cx, cy};
+  if (r == -1) {
+    PutText(1, 30, kEdgeError);
+  } else {
+    FormatResult(s.direction, cx, cy);
+    PutText(1, 26, resultText);
+    if (s.showWaveform == 0) ShowRunMark(0, 452);
+  }
+  ConfirmButton(460, 0, kConfirmResult);
+  FillScreen(192, 0);
+  SetProcessWindow(0, 0, 511, 479);
+  if (s.fixedImage == 0) StartLive();
+}

@@ -6,3 +6,4 @@
 
 int RunCommand(const std::vector<std::string>& args);
 int DemoCommand(const std::vector<std::string>& args);
+int MeasureCommand(const std::vector<std::string>& args);

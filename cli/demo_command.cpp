@@ -6,10 +6,17 @@
 
 namespace {
 
-// The operator of the demo: show the help, keep the monitor, quit.
+// The built-in register mark, at a known sub-pixel centre.
+constexpr double kMarkX = 261.25, kMarkY = 228.75;
+const char kDemoCamera[] = "mark:261.25,228.75";
+
+// The operator of the demo: Execute, confirm the waveforms, keep the monitor at the result,
+// confirm the result, Quit.
 const char kDemoScript[] =
-    "click 400 10\n"
+    "click 100 10\n"
+    "click 460 10\n"
     "snapshot zarnekto-demo.png\n"
+    "click 480 10\n"
     "click 470 10\n";
 
 }  // namespace
@@ -18,8 +25,10 @@ int DemoCommand(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a == "--help" || a == "-h") {
       std::puts(
-          "usage: zarnekto demo\n\nRuns the application on the built-in register mark with the "
-          "default settings\nand writes the monitor as zarnekto-demo.png.");
+          "usage: zarnekto demo\n\n"
+          "Runs the application on the built-in register mark with the default settings:\n"
+          "Execute, confirm the waveforms, confirm the result, Quit. Prints the result line and\n"
+          "writes the monitor at the result as zarnekto-demo.png.");
       return 0;
     }
     std::fprintf(stderr, "zarnekto demo: unknown argument '%s'\n", a.c_str());
@@ -32,7 +41,13 @@ int DemoCommand(const std::vector<std::string>& args) {
     return 2;
   }
   RunOptions options;
-  int status = RunApplication(options, script, &script);
+  options.camera = kDemoCamera;
+  int status = RunToCompletion(options, script);
+  std::string result = sim::TheBoard().text.Row(26, 1);
+  while (!result.empty() && result.back() == ' ') result.pop_back();
+  std::printf("%s\n", sim::SjisToUtf8(result).c_str());
+  std::printf("(the mark's centre is %.2f, %.2f)\n", kMarkX, kMarkY);
   std::puts("wrote zarnekto-demo.png");
+  if (status == 0 && script.FirstLeft()) return 5;
   return status;
 }

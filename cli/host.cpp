@@ -65,21 +65,47 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
   return false;
 }
 
-int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
+// A new board set up from the options; false with a message when an option cannot be applied.
+bool SetUpBoard(const RunOptions& options, sim::Operator& op) {
   sim::Board& b = sim::ResetBoard(options.board);
   b.trace.Keep(false);
   if (!options.trace.empty() && !b.trace.Open(options.trace)) {
     std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
-    return 2;
+    return false;
   }
   b.files.fs0 = options.fs0;
+  std::string error;
+  if (!options.camera.empty() && !sim::SetCameraSource(options.camera, error)) {
+    std::fprintf(stderr, "zarnekto: --camera %s: %s\n", options.camera.c_str(), error.c_str());
+    return false;
+  }
   b.op = &op;
+  ForceMmx(options.kernels == "scalar" ? 0 : options.kernels == "mmx" ? 1 : -1);
+  return true;
+}
+
+int RunToCompletion(const RunOptions& options, sim::Operator& op) {
+  if (!SetUpBoard(options, op)) return 2;
+  char name[] = "zarnekto";
+  char* argv[] = {name, nullptr};
+  int status = 0;
+  try {
+    status = RunProgram(1, argv);
+  } catch (const sim::RunEnded& ended) {
+    std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
+    status = ended.status;
+  }
+  return EndRun(options, nullptr, status);
+}
+
+int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
+  if (!SetUpBoard(options, op)) return 2;
+  sim::Board& b = sim::TheBoard();
   // The application ends through ExitProgram, after the board's shut-down: end the run there.
   b.onFinish = [&](int status) {
     int end = EndRun(options, script, status);
     if (end != status) std::exit(end);
   };
-  ForceMmx(options.kernels == "scalar" ? 0 : options.kernels == "mmx" ? 1 : -1);
   char name[] = "zarnekto";
   char* argv[] = {name, nullptr};
   try {

@@ -26,4 +26,9 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
 // Runs the application on a board set up from the options with the given operator (a script or a
 // window) and answers the exit status. The operator script's statuses 3, 4 and 5 take the place of
 // the application's when the script ends the run.
+// Ends the process (through the application's own exit) unless the script ends the run first.
 int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script);
+
+// Runs the application to its end and answers its status, without ending the process (the start-up
+// and shut-down of the board as ProgramMain does them, less the process exit).
+int RunToCompletion(const RunOptions& options, sim::Operator& op);

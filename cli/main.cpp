@@ -15,6 +15,7 @@ const char kUsage[] =
     "commands:\n"
     "  demo      measure the built-in register mark and write zarnekto-demo.png\n"
     "  run       run the application, operated by an operator script or a window\n"
+    "  measure   measure the register-mark centre of image files\n"
     "\n"
     "'zarnekto COMMAND --help' describes each command.\n";
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   }
   if (command == "run") return RunCommand(args);
   if (command == "demo") return DemoCommand(args);
+  if (command == "measure") return MeasureCommand(args);
   std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }
