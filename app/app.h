@@ -3,9 +3,11 @@
 //   settings.h         MeasureSettings, settings, workFrame
 //   menu.h             ApplicationMain's menu, the menu-bar painters, ShowHelp
 //   settings_dialog.h  SettingsDialog
-//   measure_run.h      MeasureRun
+//   measure_run.h      MeasureRun and its steps
+//   figure_tools.h     pointer-driven figure tools and their menu
 #pragma once
 
+#include "figure_tools.h"
 #include "measure_run.h"
 #include "menu.h"
 #include "settings.h"

@@ -79,8 +79,12 @@ void FinishBoardSystem(int status) {
 }
 
 int RunProgram(int argc, char** argv) {
+  return RunProgramWith(ApplicationMain, argc, argv);
+}
+
+int RunProgramWith(int (*entry)(int, char**), int argc, char** argv) {
   StartBoardSystem();
-  int status = ApplicationMain(argc, argv);
+  int status = entry(argc, argv);
   FinishBoardSystem(status);
   return status;
 }

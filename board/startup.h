@@ -14,6 +14,8 @@ void StartBoardSystem();
 void FinishBoardSystem(int status);
 // StartBoardSystem, ApplicationMain, FinishBoardSystem; answers the application's status.
 int RunProgram(int argc, char** argv);
+// The same with another application entry (the figure tools' menu).
+int RunProgramWith(int (*entry)(int, char**), int argc, char** argv);
 // RunProgram, then ExitProgram with the status. Does not return.
 [[noreturn]] void ProgramMain(int argc, char** argv);
 

@@ -84,13 +84,13 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op) {
   return true;
 }
 
-int RunToCompletion(const RunOptions& options, sim::Operator& op) {
+int RunToCompletion(const RunOptions& options, sim::Operator& op, int (*entry)(int, char**)) {
   if (!SetUpBoard(options, op)) return 2;
   char name[] = "zarnekto";
   char* argv[] = {name, nullptr};
   int status = 0;
   try {
-    status = RunProgram(1, argv);
+    status = entry ? RunProgramWith(entry, 1, argv) : RunProgram(1, argv);
   } catch (const sim::RunEnded& ended) {
     std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
     status = ended.status;

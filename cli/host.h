@@ -31,4 +31,6 @@ int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorSc
 
 // Runs the application to its end and answers its status, without ending the process (the start-up
 // and shut-down of the board as ProgramMain does them, less the process exit).
-int RunToCompletion(const RunOptions& options, sim::Operator& op);
+// entry: the application's entry (ApplicationMain unless said otherwise).
+int RunToCompletion(const RunOptions& options, sim::Operator& op,
+                    int (*entry)(int, char**) = nullptr);
