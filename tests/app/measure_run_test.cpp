@@ -1,0 +1,233 @@
+// The measurement run: directions, averaging, waveforms, edge errors, camera and fixed image,
+// the profiles left in frame memory 0.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "app.h"
+#include "board.h"
+#include "fixture.h"
+#include "format.h"
+#include "process.h"
+
+namespace {
+
+constexpr double kMarkX = 261.25, kMarkY = 228.75;
+
+// Clicks on the run's two confirm buttons: the waveform check at (430, 0), the result at (460, 0).
+const char kConfirmWaveform[] = "click 440 10\n";
+const char kConfirmResult[] = "click 470 10\n";
+
+// The pixels of a 512 x 480 image with bright vertical bars at the given columns (10 pixels wide)
+// and one bright horizontal bar through row 240.
+std::string BarPixels(std::vector<int> barColumns) {
+  std::string pixels(512 * 480, char(30));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      bool bar = std::abs(y - 240) < 5;
+      for (int c : barColumns) bar = bar || std::abs(x - c) < 5;
+      if (bar) pixels[y * 512 + x] = char(220);
+    }
+  return pixels;
+}
+
+std::string BarImage(const std::string& name, std::vector<int> barColumns) {
+  return WriteTemp(name, BarPixels(barColumns));
+}
+
+class MeasureRunTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    ResetSettings();
+    workFrame = AllocFrameMemory();
+    ClearGrayFrame(workFrame);
+    Camera("mark:261.25,228.75");
+  }
+  void Camera(const std::string& source) {
+    std::string error;
+    ASSERT_TRUE(sim::SetCameraSource(source, error)) << error;
+  }
+  // One run with the operator script; answers 0, or the script's status when it ended the run.
+  int Run(const std::string& script) {
+    Operate(script);
+    try {
+      MeasureRun();
+    } catch (const sim::RunEnded& ended) {
+      endMessage_ = ended.message;
+      return ended.status;
+    }
+    return script_.FirstLeft() ? 5 : 0;
+  }
+  // Lines drawn with value -1 from (x0, y0) to (x1, y1).
+  int LinesDrawn(int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (const auto& r : Commands(354))
+      if (r.Word(1) == x0 && r.Word(2) == y0 && r.Word(3) == x1 && r.Word(4) == y1 && r.Word(5) == -1) ++n;
+    return n;
+  }
+  std::vector<std::pair<int, int>> ConfirmButtons() {
+    std::vector<std::pair<int, int>> out;
+    for (const auto& r : Commands(1065))
+      if (r.Word(4) == 1) out.push_back({r.Word(1), r.Word(2)});
+    return out;
+  }
+};
+
+std::string Format1(const char* format, double a, double b = 0) {
+  char text[80];
+  std::snprintf(text, sizeof text, format, a, b);
+  return text;
+}
+
+TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
+  struct Case {
+    int direction;
+    bool x, y;
+  } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}};
+  for (const Case& c : cases) {
+    SetUp();
+    settings.direction = c.direction;
+    ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
+    ASSERT_EQ(lastOutcome.status, 0);
+    double cx = lastOutcome.cx, cy = lastOutcome.cy;
+    if (c.x) EXPECT_NEAR(cx, kMarkX, 0.25);
+    if (c.y) EXPECT_NEAR(cy, kMarkY, 0.25);
+    std::string expected = c.direction == 0   ? Format1("トンボ中心( %.1f, %.1f )", cx, cy)
+                           : c.direction == 1 ? Format1("トンボ中心( %.1f, ---- )", cx)
+                                              : Format1("トンボ中心( ----, %.1f )", cy);
+    EXPECT_EQ(Row(26), " " + expected);
+    int ix = NearestInteger(cx), iy = NearestInteger(cy);
+    EXPECT_EQ(LinesDrawn(ix, 0, ix, 479), c.x ? 1 : 0);
+    EXPECT_EQ(LinesDrawn(0, iy, 511, iy), c.y ? 1 : 0);
+    EXPECT_EQ(Commands(254).size(), 1u) << "the camera runs live again";
+  }
+}
+
+TEST_F(MeasureRunTest, AveragingPasses) {
+  for (int count : {0, 3}) {
+    SetUp();
+    settings.averageCount = count;
+    ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
+    auto passes = Commands(456);
+    ASSERT_EQ(passes.size(), static_cast<size_t>(count));
+    for (const auto& p : passes) {
+      EXPECT_EQ(p.Word(1), 0);
+      EXPECT_EQ(p.Word(2), workFrame);
+    }
+  }
+}
+
+TEST_F(MeasureRunTest, WaveformsOnWaitTwiceWithoutRunMark) {
+  ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
+  EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{430, 0}, {460, 0}}));
+  EXPECT_TRUE(Commands(808).empty());
+}
+
+TEST_F(MeasureRunTest, WaveformsOffWaitOnceAndShowTheRunMarkAfterASuccess) {
+  settings.showWaveform = 0;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{460, 0}}));
+  auto mark = Commands(808);
+  ASSERT_EQ(mark.size(), 1u);
+  EXPECT_EQ(mark[0].Word(1), 0);
+  EXPECT_EQ(mark[0].Word(2), 452);
+}
+
+TEST_F(MeasureRunTest, TwoBarsOrNoneGiveTheEdgeDetectionError) {
+  struct Case {
+    const char* name;
+    std::vector<int> bars;
+  } cases[] = {{"two_bars.raw", {150, 350}}, {"no_bar.raw", {}}};
+  for (const Case& c : cases) {
+    SetUp();
+    settings.showWaveform = 0;
+    Camera(BarImage(c.name, c.bars));
+    ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+    EXPECT_EQ(lastOutcome.status, -1) << c.name;
+    EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー") << c.name;
+    EXPECT_EQ(Row(26), "") << "no result line";
+    EXPECT_TRUE(Commands(808).empty()) << "no run mark after a failure";
+    EXPECT_EQ(Commands(1065).size(), 3u) << "the result still waits for the confirmation";
+  }
+}
+
+TEST_F(MeasureRunTest, AWindowOneColumnWideFails) {
+  settings.windowX0 = settings.windowX1 = 261;
+  settings.showWaveform = 0;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  EXPECT_EQ(lastOutcome.status, -1);
+  EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー");
+}
+
+TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
+  std::string folder = TempPath("fs0");
+  mkdir(folder.c_str(), 0755);
+  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << BarPixels({261});
+  board().files.fs0 = folder;
+  settings.fixedImage = 1;
+  ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
+  auto load = Commands(1111);
+  ASSERT_EQ(load.size(), 1u);
+  EXPECT_EQ(load[0].texts.at(1), "\\FS0\\GRAYMEM1.DAT");
+  EXPECT_EQ(lastOutcome.status, 0);
+  EXPECT_TRUE(Commands(254).empty()) << "no StartLive after a fixed-image run";
+  EXPECT_EQ(Commands(255).at(0).Word(1), 0) << "the live input stops without a snapshot";
+}
+
+TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
+  board().files.fs0 = ::testing::TempDir() + "zk_no_such_folder";
+  settings.fixedImage = 1;
+  settings.showWaveform = 0;
+  ASSERT_EQ(Run(std::string("ok\n") + kConfirmResult), 0) << EndMessage();
+  auto message = Commands(1071);
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0].Word(1), 70);
+  EXPECT_EQ(message[0].Word(2), 200);
+  EXPECT_EQ(message[0].texts.at(3), "fload_err");
+  EXPECT_EQ(message[0].texts.at(4), "\\FS0\\GRAYMEM1.DAT");
+  EXPECT_EQ(TextAt(1, 30, 18), "　　　　　　　　　") << "the loading text is erased";
+  EXPECT_EQ(Commands(201).size(), 2u) << "the run went on to the projection";
+}
+
+TEST_F(MeasureRunTest, ProfilesStayInFrameMemoryZero) {
+  settings.windowX0 = 100;
+  settings.windowY0 = 50;
+  settings.windowX1 = 399;
+  settings.windowY1 = 349;
+  settings.showWaveform = 0;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  const std::uint8_t* frame = board().frames.Gray(0);
+  for (int i = 1; i < 300; ++i) EXPECT_EQ(frame[50 * 512 + 100 + i], xProfile[i] & 0xFF) << i;
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(frame[(50 + i) * 512 + 100], yProfile[i] & 0xFF) << i;
+}
+
+TEST_F(MeasureRunTest, WaveformRowsFollowTheGreyLevel) {
+  std::string white(512 * 480, char(255)), black(512 * 480, char(0));
+  for (auto [pixels, row] : {std::pair{white, 45}, std::pair{black, 300}}) {
+    SetUp();
+    Camera(WriteTemp("level.raw", pixels));
+    ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
+    EXPECT_EQ(LinesDrawn(1, row, 2, row), 1) << "the X waveform's first segment";
+    EXPECT_EQ(LinesDrawn(row, 1, row, 2), 1) << "the Y waveform's first segment";
+  }
+}
+
+TEST(MeasureHelpers, NearestIntegerAndStripSpaces) {
+  struct Case {
+    double value;
+    int nearest;
+  } cases[] = {{10.53125, 11}, {10.5, 11}, {10.46875, 10}, {-10.5, -11}, {-0.4, 0}, {0, 0}};
+  for (const Case& c : cases) EXPECT_EQ(NearestInteger(c.value), c.nearest) << c.value;
+  char out[16];
+  StripSpaces(" GRAY MEM1.DAT ", out);
+  EXPECT_STREQ(out, "GRAYMEM1.DAT");
+  char text[32];
+  FormatString(text, "%.1lf", (160 * 0.0625 + 177 * 0.0625) * 0.5);
+  EXPECT_STREQ(text, "10.5");
+}
+
+}  // namespace
