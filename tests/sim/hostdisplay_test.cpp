@@ -157,6 +157,8 @@ TEST_F(SimHostDisplayTest, RectangleTransferTakesOnlyItsOwnBlocks) {
     for (int x = 10; x <= 12; ++x) shown.push_back(Grey(x, y));
   EXPECT_EQ(shown, (std::vector<int>{0x10, 0x20, 0x30, 0x40, 0x50, 0x60}));
   EXPECT_EQ(Grey(13, 10), 0);
+  Send(Family::User, {321, block});
+  EXPECT_TRUE(board().blocks.live.empty());
 }
 
 // The framed text's 201 draws its text into the overlay planes: bottom-left at (x, y), 8 x 16
