@@ -72,6 +72,31 @@ void ShiftWords(const std::uint32_t* in, size_t at, size_t end, int k, int count
   }
 }
 
+// One sampled row of a reduced copy: source row y goes into buffer row `row`.
+struct SampledRow {
+  std::intptr_t source;
+  std::uint8_t* buffer;
+  const Sizes& s;
+  int step, y, row;
+};
+
+// The reduced copies: the checks, the cleared buffer, the frame memory's address (looked up after
+// the clear), then every step-th row of the frame memory while it fits the screen.
+template <typename CopyRow>
+int Reduce(std::intptr_t (*lookup)(int), int frame, CopyRow copyRow) {
+  std::uint8_t* buffer = DisplayBuffer();
+  if (!buffer) return -1;
+  int step = GetDisplayReduction();
+  if (step <= 0) return -1;
+  Sizes s;
+  ClearWords(buffer, s.screenW, s.screenH);
+  std::intptr_t source = lookup(frame);
+  if (source == 0) return -1;
+  for (int y = 0, row = 0; y < s.frameH && row < s.screenH; y += step, ++row)
+    copyRow(SampledRow{source, buffer, s, step, y, row});
+  return 0;
+}
+
 }  // namespace
 
 void WaitForTransfer() {
@@ -150,43 +175,22 @@ int CopyBinaryToDisplay(int frame, int x0, int y0, int, int) {
 }
 
 int ReduceGrayToDisplay(int frame) {
-  std::uint8_t* buffer = DisplayBuffer();
-  if (!buffer) return -1;
-  int step = GetDisplayReduction();
-  if (step <= 0) return -1;
-  Sizes s;
-  ClearWords(buffer, s.screenW, s.screenH);
-  std::intptr_t source = GetFrameAddress(frame);
-  if (source == 0) return -1;
-  const auto* in = reinterpret_cast<const std::uint8_t*>(source);
-  for (int y = 0, row = 0; y < s.frameH && row < s.screenH; y += step, ++row) {
-    std::uint8_t* out = buffer + size_t(row) * s.screenW;
-    const std::uint8_t* line = in + size_t(y) * s.frameW;
-    for (int x = 0, column = 0; x < s.frameW && column < s.screenW; x += step)
+  return Reduce(GetFrameAddress, frame, [](const SampledRow& r) {
+    const auto* line = reinterpret_cast<const std::uint8_t*>(r.source) + size_t(r.y) * r.s.frameW;
+    std::uint8_t* out = r.buffer + size_t(r.row) * r.s.screenW;
+    for (int x = 0, column = 0; x < r.s.frameW && column < r.s.screenW; x += r.step)
       out[column++] = line[x];
-  }
-  return 0;
+  });
 }
 
 int ReduceBinaryToDisplay(int frame) {
-  std::uint8_t* buffer = DisplayBuffer();
-  if (!buffer) return -1;
-  int step = GetDisplayReduction();
-  if (step <= 0) return -1;
-  Sizes s;
-  ClearWords(buffer, s.screenW, s.screenH);
-  std::intptr_t source = GetBinaryAddress(frame);
-  if (source == 0) return -1;
-  const std::uint32_t* in = Words(source);
-  auto* out = reinterpret_cast<std::uint32_t*>(buffer);
-  int inPitch = s.frameW / 32, outPitch = s.screenW / 32;
-  for (int y = 0, row = 0; y < s.frameH && row < s.screenH; y += step, ++row) {
-    const std::uint32_t* line = in + size_t(y) * inPitch;
-    std::uint32_t* target = out + size_t(row) * outPitch;
-    for (int x = 0, bit = 0; x < s.frameW && bit < outPitch * 32; x += step, ++bit)
-      if (line[x / 32] >> (31 - x % 32) & 1) target[bit / 32] |= 0x80000000u >> (bit % 32);
-  }
-  return 0;
+  return Reduce(GetBinaryAddress, frame, [](const SampledRow& r) {
+    int inPitch = r.s.frameW / 32, outPitch = r.s.screenW / 32;
+    const std::uint32_t* line = Words(r.source) + size_t(r.y) * inPitch;
+    auto* out = reinterpret_cast<std::uint32_t*>(r.buffer) + size_t(r.row) * outPitch;
+    for (int x = 0, bit = 0; x < r.s.frameW && bit < outPitch * 32; x += r.step, ++bit)
+      if (line[x / 32] >> (31 - x % 32) & 1) out[bit / 32] |= 0x80000000u >> (bit % 32);
+  });
 }
 
 int RefreshDisplayWindow(int kinds, int show, int frame, int x0, int y0, int x1, int y1) {
