@@ -83,8 +83,10 @@ bool DrawLargeNumber(int value, int size, int digits, int zeroFill, int x, int y
                      double magnitude) {
   auto high = static_cast<std::int64_t>(magnitude / 1e8);
   double low = magnitude - static_cast<double>(high) * 1e8;
-  if (low < 0) low += 1e8, --high;  // the division rounded up
-  if (low >= 1e8) low -= 1e8, ++high;
+  if (low < 0) {  // the division rounded up
+    low += 1e8;
+    --high;
+  }
   int u = CellWidth(size);
   int highCells = digits - 9, highDigits = DigitCount(high);
   int pad = std::max(highCells - highDigits, 0);
