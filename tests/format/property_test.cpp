@@ -56,9 +56,9 @@ class Directives {
     }
     std::string size = half ? "h" : Chance(5) ? "l" : "";
     std::string before = Literal(Pick(6), false), after = Literal(Pick(6), false);
-    std::string spec = flags + width + precision;
-    c.format = before + "%" + spec + size + c.conversion + after;
-    c.cFormat = before + "%" + spec + (half ? "h" : "") + c.conversion + after;
+    std::string directive = flags + width + precision;
+    c.format = before + "%" + directive + size + c.conversion + after;
+    c.cFormat = before + "%" + directive + (half ? "h" : "") + c.conversion + after;
     return c;
   }
 
