@@ -14,6 +14,7 @@
 #include "overlay.h"
 #include "pointer.h"
 #include "settings.h"
+#include "textout.h"
 #include "textscreen.h"
 #include "trace.h"
 #include "zk5sys.h"
@@ -48,6 +49,7 @@ struct Board {
   BlockStore blocks;
   LibraryStateBlock state;
   TextScreen text;
+  TextOutput textOutput;
   Overlay overlay;
   Pointer pointer;
   Gui gui;

@@ -165,6 +165,7 @@ Picture RenderMonitor(const Board& b) {
   DrawGrayImage(p, b);
   DrawOverlay(p, b);
   DrawTextScreen(p, b);
+  DrawDrawnTexts(p, b);
   DrawButtons(p, b);
   DrawDialogs(p, b);
   if (b.gui.message) DrawMessageBox(p, *b.gui.message);
