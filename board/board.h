@@ -5,6 +5,7 @@
 //   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
 //                       families.def, hostdisplay.def, textoutput.def
 //   basics.h            screen size, plane clearing, ConfirmButton, ShowErrorMessage, ...
+//   dialogs.h           DialogItemRecord, DialogHandler, SetDialogTitle, MessageDialog
 //   runtime_services.h  the services handed to the library
 //   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
 #pragma once
@@ -12,5 +13,6 @@
 #include "basics.h"
 #include "catalogue.h"
 #include "command_block.h"
+#include "dialogs.h"
 #include "runtime_services.h"
 #include "startup.h"
