@@ -423,6 +423,37 @@ std::int32_t SetHandler(Board& b, Words w) {
   return Answer(w, 0);
 }
 
+// Marks a dialog as running for the length of one RunDialog, also when the operator ends the
+// whole run from inside it.
+class RunningScope {
+ public:
+  RunningScope(Board& b, int handle, Dialog& d, std::int32_t* records) : b_(b), handle_(handle) {
+    d.running = true;
+    d.records = records;
+    ++b.dialogs.running;
+  }
+  ~RunningScope() {
+    --b_.dialogs.running;
+    Dialog& d = *Find(b_, handle_);  // a running dialog cannot be deleted
+    d.running = false;
+    d.records = nullptr;
+    SetFocus(d, -1, 0);
+  }
+
+ private:
+  Board& b_;
+  int handle_;
+};
+
+void FocusFirst(Dialog& d) {
+  std::vector<Focus> all = Focusable(d);
+  if (all.empty()) {
+    SetFocus(d, -1, 0);
+  } else {
+    SetFocus(d, all[0].item, all[0].part);
+  }
+}
+
 // 1051: runs the open dialog of word 1 over the record array of word 2 until the operator
 // confirms (101) or leaves (102); -1 when it cannot run.
 std::int32_t RunDialog(Board& b, Words w) {
@@ -432,29 +463,17 @@ std::int32_t RunDialog(Board& b, Words w) {
   if (!d || !d->open || d->running || b.settings.runDialogFails ||
       (nested && b.settings.runNestedDialogFails))
     return Answer(w, -1);
-  d->running = true;
-  d->records = Ptr<std::int32_t>(w, 2);
-  for (const auto& [number, item] : d->items) WriteRecord(*d, number);
-  std::vector<Focus> focusable = Focusable(*d);
-  if (focusable.empty()) {
-    SetFocus(*d, -1, 0);
-  } else {
-    SetFocus(*d, focusable[0].item, focusable[0].part);
-  }
-  ++b.dialogs.running;
-  b.Changed();
-  Waiting where{WaitKind::Dialog, "dialog '" + SjisToUtf8(d->title) + "'"};
   int result = kGoOn;
-  while (result == kGoOn) {
-    result = OnEvent(b, handle, b.NextEvent(where), where);
-    if (!Find(b, handle)) result = kLeft;
+  {
+    RunningScope running(b, handle, *d, Ptr<std::int32_t>(w, 2));
+    for (const auto& [number, item] : d->items) WriteRecord(*d, number);
+    FocusFirst(*d);
     b.Changed();
-  }
-  --b.dialogs.running;
-  if (Dialog* left = Find(b, handle)) {
-    left->running = false;
-    left->records = nullptr;
-    SetFocus(*left, -1, 0);
+    Waiting where{WaitKind::Dialog, "dialog '" + SjisToUtf8(d->title) + "'"};
+    while (result == kGoOn) {
+      result = OnEvent(b, handle, b.NextEvent(where), where);
+      b.Changed();
+    }
   }
   b.Changed();
   return Answer(w, result);

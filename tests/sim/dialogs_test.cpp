@@ -220,8 +220,7 @@ TEST_F(DialogToolkitTest, ScriptCommandsThatDoNotFitTheItemEndTheRun) {
     int d = MakeDialog();
     EXPECT_EQ(Run(d, std::string(script) + "\nok\n"), 1003) << script;
     EXPECT_NE(EndMessage().find("does not fit"), std::string::npos) << EndMessage();
-    board().dialogs.dialogs.at(d).running = false;
-    board().dialogs.running = 0;
+    EXPECT_EQ(board().dialogs.running, 0);
   }
 }
 
