@@ -173,8 +173,8 @@ void Toggle(Board& b, int handle, int number) {
   ChangeItem(b, handle, number, item.value ? 0 : 1, 0);
 }
 
-// A press at (px, py): answers kConfirmed, kLeft or kGoOn.
-int PressAt(Board& b, int handle, int px, int py) {
+// A press at (px, py) with the pointer button given: answers kConfirmed, kLeft or kGoOn.
+int PressAt(Board& b, int handle, int px, int py, int button) {
   Dialog& d = *Find(b, handle);
   DialogLayout dl = LayOutDialog(d);
   if (dl.ok.Has(px, py)) return kConfirmed;
@@ -198,8 +198,9 @@ int PressAt(Board& b, int handle, int px, int py) {
       const NumberBox& n = l.numbers[part];
       if (!n.field.Has(px, py) && !n.up.Has(px, py) && !n.down.Has(px, py)) continue;
       SetFocus(d, number, part);
-      if (n.up.Has(px, py)) StepFocused(b, handle, 1);
-      if (n.down.Has(px, py)) StepFocused(b, handle, -1);
+      int step = button == 2 ? 10 : 1;
+      if (n.up.Has(px, py)) StepFocused(b, handle, step);
+      if (n.down.Has(px, py)) StepFocused(b, handle, -step);
       return kGoOn;
     }
   }
@@ -273,7 +274,7 @@ int OnEvent(Board& b, int handle, const OperatorEvent& e, const Waiting& where) 
       b.pointer.buttons = e.buttons;
       b.pointer.cursorX = e.x;
       b.pointer.cursorY = e.y;
-      return press ? PressAt(b, handle, e.x, e.y) : kGoOn;
+      return press ? PressAt(b, handle, e.x, e.y, e.buttons) : kGoOn;
     }
     case OperatorEvent::Key:
       return OnKey(b, handle, e.text);

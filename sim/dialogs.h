@@ -24,8 +24,9 @@
 // Operating the running dialog (the innermost running dialog receives every event):
 //   pointer  a press (the poll where a button goes down) on a button presses it; on a check box
 //            toggles it; on a choice option chooses it; on a number field (or one number of a
-//            point field) gives it the focus; on a field's up or down control adds or takes 1
-//            (and gives it the focus); on OK confirms (101); on Cancel leaves (102).
+//            point field) gives it the focus; on a field's up or down control adds or takes 1,
+//            10 with the second button (and gives it the focus); on OK confirms (101); on Cancel
+//            leaves (102).
 //   keys     Tab moves the focus to the next number (a point field has two), wrapping round;
 //            Up and Down add or take 1 from the focused number; Backspace takes back the last
 //            digit, Delete empties the field (it then holds its minimum); Enter confirms, Escape

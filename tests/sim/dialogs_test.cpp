@@ -135,6 +135,21 @@ TEST_F(DialogToolkitTest, UpAndDownControlsStopAtTheRangeEnds) {
   EXPECT_EQ(records[0].value, 0);
 }
 
+TEST_F(DialogToolkitTest, SecondButtonOnTheControlsStepsByTen) {
+  int d = MakeDialog();
+  sim::NumberBox x = Layout(d, kPoint).numbers[0];
+  std::string up =
+      "click " + std::to_string(x.up.x + 2) + " " + std::to_string(x.up.y + 2) + " 2\n";
+  std::string down =
+      "click " + std::to_string(x.down.x + 2) + " " + std::to_string(x.down.y + 2) + " 2\n";
+  EXPECT_EQ(Run(d, up + up + up + Click(x.up) + "ok\n"), 101) << EndMessage();
+  EXPECT_EQ(records[kPoint].value, 41);
+  SetUp();
+  d = MakeDialog();
+  EXPECT_EQ(Run(d, down + down + "ok\n"), 101);
+  EXPECT_EQ(records[kPoint].value, 0);
+}
+
 TEST_F(DialogToolkitTest, TabMovesTheFocusThroughEveryNumberAndRoundAgain) {
   int d = MakeDialog();
   EXPECT_EQ(Run(d, "type 7\nkey Tab\ntype 8\nkey Tab\ntype 9\nkey Tab\ntype 6\nok\n"), 101);
