@@ -97,8 +97,9 @@ class DialogToolkitTest : public BoardTest {
   }
 };
 
-std::string Click(const sim::Box& b) {
-  return "click " + std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2) + "\n";
+std::string Click(const sim::Box& b, int button = 1) {
+  return "click " + std::to_string(b.x + b.w / 2) + " " + std::to_string(b.y + b.h / 2) + " " +
+         std::to_string(button) + "\n";
 }
 
 TEST_F(DialogToolkitTest, NumberFieldKeepsItsValueWithinItsRange) {
@@ -138,10 +139,7 @@ TEST_F(DialogToolkitTest, UpAndDownControlsStopAtTheRangeEnds) {
 TEST_F(DialogToolkitTest, SecondButtonOnTheControlsStepsByTen) {
   int d = MakeDialog();
   sim::NumberBox x = Layout(d, kPoint).numbers[0];
-  std::string up =
-      "click " + std::to_string(x.up.x + 2) + " " + std::to_string(x.up.y + 2) + " 2\n";
-  std::string down =
-      "click " + std::to_string(x.down.x + 2) + " " + std::to_string(x.down.y + 2) + " 2\n";
+  std::string up = Click(x.up, 2), down = Click(x.down, 2);
   EXPECT_EQ(Run(d, up + up + up + Click(x.up) + "ok\n"), 101) << EndMessage();
   EXPECT_EQ(records[kPoint].value, 41);
   SetUp();
