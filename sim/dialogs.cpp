@@ -462,7 +462,7 @@ std::int32_t RunDialog(Board& b, Words w) {
   Dialog* d = Find(b, handle);
   bool nested = b.dialogs.running > 0;
   if (!d || !d->open || d->running || b.settings.runDialogFails ||
-      (nested && b.settings.runNestedDialogFails))
+      (nested && b.settings.nestedRunFails))
     return Answer(w, -1);
   int result = kGoOn;
   {

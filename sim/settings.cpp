@@ -69,7 +69,7 @@ bool ApplyBoardSetting(BoardSettings& s, std::string_view nameValue, std::string
   } else if (name == "run-dialog") {
     ok = value == "fail" || value == "fail-nested" || value == "ok";
     if (ok) s.runDialogFails = value == "fail";
-    if (ok) s.runNestedDialogFails = value == "fail-nested";
+    if (ok) s.nestedRunFails = value == "fail-nested";
   } else if (name == "work-memory-fail-after") {
     ok = isInt && number >= 0;
     if (ok) s.workMemoryFailAfter = number;

@@ -9,14 +9,14 @@
 namespace sim {
 
 struct BoardSettings {
-  int language = 1;                   // GetLanguage: 0 English, 1 Japanese
-  int version = 0x20016;              // answer of command 157
-  int frameMemories = 15;             // how many grey frame memories AllocFrameMemory hands out
-  std::set<int> notSupported;         // user-family codes answered with NotSupported
-  bool runDialogFails = false;        // RunDialog answers -1
-  bool runNestedDialogFails = false;  // RunDialog answers -1 inside another dialog's handler
-  int workMemoryFailAfter = -1;       // memory requests after the first N are refused (-1: never)
-  int hostDisplay = 0;                // host display reduction factor; 0 is off
+  int language = 1;              // GetLanguage: 0 English, 1 Japanese
+  int version = 0x20016;         // answer of command 157
+  int frameMemories = 15;        // how many grey frame memories AllocFrameMemory hands out
+  std::set<int> notSupported;    // user-family codes answered with NotSupported
+  bool runDialogFails = false;   // RunDialog answers -1
+  bool nestedRunFails = false;   // RunDialog answers -1 for a dialog run inside a handler
+  int workMemoryFailAfter = -1;  // memory requests after the first N are refused (-1: never)
+  int hostDisplay = 0;           // host display reduction factor; 0 is off
 };
 
 // Applies one "NAME=VALUE" to the settings; false with a message for an unknown name or value.

@@ -156,7 +156,7 @@ TEST_F(SettingsDialogTest, DialogRunFailureIsReportedOnRow28AndChangesNothing) {
 // dialog, while the settings dialog runs.
 TEST_F(SettingsDialogTest, WindowDialogRunFailureIsReportedOnRow28AndKeepsTheWindow) {
   sim::BoardSettings failing;
-  failing.runNestedDialogFails = true;
+  failing.nestedRunFails = true;
   Restart(failing);
   ASSERT_EQ(RunSettings("press-item 0\nset 2 3\nok"), 0) << EndMessage();
   EXPECT_EQ(TextAt(1, 28, 19), "pad_level_wind ERR!");

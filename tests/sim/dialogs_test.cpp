@@ -274,7 +274,7 @@ TEST_F(DialogToolkitTest, RunDialogFailsByTheBoardSetting) {
   EXPECT_EQ(Run(MakeDialog(), ""), -1);
 
   sim::BoardSettings nested;
-  nested.runNestedDialogFails = true;
+  nested.nestedRunFails = true;
   Restart(nested);
   int d = MakeDialog();
   SetButtonHandler(d, kButton, 1, RunInnerDialog);
