@@ -32,25 +32,17 @@ int settingsDialog = 0;
 DialogItemRecord settingsRecords[kSettingsItems];
 bool correctionShown = false;  // row 30 says that a window was corrected
 
-// The settings' fields edited by the value items, by item number (null: no value).
-std::int32_t* SettingsField(int item) {
-  switch (item) {
-    case kDirectionItem:
-      return &settings.direction;
-    case kAverageItem:
-      return &settings.averageCount;
-    case kSlopeItem:
-      return &settings.slopeThreshold;
-    case kLevelItem:
-      return &settings.levelThreshold;
-    case kWaveformItem:
-      return &settings.showWaveform;
-    case kFixedImageItem:
-      return &settings.fixedImage;
-    default:
-      return nullptr;
-  }
-}
+// The field of `settings` that each item edits, by item number (null: the item has no value).
+constexpr std::int32_t MeasureSettings::*kItemFields[kSettingsItems] = {
+    nullptr,
+    &MeasureSettings::direction,
+    &MeasureSettings::averageCount,
+    nullptr,
+    &MeasureSettings::slopeThreshold,
+    &MeasureSettings::levelThreshold,
+    &MeasureSettings::showWaveform,
+    &MeasureSettings::fixedImage,
+};
 
 void AddSettingsItems(int dialog) {
   AddDialogButton(dialog, 5, 5, kWindowButtonLabel, kWindowButton);
@@ -92,7 +84,7 @@ int SettingsDialog() {
   settingsDialog = CreateDialog();
   SetDialogTitle(settingsDialog, kSettingsTitle);
   for (int item = 0; item < kSettingsItems; ++item)
-    if (std::int32_t* field = SettingsField(item)) settingsRecords[item].value = *field;
+    if (kItemFields[item]) settingsRecords[item].value = settings.*kItemFields[item];
   AddSettingsItems(settingsDialog);
   SetButtonHandler(settingsDialog, kWindowButton, 1, OnWindowButton);
   SetItemHandler(settingsDialog, kFixedImageItem, 4, OnFixedImageCheck);
@@ -102,7 +94,7 @@ int SettingsDialog() {
   if (result == kRunFailed) PutText(1, 28, kSettingsRunError);
   if (result == kConfirmed) {
     for (int item = 0; item < kSettingsItems; ++item)
-      if (std::int32_t* field = SettingsField(item)) *field = settingsRecords[item].value;
+      if (kItemFields[item]) settings.*kItemFields[item] = settingsRecords[item].value;
   }
   CloseDialog(settingsDialog);
   return DeleteDialog(settingsDialog);

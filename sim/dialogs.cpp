@@ -380,48 +380,41 @@ std::int32_t AddChoice(Board& b, Words w) {
   return AddItem(b, w, 8, item);
 }
 
-std::int32_t SetTitle(Board& b, Words w) {
+// Applies a change to the dialog of word 1 and answers 0; -1 for an unknown dialog.
+template <typename Change>
+std::int32_t ChangeDialog(Board& b, Words w, Change change) {
   Dialog* d = Find(b, Int(w, 1));
   if (!d) return Answer(w, -1);
-  d->title = Text(w, 2);
-  if (d->open) b.Changed();
+  change(*d);
+  b.Changed();
   return Answer(w, 0);
+}
+
+std::int32_t SetTitle(Board& b, Words w) {
+  return ChangeDialog(b, w, [w](Dialog& d) { d.title = Text(w, 2); });
 }
 
 std::int32_t Open(Board& b, Words w) {
-  Dialog* d = Find(b, Int(w, 1));
-  if (!d) return Answer(w, -1);
-  d->open = true;
-  b.Changed();
-  return Answer(w, 0);
+  return ChangeDialog(b, w, [](Dialog& d) { d.open = true; });
 }
 
 std::int32_t Close(Board& b, Words w) {
-  Dialog* d = Find(b, Int(w, 1));
-  if (!d) return Answer(w, -1);
-  d->open = false;
-  b.Changed();
-  return Answer(w, 0);
+  return ChangeDialog(b, w, [](Dialog& d) { d.open = false; });
 }
 
 std::int32_t Place(Board& b, Words w) {
-  Dialog* d = Find(b, Int(w, 1));
-  if (!d) return Answer(w, -1);
-  d->placed = true;
-  d->x = Int(w, 2);
-  d->y = Int(w, 3);
-  d->marginRight = std::max(0, Int(w, 4));
-  d->marginBottom = std::max(0, Int(w, 5));
-  if (d->open) b.Changed();
-  return Answer(w, 0);
+  return ChangeDialog(b, w, [w](Dialog& d) {
+    d.placed = true;
+    d.x = Int(w, 2);
+    d.y = Int(w, 3);
+    d.marginRight = std::max(0, Int(w, 4));
+    d.marginBottom = std::max(0, Int(w, 5));
+  });
 }
 
 // 1052 and 1079: dialog, item, event, host function.
 std::int32_t SetHandler(Board& b, Words w) {
-  Dialog* d = Find(b, Int(w, 1));
-  if (!d) return Answer(w, -1);
-  d->handlers.push_back({Int(w, 2), Int(w, 3), w[4]});
-  return Answer(w, 0);
+  return ChangeDialog(b, w, [w](Dialog& d) { d.handlers.push_back({Int(w, 2), Int(w, 3), w[4]}); });
 }
 
 // Marks a dialog as running for the length of one RunDialog, also when the operator ends the
