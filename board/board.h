@@ -5,6 +5,7 @@
 //   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
 //                       families.def, hostdisplay.def, textoutput.def
 //   basics.h            screen size, plane clearing, ConfirmButton, ShowErrorMessage, ...
+//   dialogs.h           DialogItemRecord, DialogHandler, SetDialogTitle, MessageDialog
 //   families.h          the image-processing family's host operations, the rectangle transfer
 //   hostdisplay.h       FreezeVideo and the host display buffer
 //   runtime_services.h  the services handed to the library
@@ -14,6 +15,7 @@
 #include "basics.h"
 #include "catalogue.h"
 #include "command_block.h"
+#include "dialogs.h"
 #include "families.h"
 #include "hostdisplay.h"
 #include "runtime_services.h"
