@@ -5,6 +5,8 @@
 //   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
 //                       families.def, hostdisplay.def, textoutput.def
 //   basics.h            screen size, plane clearing, ConfirmButton, ShowErrorMessage, ...
+//   video.h             guarded camera commands, saved overlay rectangles, framed text,
+//                       capture sequences and buffers, ImageFileSize
 //   runtime_services.h  the services handed to the library
 //   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
 #pragma once
@@ -14,3 +16,4 @@
 #include "command_block.h"
 #include "runtime_services.h"
 #include "startup.h"
+#include "video.h"
