@@ -125,10 +125,18 @@ bool ReadPgm(const std::string& path, std::vector<std::uint8_t>& pixels, std::st
   return true;
 }
 
+// libpng's faults become the message of the read (instead of lines on stderr).
+void PngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+  png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
 bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, std::string& error) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return Fail(error, "cannot read " + path);
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  std::string why;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_bytep> rows(kFrameHeight);
   pixels.assign(kGrayBytes, 0);
@@ -149,7 +157,7 @@ bool ReadPng(const std::string& path, std::vector<std::uint8_t>& pixels, std::st
       ok = true;
     }
   } else {
-    error = "cannot decode " + path;
+    error = "cannot decode " + path + ": " + why;
   }
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
