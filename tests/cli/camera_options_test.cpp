@@ -17,7 +17,9 @@ struct Outcome {
 };
 
 Outcome Zarnekto(const std::string& args, const std::string& script) {
-  fs::path dir = fs::path(::testing::TempDir()) / "zk-cli-camera";
+  fs::path dir =
+      fs::path(::testing::TempDir()) /
+      (std::string("zk-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::create_directories(dir);
   std::ofstream(dir / "script.txt") << script;
   std::string command = std::string(ZARNEKTO_BINARY) + " run --script " +

@@ -56,7 +56,9 @@ class CameraTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    dir_ = fs::path(::testing::TempDir()) / "zk-camera";
+    dir_ = fs::path(::testing::TempDir()) /
+           (std::string("zk-camera") + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

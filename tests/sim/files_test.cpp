@@ -15,7 +15,9 @@ class FilesTest : public BoardTest {
  protected:
   void SetUp() override {
     BoardTest::SetUp();
-    root_ = fs::path(::testing::TempDir()) / "zk-files";
+    root_ = fs::path(::testing::TempDir()) /
+            (std::string("zk-files") + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "fs0" / "sub");
     board().files.fs0 = (root_ / "fs0").string();
