@@ -50,11 +50,11 @@ struct Camera {
   std::vector<std::uint8_t> NextImage() const;
 };
 
-// Sets the camera source of the board: "mark:CX,CY[,KEY=VALUE...]" (keys arm, bar, background,
-// foreground, blur, noise, seed), an image file (.png: 8-bit grey PNG, .pgm: 8-bit grey binary
-// PGM, anything else: raw bytes), or a folder of such files (.png, .pgm, .raw, .dat; sorted by
-// name). Images must be 512 x 480. On a fault answers false with a message and keeps the old
-// source. While live, frame memory 0 shows the new source at once.
+// Sets the camera source of the board: "mark" (the defaults) or "mark:CX,CY[,KEY=VALUE...]" (keys
+// arm, bar, background, foreground, blur, noise, seed), an image file (.png: 8-bit grey PNG, .pgm:
+// 8-bit grey binary PGM, anything else: raw bytes), or a folder of such files (.png, .pgm, .raw,
+// .dat; sorted by name). Images must be 512 x 480. On a fault answers false with a message and
+// keeps the old source. While live, frame memory 0 shows the new source at once.
 bool SetCameraSource(const std::string& source, std::string& error);
 
 // Reads one image file of the camera's kinds; false with a message when it is not one.

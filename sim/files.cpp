@@ -48,17 +48,25 @@ std::streamoff LengthOf(std::ifstream& f) {
   return length;
 }
 
-// The destination range lies inside a grey frame memory or a memory block handed out.
+// Whether [at, at + bytes) lies inside [start, start + size).
+bool Inside(std::uintptr_t at, size_t bytes, std::uintptr_t start, size_t size) {
+  return at >= start && at - start <= size && bytes <= size - (at - start);
+}
+
+// The destination range lies inside a frame memory or a memory block handed out.
 bool IsBoardMemory(const Board& b, std::uintptr_t at, size_t bytes) {
-  for (const FrameBuffer& frame : b.frames.gray) {
-    auto start = reinterpret_cast<std::uintptr_t>(frame.get());
-    if (frame && at >= start && at - start <= kGrayBytes && bytes <= kGrayBytes - (at - start))
+  for (int n = 0; n < kFrameCount; ++n) {
+    const FrameBuffer& gray = b.frames.gray[n];
+    const FrameBuffer& binary = b.frames.binary[n];
+    if (gray && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(gray.get()), kGrayBytes))
+      return true;
+    if (binary && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(binary.get()), kBinaryBytes))
       return true;
   }
   auto it = b.blocks.live.upper_bound(at);
   if (it == b.blocks.live.begin()) return false;
   --it;
-  return at - it->first <= it->second && bytes <= it->second - (at - it->first);
+  return Inside(at, bytes, it->first, it->second);
 }
 
 std::int32_t FileOpen(Board& b, Words w) {

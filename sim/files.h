@@ -5,7 +5,8 @@
 // empty, holds a path separator of either kind ('/' or '\', a Shift-JIS trail byte excepted), a
 // drive (':'), or consists of dots only ("." or "..") is refused, and so is any other store.
 // Files are read with C++ streams, with or without the host's stream services. The store is
-// read-only: FileOpen takes the modes "R", "r", "RB" and "rb".
+// read-only: FileOpen takes the modes "R", "r", "RB" and "rb". LoadImageFile writes only a file of
+// exactly the byte count, read whole, and only into a frame memory or a memory block handed out.
 #pragma once
 
 #include <fstream>

@@ -1,5 +1,6 @@
 // Board averaging (456) and the run marks (806, 808) on the monitor.
 #include <algorithm>
+#include <filesystem>
 
 #include "board.h"
 #include "fixture.h"
@@ -60,6 +61,11 @@ TEST_F(ImageOpsTest, TheRunMarkShowsAtItsPositionUntilTheNextRunStarts) {
   EXPECT_NE(colourAt(5, 457), cyan);
   ShowRunMark(0, 452);
   EXPECT_EQ(colourAt(5, 457), cyan);
+  DrawCircle(256, 240, 100);
+  DrawRect(100, 100, 300, 200, -1);
+  std::string error;
+  std::filesystem::create_directories("/tmp/zk");
+  EXPECT_TRUE(sim::WritePng(sim::RenderMonitor(board()), "/tmp/zk/run-mark.png", error)) << error;
   EXPECT_NE(colourAt(5, 470), cyan);
   MarkRunStart();
   EXPECT_NE(colourAt(5, 457), cyan);
