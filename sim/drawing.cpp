@@ -7,9 +7,10 @@
 // the same figure with 0 erases exactly what it drew. Off-screen pixels are left out.
 //   Lines: Bresenham, both end points drawn, max(|dx|, |dy|) + 1 pixels.
 //   Rectangles: the outline through the inclusive corners.
-//   Ellipses: the midpoint rule stepping along x where the curve is flatter than 45 degrees and
-//   along y where it is steeper, mirrored into the four quadrants, so a circle is symmetric
-//   about both axes and both diagonals. The two angle words are accepted and not used: 358
+//   Ellipses: the midpoint rule, one pixel per column where the curve is flatter than 45 degrees
+//   and one per row where it is steeper, mirrored into the four quadrants; a circle takes the
+//   steep part as the mirror image of the flat part, so it is symmetric about both axes and
+//   both diagonals. The two angle words are accepted and not used: 358
 //   always draws the full ellipse (the system sends 0, 0). A radius of 0 draws a line, a
 //   negative radius counts as its magnitude.
 //   Saved rectangles: 361 writes into a block handed out by 320 or 322 a header of five 32-bit
@@ -56,24 +57,52 @@ void AddRect(Pixels& p, long long x0, long long y0, long long x1, long long y1) 
   AddLine(p, x0, y1, x0, y0);
 }
 
-// One arc of the ellipse with radii a (along the stepping axis) and b, from (0, b) while the
-// curve is flatter than 45 degrees; `transpose` swaps the coordinates of what it adds.
-void AddFlatArc(Pixels& p, long long a, long long b, bool transpose) {
+// A point of a quarter ellipse (x, y >= 0), and the quarter's pixels.
+struct ArcPoint {
+  long long x, y;
+};
+void AddPoint(Pixels& p, ArcPoint at, bool transpose) {
+  if (transpose)
+    p.emplace_back(at.y, at.x);
+  else
+    p.emplace_back(at.x, at.y);
+}
+
+// The flat part of the quarter ellipse with radii a (x) and b (y): from (0, b), one pixel per
+// column while the curve is flatter than 45 degrees. Answers the first point it did not add.
+// `transpose` swaps the coordinates of what it adds.
+ArcPoint AddFlatArc(Pixels& p, long long a, long long b, bool transpose) {
   long long a2 = a * a, b2 = b * b;
-  long long x = 0, y = b;
+  ArcPoint at{0, b};
   long long d = 4 * b2 - 4 * a2 * b + a2;  // 4 f(x + 1, y - 1/2), f = b2 x^2 + a2 y^2 - a2 b2
-  while (y >= 0 && b2 * x <= a2 * y) {
-    if (transpose)
-      p.emplace_back(y, x);
-    else
-      p.emplace_back(x, y);
+  while (at.y >= 0 && b2 * at.x <= a2 * at.y) {
+    AddPoint(p, at, transpose);
     if (d < 0) {
-      d += 4 * b2 * (2 * x + 3);
+      d += 4 * b2 * (2 * at.x + 3);
     } else {
-      d += 4 * b2 * (2 * x + 3) - 8 * a2 * (y - 1);
-      --y;
+      d += 4 * b2 * (2 * at.x + 3) - 8 * a2 * (at.y - 1);
+      --at.y;
     }
-    ++x;
+    ++at.x;
+  }
+  return at;
+}
+
+// The steep part, from where the flat part stopped: one pixel per row down to y = 0.
+void AddSteepArc(Pixels& p, long long a, long long b, ArcPoint at) {
+  long long a2 = a * a, b2 = b * b;
+  // 4 f(x + 1/2, y - 1)
+  long long d =
+      b2 * (2 * at.x + 1) * (2 * at.x + 1) + 4 * a2 * (at.y - 1) * (at.y - 1) - 4 * a2 * b2;
+  while (at.y >= 0) {
+    AddPoint(p, at, false);
+    if (d > 0) {
+      d += 4 * a2 * (3 - 2 * at.y);
+    } else {
+      d += b2 * (8 * at.x + 8) + 4 * a2 * (3 - 2 * at.y);
+      ++at.x;
+    }
+    --at.y;
   }
 }
 
@@ -82,8 +111,11 @@ void AddEllipse(Pixels& p, long long cx, long long cy, long long rx, long long r
   ry = std::llabs(ry);
   if (rx == 0 || ry == 0) return AddLine(p, cx - rx, cy - ry, cx + rx, cy + ry);
   Pixels quarter;
-  AddFlatArc(quarter, rx, ry, false);
-  AddFlatArc(quarter, ry, rx, true);
+  ArcPoint end = AddFlatArc(quarter, rx, ry, false);
+  if (rx == ry)
+    AddFlatArc(quarter, rx, ry, true);  // a circle: the mirror image of the flat part
+  else
+    AddSteepArc(quarter, rx, ry, end);
   for (auto [x, y] : quarter)
     for (auto [mx, my] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}})
       Keep(p, cx + mx * x, cy + my * y);

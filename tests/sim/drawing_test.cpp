@@ -98,6 +98,21 @@ TEST_F(DrawingTest, CirclesAreSymmetricClosedAndOnTheirRadius) {
   }
 }
 
+TEST_F(DrawingTest, EllipsesAreClosedCurvesForFlatAndTallRadii) {
+  for (auto [rx, ry] : {std::pair{60, 20}, {20, 60}, {1, 9}, {9, 1}, {200, 3}, {101, 100}}) {
+    DrawEllipse(256, 240, rx, ry, 0, 0, 1);
+    PixelSet p = Drawn();
+    for (auto [x, y] : p) {
+      int neighbours = 0;
+      for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) neighbours += (i || j) && p.count({x + i, y + j});
+      EXPECT_GE(neighbours, 2) << rx << " x " << ry << ": a gap at " << x << "," << y;
+    }
+    DrawEllipse(256, 240, rx, ry, 0, 0, 0);
+    EXPECT_TRUE(Drawn().empty());
+  }
+}
+
 TEST_F(DrawingTest, EllipsesReachTheirRadiiAndIgnoreTheAngleWords) {
   DrawEllipse(250, 240, 60, 20, 0, 0, 2);
   PixelSet full = Drawn(128);
