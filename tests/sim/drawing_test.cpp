@@ -134,6 +134,20 @@ TEST_F(DrawingTest, EllipsesReachTheirRadiiAndIgnoreTheAngleWords) {
   EXPECT_EQ(Drawn().size(), 11u);
 }
 
+TEST_F(DrawingTest, ErasingAFigureClearsExactlyItsOwnPixels) {
+  DrawCircle(150, 100, 30);
+  PixelSet circle = Drawn();
+  EraseCircle(150, 100, 30);
+  DrawRect(100, 100, 200, 160, -1);
+  PixelSet rect = Drawn(), want;
+  for (auto p : rect)
+    if (!circle.count(p)) want.insert(p);
+  ASSERT_LT(want.size(), rect.size());  // the circle crosses the outline
+  DrawCircle(150, 100, 30);
+  EraseCircle(150, 100, 30);
+  EXPECT_EQ(Drawn(), want);
+}
+
 TEST_F(DrawingTest, DrawingValuesChooseThePlanesAndZeroClearsBoth) {
   struct Case {
     int value;
