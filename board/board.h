@@ -8,6 +8,8 @@
 //   dialogs.h           DialogItemRecord, DialogHandler, SetDialogTitle, MessageDialog
 //   families.h          the image-processing family's host operations, the rectangle transfer
 //   hostdisplay.h       FreezeVideo and the host display buffer
+//   video.h             guarded camera commands, saved overlay rectangles, framed text,
+//                       capture sequences and buffers, ImageFileSize
 //   runtime_services.h  the services handed to the library
 //   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
 #pragma once
@@ -20,3 +22,4 @@
 #include "hostdisplay.h"
 #include "runtime_services.h"
 #include "startup.h"
+#include "video.h"

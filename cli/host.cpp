@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "board.h"
 
@@ -67,6 +68,17 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
 
 int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
   sim::Board& b = sim::ResetBoard(options.board);
+  std::string error;
+  if (!options.camera.empty() && !sim::SetCameraSource(options.camera, error)) {
+    std::fprintf(stderr, "zarnekto: --camera: %s\n", error.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  if (!options.fs0.empty() && !std::filesystem::is_directory(options.fs0, ec)) {
+    std::fprintf(stderr, "zarnekto: --fs0: %s is not a folder\n", options.fs0.c_str());
+    return 2;
+  }
+  if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
   if (!options.trace.empty() && !b.trace.Open(options.trace)) {
     std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());

@@ -13,6 +13,7 @@
 #include "operator.h"
 #include "overlay.h"
 #include "pointer.h"
+#include "runmark.h"
 #include "settings.h"
 #include "textout.h"
 #include "textscreen.h"
@@ -57,6 +58,7 @@ struct Board {
   Camera camera;
   FileStore files;
   HostDisplay hostDisplay;
+  RunMark runMark;
 
   Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
   std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status

@@ -138,6 +138,13 @@ void DrawCursor(Picture& p, int x, int y) {
     }
 }
 
+// The run mark of ShowRunMark (808): a small cyan square with a black outline.
+void DrawRunMark(Picture& p, const RunMark& m) {
+  if (!m.shown) return;
+  p.Fill(m.x, m.y, 12, 12, kRunMarkColour);
+  p.Frame(m.x, m.y, 12, 12, kBlack);
+}
+
 }  // namespace
 
 void DrawSjisText(Picture& p, int x, int y, std::string_view sjis, Rgb colour, int rows,
@@ -164,6 +171,7 @@ Picture RenderMonitor(const Board& b) {
   Picture p(kScreenWidth, kScreenHeight);
   DrawGrayImage(p, b);
   DrawOverlay(p, b);
+  DrawRunMark(p, b.runMark);
   DrawTextScreen(p, b);
   DrawDrawnTexts(p, b);
   DrawButtons(p, b);

@@ -2,7 +2,9 @@
 // hosts (the command line and the tests) use to set it up, operate it and look at it.
 //
 //   board_state.h  the board record and its rooms (frames, blocks, library state, text screen,
-//                  overlay, pointer, toolkit, dialogs, camera, files, host display, trace)
+//                  overlay, pointer, toolkit, dialogs, camera, files, host display, run mark,
+//                  trace)
+//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output
@@ -11,6 +13,7 @@
 #pragma once
 
 #include "board_state.h"
+#include "camera.h"
 #include "monitor.h"
 #include "operator.h"
 #include "script.h"
