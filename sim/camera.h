@@ -41,6 +41,7 @@ std::vector<std::uint8_t> RenderMark(const MarkParams& mark, std::uint32_t seed)
 struct Camera {
   bool live = false;   // frame memory 0 follows the camera
   int shownFrame = 0;  // the grey frame memory on the monitor
+  int frameCount = 0;  // image-processing command 10: camera frames counted since it was set
   // The source: the synthetic mark, or images (512 x 480 bytes each) taken in turn.
   MarkParams mark;
   std::vector<std::vector<std::uint8_t>> images;  // empty: the mark

@@ -75,7 +75,19 @@ std::int32_t DrawText201(Board& b, Words w) {
   return Answer(w, 0);
 }
 
+// 10: the camera's frame counter. The set form starts it at a value; every get answers it after
+// one more frame has gone by, so a caller waiting for the next frame sees it at once.
+std::int32_t FrameCounter10(Board& b, Words w) {
+  if (Int(w, 1) == 0) {
+    b.camera.frameCount = Int(w, 2);
+    return Answer(w, 0);
+  }
+  w[2] = ++b.camera.frameCount;
+  return Answer(w, 0);
+}
+
 const CommandHandler kHandlers[] = {
+    {Family::Vexa, 10, FrameCounter10},
     {Family::Vexa, 104, Transfer104},
     {Family::Vexa, 201, DrawText201, TextWord(8)},
     {Family::Vexa, 223, TransferRect223},

@@ -61,6 +61,16 @@ TEST_F(VideoTest, Command269AnsweringOtherThanZeroWaitsForNothing) {
   EXPECT_EQ(Count(10, sim::Family::Vexa), 0);
 }
 
+TEST_F(VideoTest, Command269AnsweringZeroWaitsForTheNextFrame) {
+  EXPECT_EQ(BoardCommand269(1, 2), 0);
+  auto counter = Commands(10, sim::Family::Vexa);
+  ASSERT_EQ(counter.size(), 2u) << "set to 0, then asked until it answers 1 or more";
+  EXPECT_EQ(counter[0].Word(1), 0);
+  EXPECT_EQ(counter[0].Word(2), 0);
+  EXPECT_EQ(counter[1].Word(1), 1);
+  EXPECT_EQ(counter[1].answer[2], 1);
+}
+
 TEST_F(VideoTest, SaveOverlayRectClearsTheRectangleAndRestoreBringsItBack) {
   DrawRect(50, 60, 90, 80, -1);
   DrawLine(40, 70, 100, 70);
