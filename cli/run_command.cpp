@@ -17,7 +17,8 @@ const char kRunUsage[] =
     "  --script FILE     operate the board from an operator script\n"
     "  --window          operate the board through a window (mouse and keyboard); closing\n"
     "                    the window ends the run with status 0\n"
-    "  --scale N         window pixels per monitor pixel, 1 to 8 (default 2)\n"
+    "  --scale N         window pixels per monitor pixel, 1 to 8 (default 2, or 1 when the\n"
+    "                    screen is too small for that)\n"
     "  --camera SOURCE   camera image: a PGM, PNG or raw 512x480 file, a folder of them, or\n"
     "                    mark:CX,CY[,KEY=VALUE...] for the synthetic register mark\n"
     "  --fs0 DIR         host folder of the fixed-image store \\FS0\\\n"
@@ -59,7 +60,7 @@ int RunInWindow(const RunOptions& options, int scale) {
 
 int RunCommand(const std::vector<std::string>& args) {
   RunOptions options;
-  int scale = 0;  // 0: not given
+  int scale = 0;  // 0: the window's default
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (args[i] == "--help" || args[i] == "-h") {
@@ -94,7 +95,7 @@ int RunCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto run: --scale goes with --window\n");
     return 2;
   }
-  if (options.window) return RunInWindow(options, scale != 0 ? scale : 2);
+  if (options.window) return RunInWindow(options, scale);
   sim::OperatorScript script;
   std::string error;
   if (!sim::OperatorScript::Load(options.script, script, error)) {

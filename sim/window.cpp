@@ -47,6 +47,15 @@ bool HasScreen() {
   return asked && driver == asked;
 }
 
+// Twice the monitor where the screen has room for it, else the monitor's own size.
+int DefaultScale() {
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 &&
+      (room.w < 2 * kScreenWidth || room.h < 2 * kScreenHeight))
+    return 1;
+  return 2;
+}
+
 bool Closes(const SDL_Event& e) {
   return e.type == SDL_QUIT ||
          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
@@ -55,7 +64,7 @@ bool Closes(const SDL_Event& e) {
 }  // namespace
 
 std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& error) {
-  if (scale < 1 || scale > kMaxScale) {
+  if (scale < 0 || scale > kMaxScale) {
     error = "the window scale must be 1 to " + std::to_string(kMaxScale);
     return nullptr;
   }
@@ -71,6 +80,7 @@ std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& err
     error = "cannot open a window: no display (DISPLAY is not set or cannot be opened)";
     return nullptr;
   }
+  if (scale == 0) scale = DefaultScale();
   std::unique_ptr<WindowOperator> w(new WindowOperator(scale));
   w->window_ = SDL_CreateWindow("zarnekto", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 kScreenWidth * scale, kScreenHeight * scale, 0);

@@ -1,8 +1,9 @@
 // The window front end of the simulated board: an SDL2 window that shows the monitor and feeds the
 // mouse and keyboard to the board as operator input.
 //
-//   Open(scale, error)  opens the window (the monitor scaled by an integer factor), or answers
-//                       null with the reason (no display, no video driver)
+//   Open(scale, error)  opens the window (the monitor scaled by a whole factor; 0: 2 where the
+//                       screen has room for it, else 1), or answers null with the reason (no
+//                       display, no video driver)
 //   Next(where)         the next key or text event, else the pointer state for this poll; closing
 //                       the window throws RunEnded{0, "window closed"}
 //

@@ -378,15 +378,17 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
 
   std::vector<std::string> windowed = {ZARNEKTO_BINARY, "run", "--window"};
   for (const std::string& o : CommonOptions()) windowed.push_back(o);
+  // In a sanitizer build: the D-Bus library loses a buffer when SDL finds no session bus.
+  std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
   app_ = Start(windowed,
-               Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY"}),
+               Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY",
+                            "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()}),
                dir_ / "window.log");
   ASSERT_GT(app_, 0);
   window_ = Xdotool("search --sync --onlyvisible --name '^zarnekto'");
   ASSERT_FALSE(window_.empty() || window_.find_first_not_of("0123456789") != std::string::npos)
       << window_ << "\n"
       << ReadFile(dir_ / "window.log");
-  EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - ReadPointer");
   int x = Geometry("X"), y = Geometry("Y"), w = Geometry("WIDTH"), h = Geometry("HEIGHT");
   ASSERT_EQ(w, 512 * kScale);
   ASSERT_EQ(h, 480 * kScale);
@@ -405,6 +407,7 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   if (const char* keep = std::getenv("ZARNEKTO_WINDOW_SHOT")) sim::WritePng(shown, keep, error);
   sim::WritePng(shown, (dir_ / "window.png").string(), error);
   EXPECT_TRUE(same) << "the window does not show the monitor after Help (see " << dir_ << ")";
+  EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - ReadPointer");
 
   Click(kQuitX, kMenuY);
   std::optional<int> windowStatus = Finish(app_);
