@@ -10,6 +10,7 @@
 //   monitor.h      the monitor picture and PNG output
 //   settings.h     board settings (--board NAME=VALUE)
 //   sjis.h         Shift-JIS conversions
+//   window.h       the window front end (SDL2: the monitor on screen, mouse and keyboard)
 #pragma once
 
 #include "board_state.h"
@@ -19,6 +20,7 @@
 #include "script.h"
 #include "settings.h"
 #include "sjis.h"
+#include "window.h"
 #include "zk5sys.h"
 
 namespace sim {
