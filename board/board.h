@@ -5,6 +5,11 @@
 //   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
 //                       families.def, hostdisplay.def, textoutput.def
 //   basics.h            screen size, plane clearing, ConfirmButton, ShowErrorMessage, ...
+//   dialogs.h           DialogItemRecord, DialogHandler, SetDialogTitle, MessageDialog
+//   families.h          the image-processing family's host operations, the rectangle transfer
+//   hostdisplay.h       FreezeVideo and the host display buffer
+//   video.h             guarded camera commands, saved overlay rectangles, framed text,
+//                       capture sequences and buffers, ImageFileSize
 //   runtime_services.h  the services handed to the library
 //   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
 #pragma once
@@ -12,5 +17,9 @@
 #include "basics.h"
 #include "catalogue.h"
 #include "command_block.h"
+#include "dialogs.h"
+#include "families.h"
+#include "hostdisplay.h"
 #include "runtime_services.h"
 #include "startup.h"
+#include "video.h"

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "board.h"
 
@@ -66,26 +67,32 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
 }
 
 // A new board set up from the options; false with a message when an option cannot be applied.
-bool SetUpBoard(const RunOptions& options, sim::Operator& op) {
+bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
   sim::Board& b = sim::ResetBoard(options.board);
+  std::string error;
+  if (!options.camera.empty() && !sim::SetCameraSource(options.camera, error)) {
+    std::fprintf(stderr, "zarnekto: --camera: %s\n", error.c_str());
+    return false;
+  }
+  std::error_code ec;
+  if (!options.fs0.empty() && !std::filesystem::is_directory(options.fs0, ec)) {
+    std::fprintf(stderr, "zarnekto: --fs0: %s is not a folder\n", options.fs0.c_str());
+    return false;
+  }
+  if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
   if (!options.trace.empty() && !b.trace.Open(options.trace)) {
     std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
     return false;
   }
   b.files.fs0 = options.fs0;
-  std::string error;
-  if (!options.camera.empty() && !sim::SetCameraSource(options.camera, error)) {
-    std::fprintf(stderr, "zarnekto: --camera %s: %s\n", options.camera.c_str(), error.c_str());
-    return false;
-  }
   b.op = &op;
   ForceMmx(options.kernels == "scalar" ? 0 : options.kernels == "mmx" ? 1 : -1);
   return true;
 }
 
 int RunToCompletion(const RunOptions& options, sim::Operator& op, int (*entry)(int, char**)) {
-  if (!SetUpBoard(options, op)) return 2;
+  if (!SetUpBoard(options, op, dynamic_cast<sim::OperatorScript*>(&op))) return 2;
   char name[] = "zarnekto";
   char* argv[] = {name, nullptr};
   int status = 0;
@@ -99,7 +106,7 @@ int RunToCompletion(const RunOptions& options, sim::Operator& op, int (*entry)(i
 }
 
 int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
-  if (!SetUpBoard(options, op)) return 2;
+  if (!SetUpBoard(options, op, script)) return 2;
   sim::Board& b = sim::TheBoard();
   // The application ends through ExitProgram, after the board's shut-down: end the run there.
   b.onFinish = [&](int status) {

@@ -1,5 +1,7 @@
-// zarnekto run: the application, operated by an operator script (or a window).
+// zarnekto run: the application, operated by an operator script or a window.
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 #include "commands.h"
 #include "host.h"
@@ -7,15 +9,19 @@
 namespace {
 
 const char kRunUsage[] =
-    "usage: zarnekto run [--script FILE | --window] [--camera SOURCE] [--fs0 DIR]\n"
-    "                    [--board NAME=VALUE]... [--trace FILE] [--snapshot FILE]\n"
+    "usage: zarnekto run [--script FILE | --window [--scale N]] [--camera SOURCE]\n"
+    "                    [--fs0 DIR] [--board NAME=VALUE]... [--trace FILE] [--snapshot FILE]\n"
     "                    [--kernels auto|scalar|mmx]\n"
     "\n"
     "Runs the measurement application on the simulated board.\n"
     "  --script FILE     operate the board from an operator script\n"
-    "  --window          operate the board through a window (mouse and keyboard)\n"
+    "  --window          operate the board through a window (mouse and keyboard); closing\n"
+    "                    the window ends the run with status 0\n"
+    "  --scale N         window pixels per monitor pixel, 1 to 8 (default 2, or 1 when the\n"
+    "                    screen is too small for that)\n"
     "  --camera SOURCE   camera image: a PGM, PNG or raw 512x480 file, a folder of them, or\n"
-    "                    mark:CX,CY[,KEY=VALUE...] for the synthetic register mark\n"
+    "                    mark:CX,CY[,KEY=VALUE...] for the synthetic register mark (keys arm,\n"
+    "                    bar, background, foreground, blur, noise, seed)\n"
     "  --fs0 DIR         host folder of the fixed-image store \\FS0\\\n"
     "  --board NAME=VALUE  a board setting:\n"
     "%s"
@@ -31,10 +37,31 @@ void PrintUsage(FILE* to) {
   std::fprintf(to, kRunUsage, sim::BoardSettingsHelp());
 }
 
+// --scale N: a whole number in the window's range.
+bool ParseScale(const std::string& text, int& scale) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 1 || value > sim::WindowOperator::kMaxScale)
+    return false;
+  scale = static_cast<int>(value);
+  return true;
+}
+
+int RunInWindow(const RunOptions& options, int scale) {
+  std::string error;
+  std::unique_ptr<sim::WindowOperator> window = sim::WindowOperator::Open(scale, error);
+  if (!window) {
+    std::fprintf(stderr, "zarnekto run: %s\n", error.c_str());
+    return 2;
+  }
+  return RunApplication(options, *window, nullptr);
+}
+
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args) {
   RunOptions options;
+  int scale = 0;  // 0: the window's default
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (args[i] == "--help" || args[i] == "-h") {
@@ -49,6 +76,12 @@ int RunCommand(const std::vector<std::string>& args) {
         return 2;
       }
       options.script = args[++i];
+    } else if (args[i] == "--scale") {
+      if (i + 1 >= args.size() || !ParseScale(args[++i], scale)) {
+        std::fprintf(stderr, "zarnekto run: --scale takes a number from 1 to %d\n",
+                     sim::WindowOperator::kMaxScale);
+        return 2;
+      }
     } else if (!ParseRunOption(args, i, options, error)) {
       std::fprintf(stderr, "zarnekto run: %s\n", error.c_str());
       return 2;
@@ -59,10 +92,11 @@ int RunCommand(const std::vector<std::string>& args) {
     PrintUsage(stderr);
     return 2;
   }
-  if (options.window) {
-    std::fprintf(stderr, "zarnekto run: --window is not available in this build\n");
+  if (scale != 0 && !options.window) {
+    std::fprintf(stderr, "zarnekto run: --scale goes with --window\n");
     return 2;
   }
+  if (options.window) return RunInWindow(options, scale);
   sim::OperatorScript script;
   std::string error;
   if (!sim::OperatorScript::Load(options.script, script, error)) {

@@ -13,7 +13,9 @@
 #include "operator.h"
 #include "overlay.h"
 #include "pointer.h"
+#include "runmark.h"
 #include "settings.h"
+#include "textout.h"
 #include "textscreen.h"
 #include "trace.h"
 #include "zk5sys.h"
@@ -48,6 +50,7 @@ struct Board {
   BlockStore blocks;
   LibraryStateBlock state;
   TextScreen text;
+  TextOutput textOutput;
   Overlay overlay;
   Pointer pointer;
   Gui gui;
@@ -55,6 +58,7 @@ struct Board {
   Camera camera;
   FileStore files;
   HostDisplay hostDisplay;
+  RunMark runMark;
 
   Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
   std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status

@@ -26,7 +26,7 @@ Lookup BuildLookup() {
        {kSystemCommands, kMemoryCommands, kTextCommands, kOverlayCommands, kPointerCommands,
         kGuiCommands, kDialogCommands, kCameraCommands, kFileCommands, kStateCommands,
         kArithmeticCommands, kHostDisplayCommands, kVexaCommands, kDrawingCommands,
-        kPointListCommands, kTextOutputCommands}) {
+        kPointListCommands, kTextOutputCommands, kImageCommands, kRunMarkCommands}) {
     for (const CommandHandler& h : table) {
       bool user = h.family == Family::User;
       int limit = user ? kUserCodes : kVexaCodes;

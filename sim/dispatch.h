@@ -70,5 +70,7 @@ extern const CommandTable kVexaCommands;
 extern const CommandTable kDrawingCommands;
 extern const CommandTable kPointListCommands;
 extern const CommandTable kTextOutputCommands;
+extern const CommandTable kImageCommands;
+extern const CommandTable kRunMarkCommands;
 
 }  // namespace sim

@@ -1,9 +1,137 @@
-// The file store.
+// The file store: files of the fixed-image store FS0 and image loading.
+#include "files.h"
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 #include "board_state.h"
 #include "dispatch.h"
+#include "sjis.h"
 
 namespace sim {
+namespace {
 
-const CommandTable kFileCommands = {};
+// Whether NAME stays directly inside the store's folder.
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    auto c = static_cast<unsigned char>(name[i]);
+    if (IsSjisLead(c) && i + 1 < name.size()) {
+      ++i;  // a trail byte may be 0x5C without being a separator
+    } else if (c == '/' || c == '\\' || c == ':') {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool StartsWithStore(const std::string& name) {
+  static const char kPrefix[] = "\\FS0\\";
+  if (name.size() < 5) return false;
+  for (int i = 0; i < 5; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != kPrefix[i]) return false;
+  return true;
+}
+
+std::ifstream* OpenFile(Board& b, int handle) {
+  auto it = b.files.open.find(handle);
+  return it == b.files.open.end() ? nullptr : it->second.get();
+}
+
+std::streamoff LengthOf(std::ifstream& f) {
+  std::streampos at = f.tellg();
+  f.seekg(0, std::ios::end);
+  std::streamoff length = f.tellg();
+  f.seekg(at);
+  return length;
+}
+
+// Whether [at, at + bytes) lies inside [start, start + size).
+bool Inside(std::uintptr_t at, size_t bytes, std::uintptr_t start, size_t size) {
+  return at >= start && at - start <= size && bytes <= size - (at - start);
+}
+
+// The destination range lies inside a frame memory or a memory block handed out.
+bool IsBoardMemory(const Board& b, std::uintptr_t at, size_t bytes) {
+  for (int n = 0; n < kFrameCount; ++n) {
+    const FrameBuffer& gray = b.frames.gray[n];
+    const FrameBuffer& binary = b.frames.binary[n];
+    if (gray && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(gray.get()), kGrayBytes))
+      return true;
+    if (binary && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(binary.get()), kBinaryBytes))
+      return true;
+  }
+  auto it = b.blocks.live.upper_bound(at);
+  if (it == b.blocks.live.begin()) return false;
+  --it;
+  return Inside(at, bytes, it->first, it->second);
+}
+
+std::int32_t FileOpen(Board& b, Words w) {
+  std::string path;
+  const char* mode = Ptr<const char>(w, 2);
+  std::string m = mode ? mode : "";
+  if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) ||
+      (m != "R" && m != "r" && m != "RB" && m != "rb"))
+    return Answer(w, 0);
+  auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
+  std::error_code ec;
+  if (!*f || std::filesystem::is_directory(path, ec)) return Answer(w, 0);
+  int handle = b.files.nextHandle++;
+  b.files.open[handle] = std::move(f);
+  return Answer(w, handle);
+}
+
+std::int32_t FileClose(Board& b, Words w) {
+  return Answer(w, b.files.open.erase(Int(w, 1)) ? 0 : -1);
+}
+
+// 1110: the length in bytes, -1 for a handle that is not open.
+std::int32_t FileLength(Board& b, Words w) {
+  std::ifstream* f = OpenFile(b, Int(w, 1));
+  return Answer(w, f ? static_cast<std::int32_t>(LengthOf(*f)) : -1);
+}
+
+// 1111 (name, destination, byte count): 1 when the file holds exactly the byte count and all of
+// it was read into the destination; otherwise 0 and the destination as it was.
+std::int32_t LoadImageFile(Board& b, Words w) {
+  std::string path;
+  int bytes = Int(w, 3);
+  auto at = static_cast<std::uintptr_t>(w[2]);
+  if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) || bytes <= 0 ||
+      !IsBoardMemory(b, at, size_t(bytes)))
+    return Answer(w, 0);
+  std::ifstream f(path, std::ios::binary);
+  std::error_code ec;
+  if (!f || std::filesystem::is_directory(path, ec) || LengthOf(f) != bytes) return Answer(w, 0);
+  std::vector<char> image(static_cast<size_t>(bytes));
+  if (!f.read(image.data(), bytes)) return Answer(w, 0);
+  std::memcpy(reinterpret_cast<void*>(at), image.data(), size_t(bytes));
+  b.Changed();
+  return Answer(w, 1);
+}
+
+const CommandHandler kHandlers[] = {
+    {Family::User, 1102, FileOpen, TextWord(1) | TextWord(2)},
+    {Family::User, 1103, FileClose},
+    {Family::User, 1110, FileLength},
+    {Family::User, 1111, LoadImageFile, TextWord(1)},
+};
+
+}  // namespace
+
+bool HostPathOf(const FileStore& store, const char* name, std::string& path) {
+  if (!name) return false;
+  std::string board = name;
+  if (!StartsWithStore(board)) return false;
+  std::string plain = board.substr(5);
+  if (!IsPlainName(plain)) return false;
+  path = store.fs0.empty() ? plain : (std::filesystem::path(store.fs0) / plain).string();
+  return true;
+}
+
+const CommandTable kFileCommands = kHandlers;
 
 }  // namespace sim

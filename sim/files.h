@@ -1,12 +1,28 @@
-// The board's file store: the fixed-image store FS0, a host folder.
+// The board's file store: the fixed-image store FS0, a host folder, and the files opened in it.
+//   files.cpp: FileOpen (1102), FileClose (1103), FileLength (1110), LoadImageFile (1111).
+//
+// "\FS0\NAME" names the file NAME directly inside the folder and nothing else: a NAME that is
+// empty, holds a path separator of either kind ('/' or '\', a Shift-JIS trail byte excepted), a
+// drive (':'), or consists of dots only ("." or "..") is refused, and so is any other store.
+// Files are read with C++ streams, with or without the host's stream services. The store is
+// read-only: FileOpen takes the modes "R", "r", "RB" and "rb". LoadImageFile writes only a file of
+// exactly the byte count, read whole, and only into a frame memory or a memory block handed out.
 #pragma once
 
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace sim {
 
 struct FileStore {
   std::string fs0;  // host folder behind "\FS0\"; empty: the current folder
+  std::map<int, std::unique_ptr<std::ifstream>> open;  // by file handle (1, 2, ...)
+  int nextHandle = 1;
 };
+
+// The host path of a board file name, or false when the name is refused.
+bool HostPathOf(const FileStore& store, const char* name, std::string& path);
 
 }  // namespace sim

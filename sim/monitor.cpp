@@ -65,8 +65,11 @@ void DrawGlyph(Picture& p, int x, int y, const Glyph& g, Rgb colour, int rows, b
       if (on(c, r)) p.Set(x + c, y + r, colour);
 }
 
+// In host display mode, once a transfer has been made, the picture is the display buffer as the
+// transfers left it instead of the frame memory.
 void DrawGrayImage(Picture& p, const Board& b) {
-  const std::uint8_t* gray = b.frames.Gray(b.camera.shownFrame);
+  const std::uint8_t* gray =
+      b.hostDisplay.Showing() ? b.hostDisplay.shown.data() : b.frames.Gray(b.camera.shownFrame);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       std::uint8_t v =
@@ -135,6 +138,13 @@ void DrawCursor(Picture& p, int x, int y) {
     }
 }
 
+// The run mark of ShowRunMark (808): a small cyan square with a black outline.
+void DrawRunMark(Picture& p, const RunMark& m) {
+  if (!m.shown) return;
+  p.Fill(m.x, m.y, 12, 12, kRunMarkColour);
+  p.Frame(m.x, m.y, 12, 12, kBlack);
+}
+
 }  // namespace
 
 void DrawSjisText(Picture& p, int x, int y, std::string_view sjis, Rgb colour, int rows,
@@ -161,7 +171,9 @@ Picture RenderMonitor(const Board& b) {
   Picture p(kScreenWidth, kScreenHeight);
   DrawGrayImage(p, b);
   DrawOverlay(p, b);
+  DrawRunMark(p, b.runMark);
   DrawTextScreen(p, b);
+  DrawDrawnTexts(p, b);
   DrawButtons(p, b);
   DrawDialogs(p, b);
   if (b.gui.message) DrawMessageBox(p, *b.gui.message);

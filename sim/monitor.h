@@ -30,6 +30,7 @@ inline constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255};
 inline constexpr Rgb kPlane64{0, 230, 0}, kPlane128{255, 60, 60}, kBothPlanes{255, 230, 0};
 inline constexpr Rgb kPanel{200, 200, 200}, kPanelLight{250, 250, 250}, kPanelDark{90, 90, 90};
 inline constexpr Rgb kTitleBar{30, 60, 150};
+inline constexpr Rgb kRunMarkColour{0, 220, 255};
 
 // Draws Shift-JIS text with its top-left corner at (x, y), 8 pixels per byte, `rows` glyph rows.
 // With an outline, every glyph pixel gets a dark border (legible over any image).

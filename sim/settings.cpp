@@ -38,7 +38,9 @@ const char* BoardSettingsHelp() {
          "  version=N                 library version (default 0x20016)\n"
          "  frame-memories=N          frame memories AllocFrameMemory can hand out (0 fails)\n"
          "  not-supported=C,C...      user commands answered with NotSupported (-9999999)\n"
-         "  run-dialog=fail|ok        RunDialog answers -1 when fail\n"
+         "  run-dialog=fail|fail-nested|ok\n"
+         "                            RunDialog answers -1 (fail-nested: only for a dialog run\n"
+         "                            from inside another dialog's handler)\n"
          "  work-memory-fail-after=N  memory block requests after the first N are refused\n"
          "  host-display=S            host display mode with reduction factor S (0 is off)\n";
 }
@@ -65,8 +67,9 @@ bool ApplyBoardSetting(BoardSettings& s, std::string_view nameValue, std::string
   } else if (name == "not-supported") {
     ok = ParseCodeList(value, s.notSupported);
   } else if (name == "run-dialog") {
-    ok = value == "fail" || value == "ok";
+    ok = value == "fail" || value == "fail-nested" || value == "ok";
     if (ok) s.runDialogFails = value == "fail";
+    if (ok) s.nestedRunFails = value == "fail-nested";
   } else if (name == "work-memory-fail-after") {
     ok = isInt && number >= 0;
     if (ok) s.workMemoryFailAfter = number;

@@ -14,6 +14,7 @@ struct BoardSettings {
   int frameMemories = 15;        // how many grey frame memories AllocFrameMemory hands out
   std::set<int> notSupported;    // user-family codes answered with NotSupported
   bool runDialogFails = false;   // RunDialog answers -1
+  bool nestedRunFails = false;   // RunDialog answers -1 for a dialog run inside a handler
   int workMemoryFailAfter = -1;  // memory requests after the first N are refused (-1: never)
   int hostDisplay = 0;           // host display reduction factor; 0 is off
 };

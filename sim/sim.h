@@ -2,20 +2,25 @@
 // hosts (the command line and the tests) use to set it up, operate it and look at it.
 //
 //   board_state.h  the board record and its rooms (frames, blocks, library state, text screen,
-//                  overlay, pointer, toolkit, dialogs, camera, files, host display, trace)
+//                  overlay, pointer, toolkit, dialogs, camera, files, host display, run mark,
+//                  trace)
+//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output
 //   settings.h     board settings (--board NAME=VALUE)
 //   sjis.h         Shift-JIS conversions
+//   window.h       the window front end (SDL2: the monitor on screen, mouse and keyboard)
 #pragma once
 
 #include "board_state.h"
+#include "camera.h"
 #include "monitor.h"
 #include "operator.h"
 #include "script.h"
 #include "settings.h"
 #include "sjis.h"
+#include "window.h"
 #include "zk5sys.h"
 
 namespace sim {

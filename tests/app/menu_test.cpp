@@ -35,8 +35,15 @@ TEST_F(MenuTest, StartUpPreparesMonitorAndWorkFrame) {
 
 struct ClickCase {
   int x, y, button;
-  const char* expected;  // "none", "action", "help", "quit"
+  const char* expected;  // "none", "settings", "execute", "help", "quit"
 };
+
+// What the operator does after the click so that the action returns to the menu.
+std::string AfterAction(const std::string& expected) {
+  if (expected == "settings") return "cancel\n";
+  if (expected == "execute") return "click 440 10\nclick 470 10\n";  // waveform and result checks
+  return "";
+}
 
 void PrintTo(const ClickCase& c, std::ostream* os) {
   *os << "click " << c.x << " " << c.y << " " << c.button;
@@ -47,7 +54,7 @@ class MenuClickTest : public MenuTest, public ::testing::WithParamInterface<Clic
 TEST_P(MenuClickTest, StrictRegions) {
   const ClickCase& c = GetParam();
   Operate("click " + std::to_string(c.x) + " " + std::to_string(c.y) + " " +
-          std::to_string(c.button) + "\nclick 470 10\n");
+          std::to_string(c.button) + "\n" + AfterAction(c.expected) + "click 470 10\n");
   int status = RunApplication();
   std::string what = c.expected;
   if (what == "quit") {
@@ -56,15 +63,18 @@ TEST_P(MenuClickTest, StrictRegions) {
   }
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ActionsRun(), what == "none" ? 0 : 1);
+  if (what == "settings") {
+    EXPECT_EQ(Commands(1020).size(), 1u) << "the settings dialog ran";
+  }
   EXPECT_EQ(Commands(403).size(), what == "help" ? 4u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, MenuClickTest,
-    ::testing::Values(ClickCase{94, 21, 1, "action"}, ClickCase{1, 1, 1, "action"},
+    ::testing::Values(ClickCase{94, 21, 1, "settings"}, ClickCase{1, 1, 1, "settings"},
                       ClickCase{0, 10, 1, "none"}, ClickCase{95, 10, 1, "none"},
                       ClickCase{10, 22, 1, "none"}, ClickCase{10, 0, 1, "none"},
-                      ClickCase{96, 1, 1, "action"}, ClickCase{189, 21, 1, "action"},
+                      ClickCase{96, 1, 1, "execute"}, ClickCase{189, 21, 1, "execute"},
                       ClickCase{190, 10, 1, "none"}, ClickCase{285, 10, 1, "none"},
                       ClickCase{380, 10, 1, "none"}, ClickCase{381, 10, 1, "help"},
                       ClickCase{444, 21, 1, "help"}, ClickCase{445, 10, 1, "none"},
@@ -156,7 +166,7 @@ TEST_F(MenuTest, NoFreeFrameMemoryShowsTheMessageAndEndsWithItsAnswer) {
 }
 
 TEST_F(MenuTest, EveryMemoryBlockIsReturnedAtTheEnd) {
-  Operate("click 30 10\nclick 100 10\nclick 400 10\nclick 470 10\n");
+  Operate("click 30 10\ncancel\nclick 100 10\nclick 400 10\nclick 470 10\n");
   EXPECT_EQ(RunApplication(), 0);
   EXPECT_TRUE(board().blocks.live.empty());
   EXPECT_EQ(board().frames.handedOut, 0) << "the work frame memory was freed";

@@ -22,6 +22,7 @@ void BoardTest::Restart(const sim::BoardSettings& settings) {
 void BoardTest::Operate(std::string_view script) {
   std::string error;
   ASSERT_TRUE(sim::OperatorScript::Parse(script, script_, error)) << error;
+  script_.setCamera = sim::SetCameraSource;
   board().op = &script_;
 }
 

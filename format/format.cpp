@@ -1,2 +1,0 @@
-// The formatter and the numeric fields.
-#include "format.h"

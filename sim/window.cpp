@@ -1,0 +1,218 @@
+// The SDL2 window front end: the monitor on screen, mouse and keyboard as operator input.
+#include "window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "board_state.h"
+#include "monitor.h"
+#include "sjis.h"
+
+namespace sim {
+namespace {
+
+constexpr std::uint64_t kRedrawInterval = 16;  // ms: about 60 redraws a second at most
+
+// The keys the board knows by name.
+constexpr std::array<std::pair<SDL_Keycode, const char*>, 12> kNamedKeys{{
+    {SDLK_RETURN, "Enter"},
+    {SDLK_KP_ENTER, "Enter"},
+    {SDLK_ESCAPE, "Escape"},
+    {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_DELETE, "Delete"},
+    {SDLK_TAB, "Tab"},
+    {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"},
+    {SDLK_UP, "Up"},
+    {SDLK_DOWN, "Down"},
+    {SDLK_HOME, "Home"},
+    {SDLK_END, "End"},
+}};
+
+const char* KeyName(SDL_Keycode key) {
+  for (const auto& [code, name] : kNamedKeys)
+    if (code == key) return name;
+  return nullptr;
+}
+
+// SDL falls back to a driver without a screen when no display can be opened; such a window would
+// take input from nobody. Those drivers serve only when asked for by name (SDL_VIDEODRIVER).
+bool HasScreen() {
+  std::string driver = SDL_GetCurrentVideoDriver();
+  if (driver != "offscreen" && driver != "dummy") return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && driver == asked;
+}
+
+// Twice the monitor where the screen has room for it, else the monitor's own size.
+int DefaultScale() {
+  SDL_Rect room;
+  if (SDL_GetDisplayUsableBounds(0, &room) == 0 &&
+      (room.w < 2 * kScreenWidth || room.h < 2 * kScreenHeight))
+    return 1;
+  return 2;
+}
+
+bool Closes(const SDL_Event& e) {
+  return e.type == SDL_QUIT ||
+         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+}  // namespace
+
+std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& error) {
+  if (scale < 0 || scale > kMaxScale) {
+    error = "the window scale must be 1 to " + std::to_string(kMaxScale);
+    return nullptr;
+  }
+  // Ctrl-C in the terminal stops the program as usual instead of arriving as a close request.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!HasScreen()) {
+    SDL_Quit();
+    error = "cannot open a window: no display (DISPLAY is not set or cannot be opened)";
+    return nullptr;
+  }
+  if (scale == 0) scale = DefaultScale();
+  std::unique_ptr<WindowOperator> w(new WindowOperator(scale));
+  w->window_ = SDL_CreateWindow("zarnekto", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                kScreenWidth * scale, kScreenHeight * scale, 0);
+  if (w->window_) {
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (w->renderer_)
+    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB24,
+                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
+  if (!w->texture_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return w;
+}
+
+WindowOperator::~WindowOperator() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+OperatorEvent WindowOperator::Next(const Waiting& where) {
+  ShowWaiting(where);
+  bool input = PumpEvents();
+  if (changed_ && SDL_GetTicks64() - lastRedraw_ >= kRedrawInterval) Redraw();
+  if (!queue_.empty()) {
+    OperatorEvent e = std::move(queue_.front());
+    queue_.pop_front();
+    return e;
+  }
+  if (!input) SDL_Delay(1);
+  return PointerState();
+}
+
+bool WindowOperator::PumpEvents() {
+  bool input = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (Closes(e)) throw RunEnded{0, "window closed"};
+    input = Translate(e) || input;
+  }
+  return input;
+}
+
+// One SDL event into the pointer state or the queue; true when it was operator input.
+bool WindowOperator::Translate(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      MovePointer(e.motion.x, e.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      MovePointer(e.button.x, e.button.y);
+      SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    case SDL_KEYDOWN:
+      if (const char* name = KeyName(e.key.keysym.sym)) {
+        OperatorEvent key;
+        key.kind = OperatorEvent::Key;
+        key.text = name;
+        queue_.push_back(key);
+        return true;
+      }
+      return false;
+    case SDL_TEXTINPUT: {
+      OperatorEvent text;
+      text.kind = OperatorEvent::Text;
+      text.text = Utf8ToSjis(e.text.text);
+      queue_.push_back(text);
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) changed_ = true;
+      return false;
+    default:
+      return false;
+  }
+}
+
+void WindowOperator::MovePointer(int windowX, int windowY) {
+  x_ = std::clamp(windowX / scale_, 0, kScreenWidth - 1);
+  y_ = std::clamp(windowY / scale_, 0, kScreenHeight - 1);
+}
+
+// A press or release of the left or right button, queued with the position where it happened.
+void WindowOperator::SetButton(int button, bool down) {
+  if (button == SDL_BUTTON_LEFT) {
+    left_ = down;
+  } else if (button == SDL_BUTTON_RIGHT) {
+    right_ = down;
+  } else {
+    return;
+  }
+  queue_.push_back(PointerState());
+}
+
+OperatorEvent WindowOperator::PointerState() const {
+  OperatorEvent e;
+  e.kind = OperatorEvent::Pointer;
+  e.x = x_;
+  e.y = y_;
+  e.buttons = left_ ? 1 : right_ ? 2 : 0;
+  return e;
+}
+
+// The title names where the application waits; the host's arrow gives way to the board's own
+// cursor while the application polls the pointer with its cursor shown.
+void WindowOperator::ShowWaiting(const Waiting& where) {
+  std::string title = "zarnekto - " + where.what;
+  if (title != title_) {
+    title_ = title;
+    SDL_SetWindowTitle(window_, title_.c_str());
+  }
+  bool hostCursor = !(where.kind == WaitKind::Pointer && TheBoard().pointer.cursorShown);
+  if (hostCursor != hostCursorShown_) {
+    hostCursorShown_ = hostCursor;
+    SDL_ShowCursor(hostCursor ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+void WindowOperator::Redraw() {
+  Picture p = RenderMonitor(TheBoard());
+  SDL_UpdateTexture(texture_, nullptr, p.rgb.data(), p.width * 3);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  changed_ = false;
+  lastRedraw_ = SDL_GetTicks64();
+}
+
+}  // namespace sim

@@ -1,0 +1,441 @@
+// The window front end: SDL events into operator events (in this process, on SDL's dummy video
+// driver), and the real binary operated with the mouse in a window on a virtual X server.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using sim::OperatorEvent;
+
+// ---- SDL events into operator events --------------------------------------------------------
+
+SDL_Event Motion(int x, int y) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  return e;
+}
+
+SDL_Event Button(bool down, int button, int x, int y) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event Key(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  return e;
+}
+
+SDL_Event Text(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+  return e;
+}
+
+// What one poll should give: a pointer state, or a key or text event.
+struct Expected {
+  OperatorEvent::Kind kind;
+  int x = 0, y = 0, buttons = 0;
+  std::string text;
+};
+
+Expected At(int x, int y, int buttons) {
+  return {OperatorEvent::Pointer, x, y, buttons, ""};
+}
+
+struct EventCase {
+  const char* name;
+  std::vector<SDL_Event> events;  // pushed before the first poll
+  std::vector<Expected> polls;    // what the successive polls give
+};
+
+// A window on SDL's dummy video driver: no screen, events pushed by the test.
+std::unique_ptr<sim::WindowOperator> OpenDummyWindow() {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  std::unique_ptr<sim::WindowOperator> window = sim::WindowOperator::Open(2, error);
+  EXPECT_TRUE(window) << error;
+  return window;
+}
+
+TEST(WindowEvents, PollsGiveTheMouseAndKeyboardInMonitorTerms) {
+  const EventCase cases[] = {
+      {"a click shorter than a poll reaches the application",
+       {Motion(100, 50), Button(true, SDL_BUTTON_LEFT, 101, 51),
+        Button(false, SDL_BUTTON_LEFT, 101, 51)},
+       {At(50, 25, 1), At(50, 25, 0), At(50, 25, 0)}},
+      {"a held button stays down across polls and moves",
+       {Button(true, SDL_BUTTON_RIGHT, 20, 30), Motion(41, 61)},
+       {At(10, 15, 2), At(20, 30, 2), At(20, 30, 2)}},
+      {"the left button wins while both are down",
+       {Button(true, SDL_BUTTON_LEFT, 0, 0), Button(true, SDL_BUTTON_RIGHT, 0, 0),
+        Button(false, SDL_BUTTON_LEFT, 0, 0), Button(false, SDL_BUTTON_RIGHT, 0, 0)},
+       {At(0, 0, 1), At(0, 0, 1), At(0, 0, 2), At(0, 0, 0)}},
+      {"the middle button is no board button",
+       {Button(true, SDL_BUTTON_MIDDLE, 8, 8)},
+       {At(4, 4, 0)}},
+      {"positions outside the window are clamped to the monitor",
+       {Motion(5000, -7)},
+       {At(511, 0, 0)}},
+      {"named keys and text keep their order with the buttons",
+       {Button(true, SDL_BUTTON_LEFT, 2, 2), Key(SDLK_RETURN), Key(SDLK_a), Key(SDLK_KP_ENTER),
+        Text("ﾍﾙﾌﾟ"), Button(false, SDL_BUTTON_LEFT, 2, 2), Key(SDLK_BACKSPACE), Text("確認")},
+       {At(1, 1, 1),
+        {OperatorEvent::Key, 0, 0, 0, "Enter"},
+        {OperatorEvent::Key, 0, 0, 0, "Enter"},
+        {OperatorEvent::Text, 0, 0, 0, "\xCD\xD9\xCC\xDF"},
+        At(1, 1, 0),
+        {OperatorEvent::Key, 0, 0, 0, "Backspace"},
+        {OperatorEvent::Text, 0, 0, 0, "\x8A\x6D\x94\x46"},
+        At(1, 1, 0)}},
+  };
+  for (const EventCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();  // pointer at (255, 239)
+    ASSERT_TRUE(window);
+    for (SDL_Event e : c.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    for (size_t i = 0; i < c.polls.size(); ++i) {
+      const Expected& want = c.polls[i];
+      OperatorEvent got = window->Next({sim::WaitKind::Pointer, "test"});
+      SCOPED_TRACE("poll " + std::to_string(i));
+      EXPECT_EQ(got.kind, want.kind);
+      if (want.kind == OperatorEvent::Pointer) {
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+        EXPECT_EQ(got.buttons, want.buttons);
+      } else {
+        EXPECT_EQ(got.text, want.text);
+      }
+    }
+  }
+}
+
+TEST(WindowEvents, ClosingTheWindowEndsTheRunWithStatusZero) {
+  std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
+  ASSERT_TRUE(window);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;  // what closing the last window sends
+  ASSERT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+  try {
+    window->Next({});
+    ADD_FAILURE() << "the run went on after the window was closed";
+  } catch (const sim::RunEnded& ended) {
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.message, "window closed");
+  }
+}
+
+// ---- the binary in a window ------------------------------------------------------------------
+
+constexpr auto kStepLimit = std::chrono::seconds(30);  // bounds every wait on another process
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    if (access((dirs.substr(from, to - from) + "/" + program).c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+std::string NameOf(const std::string& entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+// The environment of this process with some variables set (NAME=VALUE) or removed (NAME).
+std::vector<std::string> Environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    bool changed = false;
+    for (const std::string& c : changes) changed = changed || NameOf(c) == NameOf(*e);
+    if (!changed) env.emplace_back(*e);
+  }
+  for (const std::string& c : changes)
+    if (c.find('=') != std::string::npos) env.push_back(c);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Starts a program with its output into a file (descriptors without close-on-exec stay open).
+pid_t Start(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& output) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  std::vector<char*> args = Pointers(argv), vars = Pointers(env);
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), vars.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// The exit status of a child, or nothing when it did not end in time (it is then killed).
+std::optional<int> Finish(pid_t pid) {
+  auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+sim::Picture ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return sim::Picture(0, 0);
+  image.format = PNG_FORMAT_RGB;
+  sim::Picture p(static_cast<int>(image.width), static_cast<int>(image.height));
+  if (!png_image_finish_read(&image, nullptr, p.rgb.data(), 0, nullptr)) return sim::Picture(0, 0);
+  return p;
+}
+
+std::uint32_t Word(const std::string& data, size_t offset, bool bigEndian) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    auto byte = static_cast<unsigned char>(data[offset + (bigEndian ? i : 3 - i)]);
+    v = v << 8 | byte;
+  }
+  return v;
+}
+
+// A rectangle of the X server's screen, from its frame buffer (a 32-bit XWD dump that the server
+// keeps current); an empty picture when it cannot be read.
+sim::Picture ScreenArea(const fs::path& frameBuffer, int x0, int y0, int w, int h) {
+  std::string xwd = ReadFile(frameBuffer);
+  if (xwd.size() < 100) return sim::Picture(0, 0);
+  std::uint32_t headerSize = Word(xwd, 0, true), width = Word(xwd, 16, true);
+  std::uint32_t height = Word(xwd, 20, true), lsbFirst = Word(xwd, 28, true) == 0;
+  std::uint32_t bitsPerPixel = Word(xwd, 44, true), bytesPerLine = Word(xwd, 48, true);
+  std::uint32_t colours = Word(xwd, 76, true);
+  size_t pixels = headerSize + size_t(colours) * 12;
+  if (bitsPerPixel != 32 || x0 < 0 || y0 < 0 || x0 + w > int(width) || y0 + h > int(height) ||
+      pixels + size_t(height) * bytesPerLine > xwd.size())
+    return sim::Picture(0, 0);
+  sim::Picture p(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t v =
+          Word(xwd, pixels + size_t(y0 + y) * bytesPerLine + 4 * size_t(x0 + x), !lsbFirst);
+      p.Set(x, y, {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)});
+    }
+  return p;
+}
+
+bool ShowsScaled(const sim::Picture& window, const sim::Picture& monitor, int scale) {
+  if (window.width != monitor.width * scale || window.height != monitor.height * scale)
+    return false;
+  for (int y = 0; y < window.height; ++y)
+    for (int x = 0; x < window.width; ++x) {
+      sim::Rgb a = window.At(x, y), b = monitor.At(x / scale, y / scale);
+      if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
+    }
+  return true;
+}
+
+class WindowRun : public ::testing::Test {
+ protected:
+  static constexpr int kScale = 2;
+  static constexpr int kHelpX = 412, kQuitX = 478, kMenuY = 11;  // inside the two buttons
+
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool"})
+      if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed (Debian: xvfb, xdotool)";
+    char pattern[] = "/tmp/zarnekto-window-XXXXXX";
+    ASSERT_TRUE(mkdtemp(pattern));
+    dir_ = pattern;
+    // A black camera image keeps the monitor the same in every run.
+    std::ofstream(dir_ / "black.raw", std::ios::binary) << std::string(512 * 480, '\0');
+    StartServer();
+  }
+
+  void TearDown() override {
+    if (app_ > 0) {
+      kill(app_, SIGKILL);
+      waitpid(app_, nullptr, 0);
+    }
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      if (!Finish(server_)) ADD_FAILURE() << "the X server did not stop";
+    }
+    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
+  }
+
+  // A virtual X server on a display number it finds free itself and reports through a pipe.
+  void StartServer() {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    server_ = Start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1280x1024x24",
+                     "-fbdir", dir_.string(), "-nolisten", "tcp"},
+                    Environment({}), dir_ / "xvfb.log");
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, 30000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    close(ready[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << ReadFile(dir_ / "xvfb.log");
+    display_ = ":" + number;
+  }
+
+  // Runs xdotool on the virtual display and answers what it printed.
+  std::string Xdotool(const std::string& args) {
+    std::string command = "DISPLAY=" + display_ + " timeout 30 xdotool " + args + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, p)) out += buffer;
+      pclose(p);
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+
+  void Click(int monitorX, int monitorY) {
+    Xdotool("mousemove --window " + window_ + " " + std::to_string(monitorX * kScale + 1) + " " +
+            std::to_string(monitorY * kScale + 1) + " click 1");
+  }
+
+  // One of the window's geometry values (X, Y, WIDTH, HEIGHT).
+  int Geometry(const std::string& name) {
+    std::string shell = Xdotool("getwindowgeometry --shell " + window_);
+    size_t at = shell.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(shell.c_str() + at + name.size() + 1);
+  }
+
+  std::vector<std::string> CommonOptions() {
+    return {"--board", "language=0", "--camera", (dir_ / "black.raw").string()};
+  }
+
+  fs::path dir_;
+  std::string display_, window_;
+  pid_t server_ = -1, app_ = -1;
+};
+
+TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
+  // The monitor after the Help click, and the exit status, from the same steps as a script.
+  std::ofstream(dir_ / "help.txt")
+      << "click " << kHelpX << " " << kMenuY << "\nsnapshot " << (dir_ / "help.png").string()
+      << "\nclick " << kQuitX << " " << kMenuY << "\n";
+  std::vector<std::string> scripted = {ZARNEKTO_BINARY, "run", "--script",
+                                       (dir_ / "help.txt").string()};
+  for (const std::string& o : CommonOptions()) scripted.push_back(o);
+  std::optional<int> scriptStatus = Finish(Start(scripted, Environment({}), dir_ / "script.log"));
+  ASSERT_TRUE(scriptStatus) << "the scripted run did not end";
+  sim::Picture expected = ReadPng(dir_ / "help.png");
+  ASSERT_EQ(expected.width, 512) << ReadFile(dir_ / "script.log");
+
+  std::vector<std::string> windowed = {ZARNEKTO_BINARY, "run", "--window"};
+  for (const std::string& o : CommonOptions()) windowed.push_back(o);
+  // In a sanitizer build: the D-Bus library loses a buffer when SDL finds no session bus.
+  std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+  app_ = Start(windowed,
+               Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY",
+                            "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()}),
+               dir_ / "window.log");
+  ASSERT_GT(app_, 0);
+  window_ = Xdotool("search --sync --onlyvisible --name '^zarnekto'");
+  ASSERT_FALSE(window_.empty() || window_.find_first_not_of("0123456789") != std::string::npos)
+      << window_ << "\n"
+      << ReadFile(dir_ / "window.log");
+  int x = Geometry("X"), y = Geometry("Y"), w = Geometry("WIDTH"), h = Geometry("HEIGHT");
+  ASSERT_EQ(w, 512 * kScale);
+  ASSERT_EQ(h, 480 * kScale);
+
+  Click(kHelpX, kMenuY);
+  // The window catches up with the board within a few redraws; wait for it, within bounds.
+  auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+  sim::Picture shown(0, 0);
+  bool same = false;
+  while (!same && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    shown = ScreenArea(dir_ / "Xvfb_screen0", x, y, w, h);
+    same = ShowsScaled(shown, expected, kScale);
+  }
+  std::string error;
+  if (const char* keep = std::getenv("ZARNEKTO_WINDOW_SHOT")) sim::WritePng(shown, keep, error);
+  sim::WritePng(shown, (dir_ / "window.png").string(), error);
+  EXPECT_TRUE(same) << "the window does not show the monitor after Help (see " << dir_ << ")";
+  EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - ReadPointer");
+
+  Click(kQuitX, kMenuY);
+  std::optional<int> windowStatus = Finish(app_);
+  app_ = -1;
+  ASSERT_TRUE(windowStatus) << "the application did not end on Quit";
+  EXPECT_EQ(*windowStatus, *scriptStatus) << ReadFile(dir_ / "window.log");
+}
+
+TEST(WindowWithoutDisplay, IsAUsageErrorWithTheReason) {
+  char pattern[] = "/tmp/zarnekto-nodisplay-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  fs::path dir = pattern;
+  // No X display, no Wayland socket: asked for X, or left to SDL's choice of driver.
+  const std::vector<std::string> cases[] = {
+      {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.string(), "SDL_VIDEODRIVER=x11"},
+      {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR=" + dir.string(), "SDL_VIDEODRIVER"},
+  };
+  for (const auto& env : cases) {
+    SCOPED_TRACE(env.back());
+    std::optional<int> status =
+        Finish(Start({ZARNEKTO_BINARY, "run", "--window"}, Environment(env), dir / "out.log"));
+    ASSERT_TRUE(status) << "the run did not end";
+    EXPECT_EQ(*status, 2);
+    EXPECT_NE(ReadFile(dir / "out.log").find("zarnekto run: cannot open a window"),
+              std::string::npos)
+        << ReadFile(dir / "out.log");
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// The camera: the synthetic register mark, image files and folders, live input and snapshots.
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "board.h"
+#include "fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Image = std::vector<std::uint8_t>;
+
+Image Frame0() {
+  const std::uint8_t* p = sim::TheBoard().frames.Gray(0);
+  return Image(p, p + sim::kGrayBytes);
+}
+
+Image Pattern(int salt) {
+  Image image(sim::kGrayBytes);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7 + salt);
+  return image;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string Bytes(const Image& image) {
+  return std::string(image.begin(), image.end());
+}
+
+std::string Pgm(const Image& image, int width = 512, int height = 480, int maxval = 255) {
+  return "P5\n# a comment\n" + std::to_string(width) + " " + std::to_string(height) + "\n" +
+         std::to_string(maxval) + "\n" + Bytes(image);
+}
+
+// An 8-bit grey PNG of 512 x 480 (or `colour`: an RGB one).
+void WriteGrayPng(const fs::path& path, const Image& image) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, f);
+  png_set_IHDR(png, info, 512, 480, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < 480; ++y) png_write_row(png, const_cast<png_bytep>(&image[y * 512]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(f);
+}
+
+class CameraTest : public BoardTest {
+ protected:
+  void SetUp() override {
+    BoardTest::SetUp();
+    dir_ = fs::path(::testing::TempDir()) /
+           (std::string("zk-camera") + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void Snapshot(const std::string& name) {
+    std::string error;
+    fs::create_directories("/tmp/zk");
+    ASSERT_TRUE(sim::WritePng(sim::RenderMonitor(board()), "/tmp/zk/" + name, error)) << error;
+  }
+  fs::path dir_;
+};
+
+struct Centroid {
+  double x = 0, y = 0;
+};
+
+// The mean position of the image's weights above the background.
+Centroid MarkCentroid(const Image& image, int background) {
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      double weight = image[y * 512 + x] - background;
+      sum += weight;
+      sx += weight * x;
+      sy += weight * y;
+    }
+  return {sx / sum, sy / sum};
+}
+
+TEST_F(CameraTest, MarkWeightsCentreOnTheSubPixelCentre) {
+  struct Case {
+    double cx, cy, blur;
+  };
+  for (Case c : {Case{255.5, 239.5, 1}, Case{200.25, 260.8, 0}, Case{300.1, 180.67, 1.5},
+                 Case{170.9, 301.35, 0.4}}) {
+    sim::MarkParams m;
+    m.cx = c.cx;
+    m.cy = c.cy;
+    m.blur = c.blur;
+    m.noise = 0;
+    Centroid at = MarkCentroid(sim::RenderMark(m, 1), m.background);
+    EXPECT_NEAR(at.x, c.cx, 0.01) << c.cx << ", " << c.cy << " blur " << c.blur;
+    EXPECT_NEAR(at.y, c.cy, 0.01) << c.cx << ", " << c.cy << " blur " << c.blur;
+  }
+}
+
+// The mean grey level per column (axis 0) or per row (axis 1) over the whole image.
+std::vector<double> Profile(const Image& image, int axis) {
+  int n = axis == 0 ? 512 : 480, across = axis == 0 ? 480 : 512;
+  std::vector<double> profile(n);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) profile[axis == 0 ? x : y] += image[y * 512 + x];
+  for (double& v : profile) v /= across;
+  return profile;
+}
+
+TEST_F(CameraTest, DefaultMarkProjectsToOneClearBarPerAxis) {
+  sim::MarkParams m;
+  Image image = sim::RenderMark(m, m.seed);
+  for (int axis : {0, 1}) {
+    std::vector<double> p = Profile(image, axis);
+    double lo = *std::min_element(p.begin(), p.end()), hi = *std::max_element(p.begin(), p.end());
+    double half = (lo + hi) / 2;
+    int runs = 0, first = -1, last = -1;
+    for (int i = 0; i < static_cast<int>(p.size()); ++i) {
+      if (p[i] > half && (i == 0 || p[i - 1] <= half)) ++runs;
+      if (p[i] > half) last = i, first = first < 0 ? i : first;
+    }
+    double centre = axis == 0 ? m.cx : m.cy;
+    EXPECT_EQ(runs, 1) << "axis " << axis;
+    EXPECT_NEAR((first + last) / 2.0, centre, 1) << "axis " << axis;
+    EXPECT_NEAR(last - first + 1, m.bar, 2) << "axis " << axis;
+    // The arm along the axis stays far below half the range.
+    EXPECT_LT(p[static_cast<int>(centre) + 100] - lo, 0.15 * (hi - lo)) << "axis " << axis;
+  }
+}
+
+TEST_F(CameraTest, LiveFramesShowWhatTheNextSnapTakesAndTheNoiseSeedAdvances) {
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource("mark:250.5,230.25,noise=3,seed=7", error)) << error;
+  sim::MarkParams m = board().camera.mark;
+  StartLive();
+  EXPECT_TRUE(board().camera.live);
+  EXPECT_EQ(Frame0(), sim::RenderMark(m, 7));
+  Snapshot("camera-live.png");
+  SendFreezeVideo(1);
+  EXPECT_FALSE(board().camera.live);
+  EXPECT_EQ(Frame0(), sim::RenderMark(m, 7));
+  StartLive();
+  Image second = Frame0();
+  EXPECT_EQ(second, sim::RenderMark(m, 8));
+  EXPECT_NE(second, sim::RenderMark(m, 7));
+  SendFreezeVideo(0);  // only stops the input
+  EXPECT_EQ(Frame0(), second);
+  EXPECT_FALSE(board().camera.live);
+  Snapshot("camera-frozen.png");
+}
+
+TEST_F(CameraTest, FilesDeliverTheirPixelsUnchangedAndAFolderTakesThemInTurn) {
+  Image a = Pattern(1), b = Pattern(2), c = Pattern(3);
+  fs::create_directories(dir_ / "folder");
+  WriteGrayPng(dir_ / "folder" / "b.png", b);
+  WriteFile(dir_ / "folder" / "a.pgm", Pgm(a));
+  WriteFile(dir_ / "folder" / "c.dat", Bytes(c));
+  WriteFile(dir_ / "folder" / "notes.txt", "not an image");
+  std::string error;
+  for (const auto& [name, image] :
+       {std::pair{"folder/a.pgm", a}, {"folder/b.png", b}, {"folder/c.dat", c}}) {
+    ASSERT_TRUE(sim::SetCameraSource((dir_ / name).string(), error)) << error;
+    SendFreezeVideo(1);
+    EXPECT_EQ(Frame0(), image) << name;
+  }
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "folder").string(), error)) << error;
+  for (const Image* want : {&a, &b, &c, &a}) {
+    StartLive();
+    EXPECT_EQ(Frame0(), *want);
+    SendFreezeVideo(1);
+    EXPECT_EQ(Frame0(), *want);
+  }
+  ShowFrame(0, 32);
+  Snapshot("camera-file.png");
+  sim::Picture p = sim::RenderMonitor(board());
+  EXPECT_EQ(p.At(300, 200).r, a[200 * 512 + 300]);
+}
+
+TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
+  Image a = Pattern(5);
+  WriteFile(dir_ / "small.pgm", Pgm(Image(100 * 80), 100, 80));
+  WriteFile(dir_ / "deep.pgm", Pgm(a, 512, 480, 65535));
+  WriteFile(dir_ / "short.pgm", Pgm(a).substr(0, 1000));
+  WriteFile(dir_ / "short.raw", Bytes(a).substr(1));
+  WriteFile(dir_ / "plain.pgm", "P2\n512 480\n255\n0 0 0\n");
+  std::string error;
+  sim::Picture rgb(512, 480);
+  ASSERT_TRUE(sim::WritePng(rgb, (dir_ / "colour.png").string(), error)) << error;
+  WriteFile(dir_ / "broken.png", "\x89PNG\r\n\x1a\nnot really");
+  fs::create_directories(dir_ / "empty");
+  WriteFile(dir_ / "empty" / "readme.txt", "no images here");
+  ASSERT_TRUE(sim::SetCameraSource("mark:100,120,noise=0", error)) << error;
+  for (std::string source :
+       {std::string("mark:1"), std::string("mark:1,2,arm=-1"), std::string("mark:1,2,colour=3"),
+        std::string("mark:1,2,background=300"), std::string("mark:x,2"),
+        std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
+        (dir_ / "small.pgm").string(), (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
+        (dir_ / "short.raw").string(), (dir_ / "plain.pgm").string(),
+        (dir_ / "colour.png").string(), (dir_ / "broken.png").string(),
+        (dir_ / "empty").string()}) {
+    error.clear();
+    EXPECT_FALSE(sim::SetCameraSource(source, error)) << source;
+    EXPECT_FALSE(error.empty()) << source;
+    EXPECT_EQ(board().camera.mark.cx, 100) << source;
+    EXPECT_TRUE(board().camera.images.empty()) << source;
+  }
+}
+
+TEST_F(CameraTest, ANewSourceReachesFrameMemoryZeroAtOnceWhileLive) {
+  Image a = Pattern(9);
+  WriteFile(dir_ / "a.raw", Bytes(a));
+  StartLive();
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "a.raw").string(), error)) << error;
+  EXPECT_EQ(Frame0(), a);
+  SendFreezeVideo(0);
+  ASSERT_TRUE(sim::SetCameraSource("mark", error)) << error;
+  EXPECT_EQ(Frame0(), a);  // not live: the frame stays
+}
+
+TEST_F(CameraTest, ShowFrameChoosesTheMonitorsFrame) {
+  EXPECT_EQ(ShowFrame(3, 32), -1);  // not allocated
+  int frame = AllocFrameMemory();
+  ASSERT_GT(frame, 0);
+  std::fill_n(board().frames.Gray(frame), sim::kGrayBytes, 123);
+  EXPECT_EQ(ShowFrame(frame, 32), 0);
+  EXPECT_EQ(sim::RenderMonitor(board()).At(10, 400).g, 123);
+  EXPECT_EQ(ShowFrame(0, 32), 0);
+  EXPECT_EQ(sim::RenderMonitor(board()).At(10, 400).g, 0);
+}
+
+TEST_F(CameraTest, TheScriptsCameraCommandSwitchesTheSource) {
+  Operate(
+      "camera mark:100.5,80.25,noise=0\n"
+      "click 470 10\n");
+  EXPECT_EQ(RunApplication(), 0);
+  EXPECT_EQ(board().camera.mark.cx, 100.5);
+  EXPECT_EQ(board().camera.mark.cy, 80.25);
+  Operate("camera no-such-source\nclick 470 10\n");
+  EXPECT_EQ(RunApplication(), 3);
+  EXPECT_NE(EndMessage().find("no-such-source"), std::string::npos) << EndMessage();
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+// Overlay drawing: exact rasterisation of points, lines, rectangles, circles and ellipses, the
+// drawing values, and the saved-rectangle commands.
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <utility>
+
+#include "board.h"
+#include "fixture.h"
+
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+class DrawingTest : public BoardTest {
+ protected:
+  // The pixels of the overlay that have any of the planes set.
+  PixelSet Drawn(std::uint8_t planes = sim::kOverlayPlanes) {
+    PixelSet out;
+    for (int y = 0; y < sim::kScreenHeight; ++y)
+      for (int x = 0; x < sim::kScreenWidth; ++x)
+        if (board().overlay.At(x, y) & planes) out.insert({x, y});
+    return out;
+  }
+};
+
+TEST_F(DrawingTest, LinesDrawBothEndsAndOnePixelPerStepOfTheLongerAxis) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  for (Case c :
+       {Case{10, 10, 20, 15}, Case{20, 15, 10, 10}, Case{5, 5, 5, 30}, Case{0, 0, 30, 30},
+        Case{40, 10, 12, 33}, Case{7, 7, 7, 7}, Case{100, 200, 300, 199}, Case{0, 479, 511, 0}}) {
+    DrawLine(c.x0, c.y0, c.x1, c.y1);
+    PixelSet p = Drawn();
+    int dx = std::abs(c.x1 - c.x0), dy = std::abs(c.y1 - c.y0);
+    std::string what = std::to_string(c.x0) + "," + std::to_string(c.y0) + " to " +
+                       std::to_string(c.x1) + "," + std::to_string(c.y1);
+    EXPECT_EQ(p.size(), size_t(std::max(dx, dy) + 1)) << what;
+    EXPECT_TRUE(p.count({c.x0, c.y0}) && p.count({c.x1, c.y1})) << what;
+    std::set<int> steps;  // one pixel per column (row) of the longer axis
+    for (auto [x, y] : p) steps.insert(dx >= dy ? x : y);
+    EXPECT_EQ(steps.size(), p.size()) << what;
+    EraseLine(c.x0, c.y0, c.x1, c.y1);
+    EXPECT_TRUE(Drawn().empty()) << what;
+  }
+}
+
+TEST_F(DrawingTest, LinesThatLeaveTheScreenAreClippedPixelByPixel) {
+  DrawLine(-10, 5, 10, 5);
+  EXPECT_EQ(Drawn().size(), 11u);
+  BoardCommand366(500, 470, 530, 490, -1);  // framed-text lines draw like 354
+  EXPECT_EQ(Drawn().size(), 11u + 12u);
+}
+
+TEST_F(DrawingTest, RectangleOutlineCoversItsInclusiveCornersAndNothingInside) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  for (Case c : {Case{10, 20, 40, 30}, Case{40, 30, 10, 20}, Case{5, 5, 5, 9}, Case{0, 0, 511, 479},
+                 Case{8, 8, 9, 9}}) {
+    DrawRect(c.x0, c.y0, c.x1, c.y1, -1);
+    PixelSet p = Drawn();
+    int w = std::abs(c.x1 - c.x0) + 1, h = std::abs(c.y1 - c.y0) + 1;
+    size_t outline = w == 1 || h == 1 ? size_t(w * h) : size_t(2 * (w + h) - 4);
+    EXPECT_EQ(p.size(), outline);
+    for (auto corner : {std::pair{c.x0, c.y0}, {c.x1, c.y0}, {c.x0, c.y1}, {c.x1, c.y1}})
+      EXPECT_TRUE(p.count(corner)) << corner.first << "," << corner.second;
+    for (auto [x, y] : p)
+      EXPECT_TRUE(x == c.x0 || x == c.x1 || y == c.y0 || y == c.y1) << x << "," << y;
+    DrawRect(c.x0, c.y0, c.x1, c.y1, 0);
+    EXPECT_TRUE(Drawn().empty());
+  }
+}
+
+TEST_F(DrawingTest, CirclesAreSymmetricClosedAndOnTheirRadius) {
+  const int cx = 200, cy = 150;
+  for (int r : {1, 2, 3, 5, 10, 37, 100}) {
+    DrawCircle(cx, cy, r);
+    PixelSet p = Drawn(64);
+    ASSERT_FALSE(p.empty());
+    EXPECT_TRUE(Drawn(128).empty());  // value 1 paints plane 64 only
+    for (auto [x, y] : p) {
+      int u = x - cx, v = y - cy;
+      for (auto mirror : {std::pair{-u, v}, {u, -v}, {v, u}, {-v, -u}})
+        EXPECT_TRUE(p.count({cx + mirror.first, cy + mirror.second}))
+            << "r " << r << ": " << u << "," << v;
+      EXPECT_LT(std::abs(std::hypot(u, v) - r), 0.75) << "r " << r << ": " << u << "," << v;
+      int neighbours = 0;
+      for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) neighbours += (i || j) && p.count({x + i, y + j});
+      EXPECT_GE(neighbours, 2) << "r " << r << ": a gap at " << u << "," << v;
+    }
+    for (auto extreme : {std::pair{cx + r, cy}, {cx - r, cy}, {cx, cy + r}, {cx, cy - r}})
+      EXPECT_TRUE(p.count(extreme)) << "r " << r;
+    EraseCircle(cx, cy, r);
+    EXPECT_TRUE(Drawn().empty()) << "r " << r;
+  }
+}
+
+TEST_F(DrawingTest, EllipsesAreClosedCurvesForFlatAndTallRadii) {
+  for (auto [rx, ry] : {std::pair{60, 20}, {20, 60}, {1, 9}, {9, 1}, {200, 3}, {101, 100}}) {
+    DrawEllipse(256, 240, rx, ry, 0, 0, 1);
+    PixelSet p = Drawn();
+    for (auto [x, y] : p) {
+      int neighbours = 0;
+      for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) neighbours += (i || j) && p.count({x + i, y + j});
+      EXPECT_GE(neighbours, 2) << rx << " x " << ry << ": a gap at " << x << "," << y;
+    }
+    DrawEllipse(256, 240, rx, ry, 0, 0, 0);
+    EXPECT_TRUE(Drawn().empty());
+  }
+}
+
+TEST_F(DrawingTest, EllipsesReachTheirRadiiAndIgnoreTheAngleWords) {
+  DrawEllipse(250, 240, 60, 20, 0, 0, 2);
+  PixelSet full = Drawn(128);
+  EXPECT_TRUE(Drawn(64).empty());  // value 2 paints plane 128 only
+  for (auto extreme : {std::pair{310, 240}, {190, 240}, {250, 260}, {250, 220}})
+    EXPECT_TRUE(full.count(extreme)) << extreme.first << "," << extreme.second;
+  for (auto [x, y] : full) {
+    EXPECT_TRUE(full.count({500 - x, y}) && full.count({x, 480 - y})) << x << "," << y;
+    double f = std::pow((x - 250) / 60.0, 2) + std::pow((y - 240) / 20.0, 2);
+    EXPECT_NEAR(f, 1, 0.12) << x << "," << y;
+  }
+  DrawEllipse(250, 240, 60, 20, 0, 0, 0);
+  DrawEllipse(250, 240, 60, 20, 45, 90, 2);
+  EXPECT_EQ(Drawn(128), full);
+  DrawEllipse(250, 240, 0, 5, 0, 0, 0);
+  DrawEllipse(250, 240, 60, 20, 0, 0, 0);
+  EXPECT_TRUE(Drawn().empty());
+  DrawEllipse(100, 100, 0, 5, 0, 0, 1);  // a radius of 0: a line
+  EXPECT_EQ(Drawn().size(), 11u);
+}
+
+TEST_F(DrawingTest, ErasingAFigureClearsExactlyItsOwnPixels) {
+  DrawCircle(150, 100, 30);
+  PixelSet circle = Drawn();
+  EraseCircle(150, 100, 30);
+  DrawRect(100, 100, 200, 160, -1);
+  PixelSet rect = Drawn(), want;
+  for (auto p : rect)
+    if (!circle.count(p)) want.insert(p);
+  ASSERT_LT(want.size(), rect.size());  // the circle crosses the outline
+  DrawCircle(150, 100, 30);
+  EraseCircle(150, 100, 30);
+  EXPECT_EQ(Drawn(), want);
+}
+
+TEST_F(DrawingTest, DrawingValuesChooseThePlanesAndZeroClearsBoth) {
+  struct Case {
+    int value;
+    std::uint8_t planes;
+  };
+  for (Case c : {Case{1, 64}, Case{2, 128}, Case{3, 192}, Case{-1, 192}, Case{4, 0}}) {
+    DrawPoint(30, 40, c.value);
+    EXPECT_EQ(board().overlay.At(30, 40), c.planes) << c.value;
+    DrawPoint(30, 40, 0);
+    EXPECT_EQ(board().overlay.At(30, 40), 0) << c.value;
+  }
+  DrawPoint(-1, 40, 1);
+  DrawPoint(512, 40, 1);
+  EXPECT_TRUE(Drawn().empty());
+}
+
+TEST_F(DrawingTest, SavedRectanglesRefuseBlocksThatWereNotHandedOutOrAreTooSmall) {
+  std::vector<std::uint8_t> own(1000);
+  auto address = reinterpret_cast<std::intptr_t>(own.data());
+  EXPECT_EQ(BoardCommand361(0, 0, 9, 9, 64, address), -1);
+  EXPECT_EQ(BoardCommand365(address), -1);
+  std::intptr_t small = AllocWorkMemory(20);
+  EXPECT_EQ(BoardCommand361(0, 0, 9, 9, 64, small), -1);
+  EXPECT_EQ(BoardCommand361(9, 0, 0, 9, 64, small), -1);  // corners the wrong way round
+  FreeWorkMemory(small);
+}
+
+TEST_F(DrawingTest, ASavedRectangleOfOnePlaneComesBackExactly) {
+  std::intptr_t block = AllocWorkMemory((41 / 8 + 1) * 31 + 20);
+  DrawCircle(120, 100, 12);
+  DrawLine(100, 85, 140, 115);
+  DrawPoint(300, 300, 2);  // outside: untouched by the save and the restore
+  PixelSet before = Drawn();
+  EXPECT_EQ(BoardCommand361(100, 85, 140, 115, 64, block), 0);
+  FillRect(100, 85, 140, 115, 64, 0);
+  EXPECT_EQ(Drawn(64).size(), 0u);
+  EXPECT_EQ(BoardCommand365(block), 0);
+  EXPECT_EQ(Drawn(), before);
+  FreeWorkMemory(block);
+}
+
+}  // namespace
