@@ -42,12 +42,11 @@ int DemoCommand(const std::vector<std::string>& args) {
   }
   RunOptions options;
   options.camera = kDemoCamera;
-  int status = RunToCompletion(options, script);
+  int status = RunToCompletion(options, script, &script);
   std::string result = sim::TheBoard().text.Row(26, 1);
   while (!result.empty() && result.back() == ' ') result.pop_back();
   std::printf("%s\n", sim::SjisToUtf8(result).c_str());
   std::printf("(the mark's centre is %.2f, %.2f)\n", kMarkX, kMarkY);
   std::puts("wrote zarnekto-demo.png");
-  if (status == 0 && script.FirstLeft()) return 5;
   return status;
 }

@@ -91,8 +91,9 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   return true;
 }
 
-int RunToCompletion(const RunOptions& options, sim::Operator& op, int (*entry)(int, char**)) {
-  if (!SetUpBoard(options, op, dynamic_cast<sim::OperatorScript*>(&op))) return 2;
+int RunToCompletion(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script,
+                    int (*entry)(int, char**)) {
+  if (!SetUpBoard(options, op, script)) return 2;
   char name[] = "zarnekto";
   char* argv[] = {name, nullptr};
   int status = 0;
@@ -102,7 +103,7 @@ int RunToCompletion(const RunOptions& options, sim::Operator& op, int (*entry)(i
     std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
     status = ended.status;
   }
-  return EndRun(options, nullptr, status);
+  return EndRun(options, script, status);
 }
 
 int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {

@@ -31,6 +31,7 @@ int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorSc
 
 // Runs the application to its end and answers its status, without ending the process (the start-up
 // and shut-down of the board as ProgramMain does them, less the process exit).
-// entry: the application's entry (ApplicationMain unless said otherwise).
+// script: the operator when it is a script (its statuses 3, 4 and 5 apply); entry: the
+// application's entry (ApplicationMain unless said otherwise).
 int RunToCompletion(const RunOptions& options, sim::Operator& op,
-                    int (*entry)(int, char**) = nullptr);
+                    sim::OperatorScript* script = nullptr, int (*entry)(int, char**) = nullptr);
