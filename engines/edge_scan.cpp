@@ -1,0 +1,294 @@
+// One scan of the edge-pair engine: sampling, slope, peak and extreme marks, edge placement and
+// pairing, and the per-pair measures.
+#include "edge_scan.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "board.h"
+#include "line_walk.h"
+
+namespace {
+
+EdgePairWorkArea& area = edgePairArea;
+
+void StorePixel(int x, int y) {
+  int n = area.sampleCount;
+  area.sampleX[n] = x;
+  area.sampleY[n] = y;
+  area.samples[n] = area.pixels[static_cast<std::ptrdiff_t>(y) * area.frameWidth + x];
+  area.sampleCount = n + 1;
+}
+
+// Lines wholly inside the frame pay no bounds test per pixel.
+void StorePlain(int x, int y) {
+  StorePixel(x, y);
+}
+
+void StoreChecked(int x, int y) {
+  if (x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight) StorePixel(x, y);
+}
+
+bool Inside(int x, int y) {
+  return x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight;
+}
+
+// An edge of pair i that either opens the pair (step 0) or completes it (step 1). Beyond the
+// 512 stored pairs an opening edge is dropped and a completing one fails the scan.
+enum class Edge { Rising, Falling };
+bool PlaceEdge(Edge kind, int a, int b, int i, int q, int step) {
+  if (i >= kMaxEdgePairs) return step == 0;
+  if (kind == Edge::Rising)
+    LocateRisingEdge(a, b, i, q);
+  else
+    LocateFallingEdge(a, b, i, q);
+  return true;
+}
+
+// Moves sample k by the fraction f (1/16 of a step) along the scan direction.
+void StoreEdge(std::int32_t* xs, std::int32_t* ys, int i, int k, int f) {
+  xs[i] = 16 * area.sampleX[k] + area.cosine * f / 32768;
+  ys[i] = 16 * area.sampleY[k] + area.sine * f / 32768;
+}
+
+std::int32_t ClampToInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// v squared, where any |v| above 46340 already makes a sum beyond the 32-bit range.
+std::int64_t Square(std::int64_t v) {
+  v = std::min<std::int64_t>(v < 0 ? -v : v, 46341);
+  return v * v;
+}
+
+}  // namespace
+
+void FitVector(std::int64_t& dx, std::int64_t& dy) {
+  while (std::llabs(dx) > std::numeric_limits<std::int32_t>::max() ||
+         std::llabs(dy) > std::numeric_limits<std::int32_t>::max()) {
+    dx /= 2;
+    dy /= 2;
+  }
+}
+
+void SetScanDirection(int x0, int y0, int x1, int y1) {
+  std::int64_t dx = std::int64_t{x1} - x0;
+  std::int64_t dy = std::int64_t{y1} - y0;
+  FitVector(dx, dy);
+  area.angle = BoardAngle(static_cast<int>(dx), static_cast<int>(dy));
+  area.cosine = BoardCosine(area.angle);
+  area.sine = BoardSine(area.angle);
+}
+
+void ResetScan() {
+  area.sampleCount = 0;
+  for (std::uint8_t* flags : {area.risePeak, area.fallPeak, area.greyMax, area.greyMin})
+    if (flags) std::memset(flags, 0, static_cast<size_t>(area.capacity));
+}
+
+int ScanEdgePairs(int x0, int y0, int x1, int y1, int slopePercent, int levelPercent) {
+  if (area.state != kEdgePairOpen) return -3;
+  SetScanDirection(x0, y0, x1, y1);
+  ResetScan();
+  if (SampleLine(x0, y0, x1, y1) == -999) return -999;
+  DifferentiateProfile();
+  MarkSlopePeaks(slopePercent);
+  MarkGreyExtrema();
+  return PairEdges(levelPercent);
+}
+
+int SampleLine(int x0, int y0, int x1, int y1) {
+  area.pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(-1));
+  if (!area.pixels) return -999;
+  area.store = Inside(x0, y0) && Inside(x1, y1) ? StorePlain : StoreChecked;
+  WalkLine(x0, y0, x1, y1, area.store);
+  return 0;
+}
+
+void DifferentiateProfile() {
+  const std::int32_t* s = area.samples;
+  for (int i = 1; i < area.sampleCount - 1; ++i) area.slope[i] = s[i + 1] - s[i - 1];
+}
+
+void MarkSlopePeaks(int p) {
+  const int n = area.sampleCount;
+  const std::int32_t* d = area.slope;
+  bool riseArmed = false;
+  bool fallArmed = false;
+  int maxRise = -256;
+  int minFall = 256;
+  for (int i = 2; i < n - 2; ++i) {
+    int v = d[i];
+    if (v > 0) {
+      if (v > d[i - 1]) riseArmed = true;
+      if (riseArmed && v > d[i + 1]) {
+        area.risePeak[i] = 255;
+        riseArmed = false;
+        maxRise = std::max(maxRise, v);
+      }
+    } else if (v < 0) {
+      if (v < d[i - 1]) fallArmed = true;
+      if (fallArmed && v < d[i + 1]) {
+        area.fallPeak[i] = 255;
+        fallArmed = false;
+        minFall = std::min(minFall, v);
+      }
+    }
+  }
+  const int riseLimit = p * maxRise / 100;
+  const int fallLimit = p * minFall / 100;
+  for (int i = 2; i < n - 2; ++i) {
+    if (area.risePeak[i] == 255 && d[i] < riseLimit) area.risePeak[i] = 0;
+    if (area.fallPeak[i] == 255 && d[i] > fallLimit) area.fallPeak[i] = 0;
+  }
+}
+
+// After a rising peak only the maximum is followed (lo = -1 cannot be undercut), after a
+// falling one only the minimum (hi = 256 cannot be exceeded), before the first peak both.
+void MarkGreyExtrema() {
+  const int n = area.sampleCount;
+  int hi = -1;
+  int lo = 256;
+  int hiPos = 1;
+  int loPos = 1;
+  for (int i = 1; i < n - 1; ++i) {
+    if (area.risePeak[i] == 255) {
+      area.greyMin[loPos] = 255;
+      hi = -1;
+      lo = -1;
+    } else if (area.fallPeak[i] == 255) {
+      area.greyMax[hiPos] = 255;
+      hi = 256;
+      lo = 256;
+    }
+    int v = area.samples[i];
+    if (v > hi) {
+      hi = v;
+      hiPos = i;
+    }
+    if (v < lo) {
+      lo = v;
+      loPos = i;
+    }
+  }
+  if (lo == -1)
+    area.greyMax[hiPos] = 255;
+  else if (hi == 256)
+    area.greyMin[loPos] = 255;
+}
+
+// The first edge of the line decides the kind of bar: it is always of the wanted kind, so
+// pairing with the polarity it implies skips nothing.
+int PairEdges(int q) {
+  for (int i = 1; i < area.sampleCount - 1; ++i) {
+    if (area.greyMin[i] == 255) return PairEdgesByPolarity(q, 1);
+    if (area.greyMax[i] == 255) return PairEdgesByPolarity(q, 0);
+  }
+  area.pairCount = 0;
+  return 0;
+}
+
+int PairEdgesByPolarity(int q, int polarity) {
+  const int riseStep = polarity == 1 ? 0 : 1;
+  const int fallStep = polarity == 1 ? 1 : 0;
+  int lastMin = 0;
+  int lastMax = 0;
+  int pairIndex = 0;
+  bool placed = false;
+  for (int i = 1; i < area.sampleCount - 1; ++i) {
+    if (area.greyMin[i] == 255) {
+      if (lastMax != 0 && (placed || polarity == 0)) {
+        if (!PlaceEdge(Edge::Falling, lastMax, i, pairIndex, q, fallStep)) {
+          area.pairCount = kMaxEdgePairs;
+          return -5;
+        }
+        pairIndex += fallStep;
+        placed = true;
+      }
+      lastMin = i;
+    } else if (area.greyMax[i] == 255) {
+      if (lastMin != 0 && (placed || polarity == 1)) {
+        if (!PlaceEdge(Edge::Rising, lastMin, i, pairIndex, q, riseStep)) {
+          area.pairCount = kMaxEdgePairs;
+          return -5;
+        }
+        pairIndex += riseStep;
+        placed = true;
+      }
+      lastMax = i;
+    }
+  }
+  area.pairCount = pairIndex;
+  return 0;
+}
+
+void LocateRisingEdge(int a, int b, int i, int q) {
+  const std::int32_t* s = area.samples;
+  area.riseX[i] = 16 * area.sampleX[a];
+  area.riseY[i] = 16 * area.sampleY[a];
+  const int level = s[a] + q * (s[b] - s[a]) / 100;
+  for (int k = a; k <= b; ++k) {
+    if (s[k] <= level && s[k + 1] >= level) {
+      int f = s[k + 1] == s[k] ? 0 : 16 * (level - s[k]) / (s[k + 1] - s[k]);
+      StoreEdge(area.riseX, area.riseY, i, k, f);
+      return;
+    }
+  }
+}
+
+void LocateFallingEdge(int a, int b, int i, int q) {
+  const std::int32_t* s = area.samples;
+  area.fallX[i] = 16 * area.sampleX[a];
+  area.fallY[i] = 16 * area.sampleY[a];
+  const int level = s[b] + q * (s[a] - s[b]) / 100;
+  for (int k = a; k <= b; ++k) {
+    if (s[k] >= level && s[k + 1] <= level) {
+      int f = s[k + 1] == s[k] ? 0 : 16 * (s[k] - level) / (s[k] - s[k + 1]);
+      StoreEdge(area.fallX, area.fallY, i, k, f);
+      return;
+    }
+  }
+}
+
+std::int32_t AspectLength(std::int64_t dx, std::int64_t dy, int pixelWidth, int pixelHeight) {
+  std::int64_t ey = std::int64_t{pixelHeight} * dy / pixelWidth;
+  return BoardSquareRoot(ClampToInt32(Square(dx) + Square(ey)));
+}
+
+void ComputePairMeasures(int pixelWidth, int pixelHeight, int lengthFactor, EdgePairMeasures* m) {
+  const int n = area.pairCount;
+  m->count = n;
+  auto scaled = [&](std::int64_t dx, std::int64_t dy) {
+    std::int64_t length = AspectLength(dx, dy, pixelWidth, pixelHeight);
+    return ClampToInt32(lengthFactor * length / 256);
+  };
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t* rx = area.riseX;
+    const std::int32_t* ry = area.riseY;
+    const std::int32_t* fx = area.fallX;
+    const std::int32_t* fy = area.fallY;
+    m->width[i] = scaled(std::abs(rx[i] - fx[i]), std::abs(ry[i] - fy[i]));
+    if (i == 0) {
+      m->pitch[0] = 0;
+    } else {
+      // The sums are halved before the absolute value is taken.
+      int px = std::abs(((rx[i] - rx[i - 1]) + (fx[i] - fx[i - 1])) / 2);
+      int py = std::abs(((ry[i] - ry[i - 1]) + (fy[i] - fy[i - 1])) / 2);
+      m->pitch[i] = scaled(px, py);
+    }
+    m->centreX[i] = (rx[i] + fx[i]) / 2;
+    m->centreY[i] = (ry[i] + fy[i]) / 2;
+  }
+}
+
+LineStep PerpendicularStep(int x0, int y0, int x1, int y1) {
+  std::int64_t dx = std::int64_t{x1} - x0;
+  std::int64_t dy = std::int64_t{y1} - y0;
+  LineStep step{};
+  if (!(3 * dy * dy < dx * dx)) step.x = dy > 0 ? 1 : -1;
+  if (!(3 * dx * dx < dy * dy)) step.y = dx > 0 ? -1 : 1;
+  return step;
+}
