@@ -205,6 +205,19 @@ TEST_F(EdgeScanTest, ClosedEngineScansNothing) {
 // longer profile put into the work area by hand: alternating darkest and brightest samples.
 class PairLimitTest : public EdgeScanTest {
  protected:
+  void SetUp() override {
+    EdgeScanTest::SetUp();
+    saved_ = edgePairArea;
+  }
+  // The engine's own buffers go back before it closes.
+  void TearDown() override {
+    edgePairArea.samples = saved_.samples;
+    edgePairArea.sampleX = saved_.sampleX;
+    edgePairArea.sampleY = saved_.sampleY;
+    edgePairArea.greyMin = saved_.greyMin;
+    edgePairArea.greyMax = saved_.greyMax;
+    EdgeScanTest::TearDown();
+  }
   void Fill(int extremes) {
     const int n = extremes + 2;
     samples_.assign(n, 10);
@@ -218,7 +231,6 @@ class PairLimitTest : public EdgeScanTest {
     xs_.resize(n);
     for (int i = 0; i < n; ++i) xs_[i] = i;
     ys_.assign(n, 0);
-    saved_ = edgePairArea;
     edgePairArea.samples = samples_.data();
     edgePairArea.sampleX = xs_.data();
     edgePairArea.sampleY = ys_.data();
@@ -227,13 +239,6 @@ class PairLimitTest : public EdgeScanTest {
     edgePairArea.sampleCount = n;
     edgePairArea.cosine = 32768;
     edgePairArea.sine = 0;
-  }
-  void Restore() {
-    edgePairArea.samples = saved_.samples;
-    edgePairArea.sampleX = saved_.sampleX;
-    edgePairArea.sampleY = saved_.sampleY;
-    edgePairArea.greyMin = saved_.greyMin;
-    edgePairArea.greyMax = saved_.greyMax;
   }
   std::vector<std::int32_t> samples_, xs_, ys_;
   std::vector<std::uint8_t> flags_, maxFlags_;
@@ -250,7 +255,6 @@ TEST_F(PairLimitTest, FiveHundredTwelvePairsFitAndTheNextFails) {
   Fill(1027);
   EXPECT_EQ(PairEdges(50), -5);
   EXPECT_EQ(edgePairArea.pairCount, 512);
-  Restore();
 }
 
 }  // namespace
