@@ -47,10 +47,25 @@ bool PlaceEdge(Edge kind, int a, int b, int i, int q, int step) {
   return true;
 }
 
-// Moves sample k by the fraction f (1/16 of a step) along the scan direction.
-void StoreEdge(std::int32_t* xs, std::int32_t* ys, int i, int k, int f) {
-  xs[i] = 16 * area.sampleX[k] + area.cosine * f / 32768;
-  ys[i] = 16 * area.sampleY[k] + area.sine * f / 32768;
+// Edge i at the first crossing of the level from sample a towards b, rising (sign 1: a sample at
+// or below the level followed by one at or above it) or falling (sign -1, the other way round),
+// moved from its sample by the fraction f (1/16 of a step) along the scan direction. Without a
+// crossing the edge stays on sample a.
+void PlaceAtCrossing(std::int32_t* xs, std::int32_t* ys, int a, int b, int i, int level, int sign) {
+  const std::int32_t* s = area.samples;
+  xs[i] = 16 * area.sampleX[a];
+  ys[i] = 16 * area.sampleY[a];
+  const int target = sign * level;
+  for (int k = a; k <= b; ++k) {
+    const int here = sign * s[k];
+    const int next = sign * s[k + 1];
+    if (here <= target && next >= target) {
+      const int f = next == here ? 0 : 16 * (target - here) / (next - here);
+      xs[i] = 16 * area.sampleX[k] + area.cosine * f / 32768;
+      ys[i] = 16 * area.sampleY[k] + area.sine * f / 32768;
+      return;
+    }
+  }
 }
 
 std::int32_t ClampToInt32(std::int64_t v) {
@@ -199,27 +214,21 @@ int PairEdgesByPolarity(int q, int polarity) {
   int pairIndex = 0;
   bool placed = false;
   for (int i = 1; i < area.sampleCount - 1; ++i) {
-    if (area.greyMin[i] == 255) {
-      if (lastMax != 0 && (placed || polarity == 0)) {
-        if (!PlaceEdge(Edge::Falling, lastMax, i, pairIndex, q, fallStep)) {
-          area.pairCount = kMaxEdgePairs;
-          return -5;
-        }
-        pairIndex += fallStep;
-        placed = true;
+    const bool atMin = area.greyMin[i] == 255;
+    if (!atMin && area.greyMax[i] != 255) continue;
+    // A darkest sample ends a falling edge from the last brightest one, and the other way round.
+    const int from = atMin ? lastMax : lastMin;
+    const int firstOfPolarity = atMin ? 0 : 1;
+    if (from != 0 && (placed || polarity == firstOfPolarity)) {
+      const int step = atMin ? fallStep : riseStep;
+      if (!PlaceEdge(atMin ? Edge::Falling : Edge::Rising, from, i, pairIndex, q, step)) {
+        area.pairCount = kMaxEdgePairs;
+        return -5;
       }
-      lastMin = i;
-    } else if (area.greyMax[i] == 255) {
-      if (lastMin != 0 && (placed || polarity == 1)) {
-        if (!PlaceEdge(Edge::Rising, lastMin, i, pairIndex, q, riseStep)) {
-          area.pairCount = kMaxEdgePairs;
-          return -5;
-        }
-        pairIndex += riseStep;
-        placed = true;
-      }
-      lastMax = i;
+      pairIndex += step;
+      placed = true;
     }
+    (atMin ? lastMin : lastMax) = i;
   }
   area.pairCount = pairIndex;
   return 0;
@@ -227,30 +236,13 @@ int PairEdgesByPolarity(int q, int polarity) {
 
 void LocateRisingEdge(int a, int b, int i, int q) {
   const std::int32_t* s = area.samples;
-  area.riseX[i] = 16 * area.sampleX[a];
-  area.riseY[i] = 16 * area.sampleY[a];
-  const int level = s[a] + q * (s[b] - s[a]) / 100;
-  for (int k = a; k <= b; ++k) {
-    if (s[k] <= level && s[k + 1] >= level) {
-      int f = s[k + 1] == s[k] ? 0 : 16 * (level - s[k]) / (s[k + 1] - s[k]);
-      StoreEdge(area.riseX, area.riseY, i, k, f);
-      return;
-    }
-  }
+  PlaceAtCrossing(area.riseX, area.riseY, a, b, i, s[a] + q * (s[b] - s[a]) / 100, 1);
 }
 
+// The level is again the dark level plus q percent of the amplitude.
 void LocateFallingEdge(int a, int b, int i, int q) {
   const std::int32_t* s = area.samples;
-  area.fallX[i] = 16 * area.sampleX[a];
-  area.fallY[i] = 16 * area.sampleY[a];
-  const int level = s[b] + q * (s[a] - s[b]) / 100;
-  for (int k = a; k <= b; ++k) {
-    if (s[k] >= level && s[k + 1] <= level) {
-      int f = s[k + 1] == s[k] ? 0 : 16 * (s[k] - level) / (s[k] - s[k + 1]);
-      StoreEdge(area.fallX, area.fallY, i, k, f);
-      return;
-    }
-  }
+  PlaceAtCrossing(area.fallX, area.fallY, a, b, i, s[b] + q * (s[a] - s[b]) / 100, -1);
 }
 
 std::int32_t AspectLength(std::int64_t dx, std::int64_t dy, int pixelWidth, int pixelHeight) {

@@ -7,18 +7,6 @@
 
 namespace {
 
-struct Pair {
-  int rise;
-  int fall;
-  bool operator==(const Pair&) const = default;
-};
-
-std::vector<Pair> PairsX(const EdgePairResult& r) {
-  std::vector<Pair> out;
-  for (int i = 0; i < r.count; ++i) out.push_back({r.riseX[i], r.fallX[i]});
-  return out;
-}
-
 std::vector<int> Marked(const std::uint8_t* flags) {
   std::vector<int> out;
   for (int i = 0; i < edgePairArea.sampleCount; ++i)
@@ -26,16 +14,8 @@ std::vector<int> Marked(const std::uint8_t* flags) {
   return out;
 }
 
-class EdgeScanTest : public ProfileTest {
+class EdgeScanTest : public OpenEngineTest {
  protected:
-  void SetUp() override {
-    ProfileTest::SetUp();
-    ASSERT_EQ(OpenEdgePairEngine(), 0);
-  }
-  void TearDown() override {
-    CloseEdgePairEngine();
-    ProfileTest::TearDown();
-  }
   // Writes the profile into row 1 and scans it from x = 0 to its last pixel (or back).
   EdgePairResult ScanRow(const std::vector<int>& profile, int slope = 30, int level = 50,
                          bool backwards = false) {
@@ -62,7 +42,7 @@ TEST_F(EdgeScanTest, BrightBarMarksPeaksExtremaAndOnePair) {
   EXPECT_EQ(Marked(edgePairArea.fallPeak), std::vector<int>{12});
   EXPECT_EQ(Marked(edgePairArea.greyMin), (std::vector<int>{1, 12}));
   EXPECT_EQ(Marked(edgePairArea.greyMax), std::vector<int>{6});
-  EXPECT_EQ(PairsX(r), (std::vector<Pair>{{88, 184}}));
+  EXPECT_EQ(PairsX(r), (std::vector<PairX>{{88, 184}}));
   EXPECT_EQ(r.riseY[0], 16);
   EXPECT_EQ(r.fallY[0], 16);
   EdgePairMeasures m = Measures();
@@ -79,7 +59,7 @@ struct RowCase {
   int slope;
   int level;
   bool backwards;
-  std::vector<Pair> pairs;
+  std::vector<PairX> pairs;
   std::vector<int> widths;
 };
 
@@ -190,7 +170,7 @@ TEST_F(EdgeScanTest, NoFrameAddressKeepsThePreviousPairs) {
   board().frames.currentGray = 7;  // a frame memory that was never allocated
   EdgePairResult r{};
   EXPECT_EQ(LocateEdgePairs(0, 1, 17, 1, 30, 50, &r), -999);
-  EXPECT_EQ(PairsX(r), (std::vector<Pair>{{88, 184}}));
+  EXPECT_EQ(PairsX(r), (std::vector<PairX>{{88, 184}}));
 }
 
 TEST_F(EdgeScanTest, ClosedEngineScansNothing) {
@@ -198,7 +178,7 @@ TEST_F(EdgeScanTest, ClosedEngineScansNothing) {
   CloseEdgePairEngine();
   EdgePairResult r{};
   EXPECT_EQ(LocateEdgePairs(0, 1, 17, 1, 30, 50, &r), -3);
-  EXPECT_EQ(PairsX(r), (std::vector<Pair>{{88, 184}}));  // the pairs survive the close
+  EXPECT_EQ(PairsX(r), (std::vector<PairX>{{88, 184}}));  // the pairs survive the close
 }
 
 // No line of a 512-pixel frame holds more than 256 pairs, so the 512-pair limit is shown on a

@@ -14,29 +14,8 @@ constexpr int H = sim::kFrameHeight;
 const std::vector<int> kBrightBar = Expand({{10, 6}, {200, 6}, {10, 6}});
 const std::vector<int> kTwoBars = Expand({{10, 4}, {200, 4}, {10, 4}, {200, 4}, {10, 4}});
 
-struct Pair {
-  int rise;
-  int fall;
-  bool operator==(const Pair&) const = default;
-};
-
-std::vector<Pair> PairsX(const EdgePairResult& r) {
-  std::vector<Pair> out;
-  for (int i = 0; i < r.count; ++i) out.push_back({r.riseX[i], r.fallX[i]});
-  return out;
-}
-
-class EdgeVariantsTest : public ProfileTest {
+class EdgeVariantsTest : public OpenEngineTest {
  protected:
-  void SetUp() override {
-    ProfileTest::SetUp();
-    ASSERT_EQ(OpenEdgePairEngine(), 0);
-  }
-  void TearDown() override {
-    CloseEdgePairEngine();
-    EXPECT_TRUE(board().blocks.live.empty());
-    ProfileTest::TearDown();
-  }
   std::vector<int> Samples() {
     return {edgePairArea.samples, edgePairArea.samples + edgePairArea.sampleCount};
   }
@@ -115,7 +94,7 @@ TEST_F(EdgeVariantsTest, PolarityChoosesDarkOrBrightBars) {
   EXPECT_EQ(r.riseX[1], 312);
   // Bright bars skip the first falling edge.
   ASSERT_EQ(LocateBandEdgePairs(0, 1, 24, 1, 30, 50, 1, 1, &r), 0);
-  EXPECT_EQ(PairsX(r), (std::vector<Pair>{{152, 232}}));
+  EXPECT_EQ(PairsX(r), (std::vector<PairX>{{152, 232}}));
 }
 
 TEST_F(EdgeVariantsTest, BandMeasuresAndMeans) {

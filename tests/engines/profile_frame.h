@@ -37,3 +37,30 @@ class ProfileTest : public BoardTest {
     for (size_t i = 0; i < values.size(); ++i) Put(x, y + int(i), values[i]);
   }
 };
+
+// A test with the engine open from the start; every block goes back at its end.
+class OpenEngineTest : public ProfileTest {
+ protected:
+  void SetUp() override {
+    ProfileTest::SetUp();
+    ASSERT_EQ(OpenEdgePairEngine(), 0);
+  }
+  void TearDown() override {
+    CloseEdgePairEngine();
+    EXPECT_TRUE(board().blocks.live.empty());
+    ProfileTest::TearDown();
+  }
+};
+
+// One pair along x, 1/16 pixel.
+struct PairX {
+  int rise;
+  int fall;
+  bool operator==(const PairX&) const = default;
+};
+
+inline std::vector<PairX> PairsX(const EdgePairResult& r) {
+  std::vector<PairX> out;
+  for (int i = 0; i < r.count; ++i) out.push_back({r.riseX[i], r.fallX[i]});
+  return out;
+}
