@@ -22,17 +22,17 @@ void StorePixel(int x, int y) {
   area.sampleCount = n + 1;
 }
 
+bool Inside(int x, int y) {
+  return x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight;
+}
+
 // Lines wholly inside the frame pay no bounds test per pixel.
 void StorePlain(int x, int y) {
   StorePixel(x, y);
 }
 
 void StoreChecked(int x, int y) {
-  if (x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight) StorePixel(x, y);
-}
-
-bool Inside(int x, int y) {
-  return x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight;
+  if (Inside(x, y)) StorePixel(x, y);
 }
 
 // An edge of pair i that either opens the pair (step 0) or completes it (step 1). Beyond the

@@ -52,7 +52,7 @@ int SampleBand(int x0, int y0, int x1, int y1, int bandWidth) {
   area.pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(-1));
   if (!area.pixels) return -999;
   // Offsets beyond the larger frame side never reach a pixel of a line inside the frame.
-  const int m = std::min((bandWidth - 1) / 2, area.capacity);
+  const int m = std::clamp((bandWidth - 1) / 2, 0, area.capacity);
   std::intptr_t block = AllocWorkMemory((m + 1) * static_cast<int>(sizeof(BandOffset)));
   if (!block) return -1;
   auto* offsets = reinterpret_cast<BandOffset*>(block);

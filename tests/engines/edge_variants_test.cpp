@@ -181,6 +181,19 @@ TEST(CalibrateLengthFactor, Table) {
   }
 }
 
+TEST_F(EdgeVariantsTest, CalibratedFactorGivesLengthsInTheReferenceUnit) {
+  // Two bars 8 pixels apart (pitch 128) that the reference says are 400 units apart.
+  WriteRow(1, kTwoBars);
+  EdgePairMeans means{};
+  ASSERT_EQ(MeasureMeanEdgePairs(0, 1, 19, 1, 30, 50, 1, 1000, 1000, &means), 0);
+  ASSERT_EQ(CalibrateLengthFactor(&means, 400, 0), 0);
+  ASSERT_EQ(means.lengthFactor, 800);
+  EdgePairMeasures m{};
+  ASSERT_EQ(MeasureEdgePairs(0, 1, 19, 1, 30, 50, 1, 1000, 1000, means.lengthFactor, &m), 0);
+  EXPECT_EQ(m.pitch[1], 400);
+  EXPECT_EQ(m.width[0], 200);
+}
+
 TEST(PerpendicularOffsets, Table) {
   struct Case {
     const char* name;
