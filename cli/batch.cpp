@@ -19,7 +19,11 @@ class BatchOperator : public sim::Operator {
  public:
   BatchOperator(const BatchSettings& s, const std::vector<std::string>& sources)
       : settings_(s), sources_(sources) {
-    for (const std::string& source : sources) results_.push_back(BatchResult{source});
+    for (const std::string& source : sources) {
+      BatchResult r;
+      r.source = source;
+      results_.push_back(r);
+    }
   }
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {

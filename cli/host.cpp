@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "board.h"
+#include "engines.h"
 
 namespace {
 
@@ -58,8 +59,9 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
   if (a == "--fs0") return value(o.fs0);
   if (a == "--kernels") {
     if (!value(o.kernels)) return false;
-    if (o.kernels == "auto" || o.kernels == "scalar" || o.kernels == "mmx") return true;
-    error = "--kernels takes auto, scalar or mmx";
+    if (o.kernels == "auto" || o.kernels == "scalar" || o.kernels == "mmx" || o.kernels == "avx2")
+      return true;
+    error = "--kernels takes auto, scalar, mmx or avx2";
     return false;
   }
   error = "unknown option " + a;
@@ -87,7 +89,7 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   }
   b.files.fs0 = options.fs0;
   b.op = &op;
-  ForceMmx(options.kernels == "scalar" ? 0 : options.kernels == "mmx" ? 1 : -1);
+  ChooseKernelsByName(options.kernels.c_str());
   return true;
 }
 

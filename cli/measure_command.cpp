@@ -12,7 +12,7 @@ namespace {
 const char kMeasureUsage[] =
     "usage: zarnekto measure [--window X0,Y0,X1,Y1] [--direction xy|x|y] [--average N]\n"
     "                        [--slope P] [--level P] [--format text|json]\n"
-    "                        [--kernels auto|scalar|mmx] IMAGE...\n"
+    "                        [--kernels auto|scalar|mmx|avx2] IMAGE...\n"
     "\n"
     "Measures the register-mark centre of each image (PGM, PNG or raw 512x480 bytes, or\n"
     "mark:CX,CY[,KEY=VALUE...] for a synthetic mark), taken as the camera image, with the\n"
@@ -148,7 +148,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
       json = format == 1;
     } else if (a == "--kernels") {
       int kernels = 0;
-      ok = ParseChoice(v, {"auto", "scalar", "mmx"}, kernels);
+      ok = ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, kernels);
       options.kernels = v;
     } else {
       return Usage("unknown option " + a);

@@ -11,7 +11,7 @@ namespace {
 const char kRunUsage[] =
     "usage: zarnekto run [--script FILE | --window [--scale N]] [--camera SOURCE]\n"
     "                    [--fs0 DIR] [--board NAME=VALUE]... [--trace FILE] [--snapshot FILE]\n"
-    "                    [--kernels auto|scalar|mmx]\n"
+    "                    [--kernels auto|scalar|mmx|avx2]\n"
     "\n"
     "Runs the measurement application on the simulated board.\n"
     "  --script FILE     operate the board from an operator script\n"
@@ -27,7 +27,8 @@ const char kRunUsage[] =
     "%s"
     "  --trace FILE      write every command block as a JSON line\n"
     "  --snapshot FILE   write the monitor as PNG when the run ends\n"
-    "  --kernels K       image kernels: auto (by the processor), scalar or mmx\n"
+    "  --kernels K       image kernels: auto (the widest the processor has), scalar, mmx or\n"
+    "                    avx2 (mmx where the processor lacks it)\n"
     "\n"
     "Exit status: the application's; 3 a failed expectation of the script, 4 the script ended\n"
     "while the application waits for input, 5 the application ended with script commands left,\n"

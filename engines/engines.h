@@ -1,10 +1,23 @@
-// The host-side image engines over frame memory.
+// The host-side image engines over frame memory, and the library state shared with the board.
 //
+//   libstate.h       LibraryState, the window table, rectangles, serial ports, setting slots
+//   planes.h         frame memory names, SelectWindowPlanes, FindWindowPlane, ClearFrameBits,
+//                    LoadPlaneFromBuffer, BinarizeWindow
+//   kernel_choice.h  the kernel tiers (scalar, MMX, AVX2) and how tests force them
+//   projection.h     ProjectWindow, ProjectionStats
+//   frame_ops.h      CopyFrameMasked, AddFramesSaturated, SubtractFramesSaturated, FilterWindow3x3
 //   edge_pair.h      the edge-pair engine: work area, records, MeasureEdgePairs, LocateEdgePairs
 //   edge_scan.h      one scan of the edge-pair engine and its per-pair measures
 //   edge_variants.h  mean measures, calibration and band scans of the edge-pair engine
 //   line_search.h    the line-profile search (SearchLineEdge)
 #pragma once
+
+// Library state, projection and frame arithmetic.
+#include "frame_ops.h"
+#include "kernel_choice.h"
+#include "libstate.h"
+#include "planes.h"
+#include "projection.h"
 
 // Edge-pair engine and line-profile search.
 #include "edge_pair.h"

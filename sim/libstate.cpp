@@ -1,4 +1,4 @@
-// The LibraryState block and SetProcessWindow (201).
+// The LibraryState block, SetProcessWindow (201) and the input-mode query (216).
 #include "libstate.h"
 
 #include <cstring>
@@ -40,16 +40,35 @@ std::int32_t GetLibraryState(Board& b, Words w) {
   return Answer(w, reinterpret_cast<std::intptr_t>(b.state.block.get()));
 }
 
-// 201: the rectangle becomes the current window entry's processing window.
+// 201: the rectangle becomes the current window entry's processing window. The board refuses
+// (-1, nothing changes) a rectangle that does not lie inside the frame with x0 <= x1 and
+// y0 <= y1 (a single row or column is a window of the board), and a current window number
+// outside the table.
 std::int32_t SetProcessWindow(Board& b, Words w) {
-  int at = b.state.WindowAt(b.state.CurrentWindow()) + 52;
+  int x0 = Int(w, 1), y0 = Int(w, 2), x1 = Int(w, 3), y1 = Int(w, 4);
+  int window = b.state.CurrentWindow();
+  bool inside = x0 >= 0 && y0 >= 0 && x0 <= x1 && y0 <= y1 && x1 < kFrameWidth && y1 < kFrameHeight;
+  if (!inside || window < 0 || window >= kWindowCount) return Answer(w, -1);
+  int at = b.state.WindowAt(window) + 52;
   for (int k = 0; k < 4; ++k) b.state.SetWord(at + 4 * k, Int(w, k + 1));
   return Answer(w, 0);
+}
+
+// 216: answers the input mode it is asked about when the board takes that mode from its own
+// camera input (modes 0 to 7), and -1 otherwise: modes 10 and 11 are the modes the board takes
+// from a host display (their rectangle is the display source rectangle), any other value is no
+// input mode at all, and in host display mode the board has no image path of its own for any
+// mode (the host refreshes the display after each snapshot).
+std::int32_t AskInputMode(Board& b, Words w) {
+  int mode = Int(w, 1);
+  bool own = mode >= 0 && mode <= 7 && !b.hostDisplay.On();
+  return Answer(w, own ? mode : -1);
 }
 
 const CommandHandler kHandlers[] = {
     {Family::User, 2, GetLibraryState},
     {Family::User, 201, SetProcessWindow},
+    {Family::User, 216, AskInputMode},
 };
 
 }  // namespace

@@ -66,7 +66,9 @@ class MeasureRunTest : public BoardTest {
   int LinesDrawn(int x0, int y0, int x1, int y1) {
     int n = 0;
     for (const auto& r : Commands(354))
-      if (r.Word(1) == x0 && r.Word(2) == y0 && r.Word(3) == x1 && r.Word(4) == y1 && r.Word(5) == -1) ++n;
+      if (r.Word(1) == x0 && r.Word(2) == y0 && r.Word(3) == x1 && r.Word(4) == y1 &&
+          r.Word(5) == -1)
+        ++n;
     return n;
   }
   std::vector<std::pair<int, int>> ConfirmButtons() {
@@ -94,8 +96,12 @@ TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
     ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
     ASSERT_EQ(lastOutcome.status, 0);
     double cx = lastOutcome.cx, cy = lastOutcome.cy;
-    if (c.x) EXPECT_NEAR(cx, kMarkX, 0.25);
-    if (c.y) EXPECT_NEAR(cy, kMarkY, 0.25);
+    if (c.x) {
+      EXPECT_NEAR(cx, kMarkX, 0.25);
+    }
+    if (c.y) {
+      EXPECT_NEAR(cy, kMarkY, 0.25);
+    }
     std::string expected = c.direction == 0   ? Format1("トンボ中心( %.1f, %.1f )", cx, cy)
                            : c.direction == 1 ? Format1("トンボ中心( %.1f, ---- )", cx)
                                               : Format1("トンボ中心( ----, %.1f )", cy);
@@ -189,11 +195,22 @@ TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
   EXPECT_EQ(message[0].Word(2), 200);
   EXPECT_EQ(message[0].texts.at(3), "fload_err");
   EXPECT_EQ(message[0].texts.at(4), "\\FS0\\GRAYMEM1.DAT");
-  EXPECT_EQ(TextAt(1, 30, 18), "　　　　　　　　　") << "the loading text is erased";
+  std::vector<std::string> row30;
+  for (const auto& r : Commands(403))
+    if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
+  ASSERT_GE(row30.size(), 2u);
+  EXPECT_EQ(row30[0], "画像ロード中．．．");
+  EXPECT_EQ(row30[1], "　　　　　　　　　") << "the loading text is erased before the message";
   EXPECT_EQ(Commands(201).size(), 2u) << "the run went on to the projection";
 }
 
+// With the camera stopped after a fixed-image run, the profiles stay where the run wrote them.
 TEST_F(MeasureRunTest, ProfilesStayInFrameMemoryZero) {
+  std::string folder = TempPath("fs0_profiles");
+  mkdir(folder.c_str(), 0755);
+  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << BarPixels({261});
+  board().files.fs0 = folder;
+  settings.fixedImage = 1;
   settings.windowX0 = 100;
   settings.windowY0 = 50;
   settings.windowX1 = 399;

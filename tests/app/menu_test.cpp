@@ -10,8 +10,18 @@ namespace {
 
 class MenuTest : public BoardTest {
  protected:
-  // FillRect commands after the start-up's one: each menu action clears the overlay first.
-  int ActionsRun() { return static_cast<int>(Commands(359).size()) - 1; }
+  // Menu actions run: the menu bar is drawn again after each (its first button at 0, 0).
+  int ActionsRun() {
+    int bars = 0;
+    for (const auto& r : Commands(1065)) bars += r.Word(1) == 0 && r.Word(2) == 0 && r.Word(4) == 1;
+    return bars - 1;
+  }
+  // Help headings written.
+  size_t HelpShown() {
+    size_t n = 0;
+    for (const auto& r : Commands(403)) n += r.Word(1) == 10 && r.Word(2) == 8;
+    return n;
+  }
 };
 
 TEST_F(MenuTest, StartUpPreparesMonitorAndWorkFrame) {
@@ -66,7 +76,7 @@ TEST_P(MenuClickTest, StrictRegions) {
   if (what == "settings") {
     EXPECT_EQ(Commands(1020).size(), 1u) << "the settings dialog ran";
   }
-  EXPECT_EQ(Commands(403).size(), what == "help" ? 4u : 0u);
+  EXPECT_EQ(HelpShown(), what == "help" ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -166,7 +176,9 @@ TEST_F(MenuTest, NoFreeFrameMemoryShowsTheMessageAndEndsWithItsAnswer) {
 }
 
 TEST_F(MenuTest, EveryMemoryBlockIsReturnedAtTheEnd) {
-  Operate("click 30 10\ncancel\nclick 100 10\nclick 400 10\nclick 470 10\n");
+  Operate(
+      "click 30 10\ncancel\nclick 100 10\nclick 440 10\nclick 470 10\nclick 400 10\n"
+      "click 470 10\n");
   EXPECT_EQ(RunApplication(), 0);
   EXPECT_TRUE(board().blocks.live.empty());
   EXPECT_EQ(board().frames.handedOut, 0) << "the work frame memory was freed";
@@ -187,8 +199,9 @@ TEST(MenuPainters, SlotsOfEachPainter) {
   DrawMenuBar5(labels);
   EXPECT_EQ(positions(), (P{{0, 0}, {200, 0}, {300, 0}, {400, 0}}));
   DrawMenuBar2x4(labels);
-  EXPECT_EQ(positions(), (P{{0, 0}, {190, 0}, {285, 0}, {0, 22}, {95, 22}, {190, 22}, {285, 22},
-                            {380, 0}, {445, 0}}));
+  EXPECT_EQ(
+      positions(),
+      (P{{0, 0}, {190, 0}, {285, 0}, {0, 22}, {95, 22}, {190, 22}, {285, 22}, {380, 0}, {445, 0}}));
   DrawMenuBar3x4(labels);
   EXPECT_EQ(positions().size(), 13u);
   DrawMenuBarFixed("a", nullptr, nullptr, "d");

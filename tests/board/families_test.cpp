@@ -133,31 +133,40 @@ TEST_F(FamiliesTest, Command566AnswersTheLowByte) {
 }
 
 // 4 is sent only after 216, asked with the library state's input mode, has not refused; only -1
-// is a refusal (a NotSupported answer lets it through). The simulated board of this room does not
-// refuse any input mode, so the refusal itself is not reached here.
+// is a refusal (a NotSupported answer lets it through).
 TEST_F(FamiliesTest, Command4IsGuardedBy216WithTheStateInputMode) {
-  for (bool notSupported : {false, true}) {
-    SCOPED_TRACE(notSupported ? "216 not supported" : "216 answers 0");
+  struct Case {
+    int mode;
+    bool notSupported, sent;
+  } cases[] = {{3, false, true}, {10, false, false}, {10, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("input mode " + std::to_string(c.mode) +
+                 (c.notSupported ? ", 216 not supported" : ""));
     sim::BoardSettings s;
-    if (notSupported) s.notSupported = {216};
+    if (c.notSupported) s.notSupported = {216};
     Restart(s);
-    board().state.SetWord(28, 10);
+    board().state.SetWord(28, c.mode);
     board().trace.Clear();
-    VexaCommand4Set(3, 4);
-    VexaCommand4Get(5);
-    ASSERT_EQ(Trace().size(), 4u);
-    for (int i : {0, 2}) {
-      EXPECT_EQ(Trace()[i].family, Family::User);
-      EXPECT_EQ(Trace()[i].code, 216);
-      EXPECT_EQ(Trace()[i].Word(1), 10);
+    int set = VexaCommand4Set(3, 4);
+    int get = VexaCommand4Get(5);
+    ASSERT_EQ(Trace().size(), c.sent ? 4u : 2u);
+    size_t at = 0;
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(Trace()[at].code, 216);
+      EXPECT_EQ(Trace()[at].Word(1), c.mode);
+      ++at;
+      if (!c.sent) continue;
+      EXPECT_EQ(Trace()[at].family, Family::Vexa);
+      EXPECT_EQ(Trace()[at].code, 4);
+      EXPECT_EQ(Trace()[at].Word(1), i);
+      EXPECT_EQ(Trace()[at].Word(2), i == 0 ? 3 : 5);
+      EXPECT_EQ(Trace()[at].Word(3), i == 0 ? 4 : 0);
+      ++at;
     }
-    EXPECT_EQ(Trace()[1].code, 4);
-    EXPECT_EQ(Trace()[1].Word(1), 0);
-    EXPECT_EQ(Trace()[1].Word(2), 3);
-    EXPECT_EQ(Trace()[1].Word(3), 4);
-    EXPECT_EQ(Trace()[3].code, 4);
-    EXPECT_EQ(Trace()[3].Word(1), 1);
-    EXPECT_EQ(Trace()[3].Word(2), 5);
+    if (!c.sent) {
+      EXPECT_EQ(set, -1);
+      EXPECT_EQ(get, -1);
+    }
   }
 }
 

@@ -1,2 +1,0 @@
-// The host-side image engines over frame memory.
-#include "engines.h"

@@ -1,0 +1,65 @@
+// The choice of the kernel tier.
+#include "kernel_choice.h"
+
+#include <cstring>
+
+#include "board.h"
+
+namespace {
+
+bool wideAllowed = true;
+
+struct NamedTier {
+  const char* name;
+  KernelTier tier;
+};
+constexpr NamedTier kTiers[] = {
+    {"scalar", KernelTier::Scalar}, {"mmx", KernelTier::Mmx}, {"avx2", KernelTier::Avx2}};
+
+}  // namespace
+
+int IsWideAvailable() {
+#if defined(ZARNEKTO_AVX2_KERNELS)
+  return __builtin_cpu_supports("avx2") ? 1 : 0;
+#else
+  return 0;
+#endif
+}
+
+KernelTier ChooseKernelTier() {
+#if defined(__MMX__)
+  if (IsMmxAvailable() != 1) return KernelTier::Scalar;
+  return wideAllowed && IsWideAvailable() ? KernelTier::Avx2 : KernelTier::Mmx;
+#else
+  return KernelTier::Scalar;
+#endif
+}
+
+void ForceKernels(KernelTier tier) {
+  ForceMmx(tier == KernelTier::Scalar ? 0 : 1);
+  wideAllowed = tier == KernelTier::Avx2;
+}
+
+void AutoKernels() {
+  ForceMmx(-1);
+  wideAllowed = true;
+}
+
+int ChooseKernelsByName(const char* name) {
+  if (std::strcmp(name, "auto") == 0) {
+    AutoKernels();
+    return 0;
+  }
+  for (const NamedTier& t : kTiers) {
+    if (std::strcmp(name, t.name) != 0) continue;
+    ForceKernels(t.tier);
+    return 0;
+  }
+  return -1;
+}
+
+const char* KernelTierName(KernelTier tier) {
+  for (const NamedTier& t : kTiers)
+    if (t.tier == tier) return t.name;
+  return "scalar";
+}

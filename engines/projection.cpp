@@ -1,0 +1,150 @@
+// ProjectWindow: the kernels of the chosen tier, the statistics and the waveforms.
+#include "projection.h"
+
+#include <algorithm>
+
+#include "board.h"
+#include "kernel_choice.h"
+#include "libstate.h"
+#include "projection_kernels.h"
+
+namespace {
+
+// The sums of both axes by the tier's kernels. The AVX2 kernel needs a frame of at least one
+// chunk (32 pixels) across; narrower frames take the MMX kernel.
+void RunKernels(KernelTier tier, const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
+#if defined(ZARNEKTO_AVX2_KERNELS)
+  if (tier == KernelTier::Avx2 && f.width >= 32) return ProjectAvx2(f, rows, cols);
+#endif
+#if defined(__MMX__)
+  if (tier != KernelTier::Scalar) return ProjectMmx(f, rows, cols);
+#endif
+  (void)tier;
+  ProjectScalar(f, rows, cols);
+}
+
+struct Extremes {
+  int maxPos, minPos;
+  std::int32_t mean;
+};
+
+// The statistics of sums[first..last], each a sum of `pixels` pixels, in ascending order: max
+// starts at 0 and min at 255 x pixels; only a strictly larger (smaller) sum moves them, so ties
+// keep the earliest position. The mean truncates toward zero.
+Extremes Statistics(const std::int32_t* sums, int first, int last, int pixels) {
+  std::int32_t max = 0, min = 255 * pixels, total = 0;
+  Extremes e{first, first, 0};
+  for (int k = first; k <= last; ++k) {
+    std::int32_t s = sums[k];
+    total += s;
+    if (s > max) {
+      max = s;
+      e.maxPos = k;
+    }
+    if (s < min) {
+      min = s;
+      e.minPos = k;
+    }
+  }
+  e.mean = total / (last - first + 1);
+  return e;
+}
+
+// ProjectRows: the Y projection and its statistics.
+void ProjectRows(const ProjectionFrame& f, const std::int32_t* rows, ProjectionStats* stats) {
+  Extremes e = Statistics(rows, f.y0, f.y1, f.x1 - f.x0 + 1);
+  stats->yMaxPos = static_cast<std::int16_t>(e.maxPos);
+  stats->yMinPos = static_cast<std::int16_t>(e.minPos);
+  stats->yMean = e.mean;
+}
+
+// ProjectColumns: the X projection and its statistics.
+void ProjectColumns(const ProjectionFrame& f, const std::int32_t* cols, ProjectionStats* stats) {
+  Extremes e = Statistics(cols, f.x0, f.x1, f.y1 - f.y0 + 1);
+  stats->xMaxPos = static_cast<std::int16_t>(e.maxPos);
+  stats->xMinPos = static_cast<std::int16_t>(e.minPos);
+  stats->xMean = e.mean;
+}
+
+// A point list in a buffer from command 322, drawn with image-processing command 214 and
+// released with 323. `point(k)` gives point k of `count`. Answers -1 when the buffer is refused.
+template <typename Point>
+int DrawPointList(int count, Point point) {
+  if (count <= 0) return 0;
+  std::intptr_t buffer = AllocListMemory(4 * count);
+  if (!buffer) return -1;
+  auto* list = reinterpret_cast<WaveformPoint*>(buffer);
+  for (int k = 0; k < count; ++k) list[k] = point(k);
+  VexaCommand214(2, count, buffer, 1, -1);
+  FreeListMemory(buffer);
+  return 0;
+}
+
+WaveformPoint At(int x, int y) {
+  return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+// Where the waveforms go: frame positions divided by the display reduction, the X waveform
+// measured up from three pixels above the bottom of `bottom` rows.
+struct WaveformLayout {
+  int reduction;  // 1 in the ordinary layout
+  int bottom;     // the frame height, or the screen height in host display mode
+};
+
+WaveformLayout ChooseLayout(int frameHeight) {
+  if (IsHostDisplay() == 0) return {1, frameHeight};
+  // The board answers 0 (or a refusal) when it keeps no reduction: draw unreduced then.
+  return {std::max(1, GetDisplayReduction()), GetScreenHeight()};
+}
+
+// The first and last multiple of s within [from, to] (from >= 0), as indices i of i x s.
+void ReducedRange(int from, int to, int s, int& first, int& last) {
+  first = (from + s - 1) / s;
+  last = to / s;
+}
+
+// DrawProjectionWaveforms: half the mean grey level of each row (column) of the window.
+int DrawProjectionWaveforms(const ProjectionFrame& f, int frameHeight, const std::int32_t* rows,
+                            const std::int32_t* cols) {
+  WaveformLayout layout = ChooseLayout(frameHeight);
+  int s = layout.reduction, w = f.x1 - f.x0 + 1, h = f.y1 - f.y0 + 1, first, last;
+  if (rows) {
+    ReducedRange(f.y0, f.y1, s, first, last);
+    int drawn = DrawPointList(last - first + 1, [&](int k) {
+      int i = first + k;
+      return At(rows[i * s] / (2 * w), i);
+    });
+    if (drawn != 0) return -1;
+  }
+  if (cols) {
+    ReducedRange(f.x0, f.x1, s, first, last);
+    return DrawPointList(last - first + 1, [&](int k) {
+      int i = first + k;
+      return At(i, layout.bottom - 3 - cols[i * s] / (2 * h));
+    });
+  }
+  return 0;
+}
+
+bool WindowInFrame(const WindowRect& r, int width, int height) {
+  return r.x0 >= 0 && r.y0 >= 0 && r.x0 <= r.x1 && r.y0 <= r.y1 && r.x1 < width && r.y1 < height;
+}
+
+}  // namespace
+
+int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xProjection,
+                  ProjectionStats* stats, int drawWaveforms) {
+  KernelTier tier = ChooseKernelTier();
+  if (!yProjection && !xProjection) return -1;
+  std::intptr_t address = GetFrameAddress(frameMemory);
+  if (!address) return -1;
+  int width = GetFrameWidth(), height = GetFrameHeight();
+  WindowRect r;
+  if (GetWindowRectRecord(&r) != 0 || !WindowInFrame(r, width, height)) return -1;
+  ProjectionFrame f{reinterpret_cast<const std::uint8_t*>(address), width, r.x0, r.y0, r.x1, r.y1};
+  RunKernels(tier, f, yProjection, xProjection);
+  if (yProjection) ProjectRows(f, yProjection, stats);
+  if (xProjection) ProjectColumns(f, xProjection, stats);
+  if (drawWaveforms == 0) return 0;
+  return DrawProjectionWaveforms(f, height, yProjection, xProjection);
+}

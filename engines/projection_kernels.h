@@ -1,0 +1,24 @@
+// The projection kernels of each tier (inside engines/ only). Every kernel writes the row sums of
+// the window into rows[y0..y1] and its column sums into cols[x0..x1] (a null array skips the
+// axis), touches no other entry, and gives exactly the sums of the scalar kernels.
+#pragma once
+
+#include <cstdint>
+
+struct ProjectionFrame {
+  const std::uint8_t* pixels;  // the frame address; pixel (x, y) at y * width + x
+  int width;                   // also the row pitch; a multiple of 8
+  int x0, y0, x1, y1;          // the window, inside the frame, x0 <= x1, y0 <= y1
+};
+
+// 32-bit words: rows word by word from the row start, columns walked down one by one.
+void ProjectScalar(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
+#if defined(__MMX__)
+// 64-bit groups counted from the row start, masked at the window's edges; columns in 16-bit
+// lanes flushed to 32 bits every 256 rows.
+void ProjectMmx(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
+#endif
+#if defined(ZARNEKTO_AVX2_KERNELS)
+// 256-bit chunks, both axes in one pass over the frame. Needs a width of at least 32.
+void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
+#endif
