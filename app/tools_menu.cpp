@@ -81,6 +81,7 @@ void RunTool(Tool tool) {
 }  // namespace
 
 int FigureToolsMain(int, char**) {
+  StartLive();  // the camera image on the monitor, to point at
   SelectPlane(32);
   SetDisplayPlanes(224);
   ClearPlanes(192);

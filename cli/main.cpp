@@ -16,6 +16,7 @@ const char kUsage[] =
     "  demo      measure the built-in register mark and write zarnekto-demo.png\n"
     "  run       run the application, operated by an operator script or a window\n"
     "  measure   measure the register-mark centre of image files\n"
+    "  tools     try the pointer-driven figure tools on the simulated board\n"
     "\n"
     "'zarnekto COMMAND --help' describes each command.\n";
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (command == "run") return RunCommand(args);
   if (command == "demo") return DemoCommand(args);
   if (command == "measure") return MeasureCommand(args);
+  if (command == "tools") return ToolsCommand(args);
   std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -1,19 +1,21 @@
-// zarnekto run: the application, operated by an operator script or a window.
+// zarnekto run and zarnekto tools: the application (or the figure tools' menu), operated by an
+// operator script or a window.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "app.h"
 #include "commands.h"
 #include "host.h"
 
 namespace {
 
 const char kRunUsage[] =
-    "usage: zarnekto run [--script FILE | --window [--scale N]] [--camera SOURCE]\n"
+    "usage: zarnekto %s [--script FILE | --window [--scale N]] [--camera SOURCE]\n"
     "                    [--fs0 DIR] [--board NAME=VALUE]... [--trace FILE] [--snapshot FILE]\n"
     "                    [--kernels auto|scalar|mmx|avx2]\n"
     "\n"
-    "Runs the measurement application on the simulated board.\n"
+    "%s\n"
     "  --script FILE     operate the board from an operator script\n"
     "  --window          operate the board through a window (mouse and keyboard); closing\n"
     "                    the window ends the run with status 0\n"
@@ -34,8 +36,23 @@ const char kRunUsage[] =
     "while the application waits for input, 5 the application ended with script commands left,\n"
     "2 a usage error.\n";
 
-void PrintUsage(FILE* to) {
-  std::fprintf(to, kRunUsage, sim::BoardSettingsHelp());
+// What each command runs: the measurement application, or the figure tools' own menu.
+struct Command {
+  const char* name;
+  const char* purpose;
+  int (*entry)(int, char**);  // null: the application, through ProgramMain
+};
+
+const Command kRun = {"run", "Runs the measurement application on the simulated board.", nullptr};
+const Command kTools = {
+    "tools",
+    "Runs the pointer-driven figure tools on the simulated board: a menu whose buttons start\n"
+    "each tool (axis line, line, rectangle, circle, circle adjustment, edge search on a line)\n"
+    "and print its result at column 1 of row 26.",
+    FigureToolsMain};
+
+void PrintUsage(const Command& c, FILE* to) {
+  std::fprintf(to, kRunUsage, c.name, c.purpose, sim::BoardSettingsHelp());
 }
 
 // --scale N: a whole number in the window's range.
@@ -48,61 +65,75 @@ bool ParseScale(const std::string& text, int& scale) {
   return true;
 }
 
-int RunInWindow(const RunOptions& options, int scale) {
+int Operate(const Command& c, const RunOptions& options, sim::Operator& op,
+            sim::OperatorScript* script) {
+  if (!c.entry) return RunApplication(options, op, script);
+  return RunToCompletion(options, op, script, c.entry);
+}
+
+int RunInWindow(const Command& c, const RunOptions& options, int scale) {
   std::string error;
   std::unique_ptr<sim::WindowOperator> window = sim::WindowOperator::Open(scale, error);
   if (!window) {
-    std::fprintf(stderr, "zarnekto run: %s\n", error.c_str());
+    std::fprintf(stderr, "zarnekto %s: %s\n", c.name, error.c_str());
     return 2;
   }
-  return RunApplication(options, *window, nullptr);
+  return Operate(c, options, *window, nullptr);
 }
 
-}  // namespace
-
-int RunCommand(const std::vector<std::string>& args) {
+int RunFrontEnd(const Command& c, const std::vector<std::string>& args) {
   RunOptions options;
   int scale = 0;  // 0: the window's default
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
     if (args[i] == "--help" || args[i] == "-h") {
-      PrintUsage(stdout);
+      PrintUsage(c, stdout);
       return 0;
     }
     if (args[i] == "--window") {
       options.window = true;
     } else if (args[i] == "--script") {
       if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "zarnekto run: --script needs a file\n");
+        std::fprintf(stderr, "zarnekto %s: --script needs a file\n", c.name);
         return 2;
       }
       options.script = args[++i];
     } else if (args[i] == "--scale") {
       if (i + 1 >= args.size() || !ParseScale(args[++i], scale)) {
-        std::fprintf(stderr, "zarnekto run: --scale takes a number from 1 to %d\n",
+        std::fprintf(stderr, "zarnekto %s: --scale takes a number from 1 to %d\n", c.name,
                      sim::WindowOperator::kMaxScale);
         return 2;
       }
     } else if (!ParseRunOption(args, i, options, error)) {
-      std::fprintf(stderr, "zarnekto run: %s\n", error.c_str());
+      std::fprintf(stderr, "zarnekto %s: %s\n", c.name, error.c_str());
       return 2;
     }
   }
   if (options.window == !options.script.empty()) {
-    std::fprintf(stderr, "zarnekto run: give either --script FILE or --window\n\n");
-    PrintUsage(stderr);
+    std::fprintf(stderr, "zarnekto %s: give either --script FILE or --window\n\n", c.name);
+    PrintUsage(c, stderr);
     return 2;
   }
   if (scale != 0 && !options.window) {
-    std::fprintf(stderr, "zarnekto run: --scale goes with --window\n");
+    std::fprintf(stderr, "zarnekto %s: --scale goes with --window\n", c.name);
     return 2;
   }
-  if (options.window) return RunInWindow(options, scale);
+  if (options.window) return RunInWindow(c, options, scale);
   sim::OperatorScript script;
   std::string error;
   if (!sim::OperatorScript::Load(options.script, script, error)) {
-    std::fprintf(stderr, "zarnekto run: %s\n", error.c_str());
+    std::fprintf(stderr, "zarnekto %s: %s\n", c.name, error.c_str());
     return 2;
   }
-  return RunApplication(options, script, &script);
+  return Operate(c, options, script, &script);
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+  return RunFrontEnd(kRun, args);
+}
+
+int ToolsCommand(const std::vector<std::string>& args) {
+  return RunFrontEnd(kTools, args);
 }
