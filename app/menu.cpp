@@ -60,16 +60,26 @@ MenuChoice ChoiceAt(int x, int y) {
   return MenuChoice::None;
 }
 
-void PrepareMonitor() {
+}  // namespace
+
+int MenuPointer::Poll() {
+  int button = ReadPointer(&x, &y);
+  if (x != shownX || y != shownY) {
+    MoveCursor(x, y);
+    shownX = x;
+    shownY = y;
+  }
+  return button;
+}
+
+void PrepareMenuMonitor(int (*drawMenu)()) {
   SelectPlane(32);
   SetDisplayPlanes(224);
   ClearPlanes(192);
   InitCursor();
-  DrawMainMenu();
+  drawMenu();
   ShowCursor(255, 239);
 }
-
-}  // namespace
 
 void ResetSettings() {
   settings = MeasureSettings{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
@@ -114,20 +124,14 @@ void ShowHelp() {
 
 int ApplicationMain(int, char**) {
   ResetSettings();
-  PrepareMonitor();
+  PrepareMenuMonitor(DrawMainMenu);
   workFrame = AllocFrameMemory();
   if (workFrame == -1) return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
   ClearGrayFrame(workFrame);
-  int x = 255, y = 239, shownX = 255, shownY = 239;
+  MenuPointer pointer;
   for (;;) {
-    int button = ReadPointer(&x, &y);
-    if (x != shownX || y != shownY) {
-      MoveCursor(x, y);
-      shownX = x;
-      shownY = y;
-    }
-    if (button != 1) continue;
-    MenuChoice choice = ChoiceAt(x, y);
+    if (pointer.Poll() != 1) continue;
+    MenuChoice choice = ChoiceAt(pointer.x, pointer.y);
     if (choice == MenuChoice::Quit) return FreeFrameMemory(workFrame);
     if (choice == MenuChoice::None) continue;
     ClearPlanes(192);

@@ -14,4 +14,15 @@ int DrawMenuBar2x4(const char* const labels[8]);
 int DrawMenuBar3x4(const char* const labels[12]);
 
 int DrawMainMenu();
+
+// The pointer of a menu loop: each poll moves the cursor when the position changed.
+struct MenuPointer {
+  int x = 255, y = 239;            // the position ReadPointer wrote
+  int shownX = 255, shownY = 239;  // where the cursor was last moved to
+  // One poll; answers the button state.
+  int Poll();
+};
+// Prepares the monitor for a menu: the grey image shown, the overlay cleared, the cursor set up,
+// the menu drawn by drawMenu, the cursor shown at the screen centre.
+void PrepareMenuMonitor(int (*drawMenu)());
 void ShowHelp();

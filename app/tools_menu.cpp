@@ -16,6 +16,10 @@ const char* const kToolLabels[8] = {kToolAxisLabel,   kToolLineLabel,   kToolRec
                                     kToolCircleLabel, kToolAdjustLabel, kToolEdgeLabel,
                                     nullptr,          nullptr};
 
+int DrawToolsMenu() {
+  return DrawMenuBar2x4(kToolLabels);
+}
+
 // The circle that the circle tools start from and leave behind.
 int circleX = 255, circleY = 240, circleR = 50;
 
@@ -82,22 +86,11 @@ void RunTool(Tool tool) {
 
 int FigureToolsMain(int, char**) {
   StartLive();  // the camera image on the monitor, to point at
-  SelectPlane(32);
-  SetDisplayPlanes(224);
-  ClearPlanes(192);
-  InitCursor();
-  DrawMenuBar2x4(kToolLabels);
-  ShowCursor(255, 239);
-  int x = 255, y = 239, shownX = 255, shownY = 239;
+  PrepareMenuMonitor(DrawToolsMenu);
+  MenuPointer pointer;
   for (;;) {
-    int button = ReadPointer(&x, &y);
-    if (x != shownX || y != shownY) {
-      MoveCursor(x, y);
-      shownX = x;
-      shownY = y;
-    }
-    if (button != 1) continue;
-    Tool tool = ToolAt(x, y);
+    if (pointer.Poll() != 1) continue;
+    Tool tool = ToolAt(pointer.x, pointer.y);
     if (tool == Tool::Quit) return 0;
     if (tool == Tool::None) continue;
     if (tool == Tool::Help) {
@@ -106,6 +99,6 @@ int FigureToolsMain(int, char**) {
     }
     ClearPlanes(192);
     RunTool(tool);
-    DrawMenuBar2x4(kToolLabels);
+    DrawToolsMenu();
   }
 }

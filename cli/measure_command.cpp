@@ -6,6 +6,7 @@
 
 #include "batch.h"
 #include "commands.h"
+#include "sim.h"
 
 namespace {
 
@@ -65,23 +66,6 @@ const char* StatusName(BatchStatus s) {
   return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";
 }
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + '"';
-}
-
 std::string Number(bool measured, double v) {
   if (!measured) return "null";
   char text[32];
@@ -95,7 +79,7 @@ void PrintResult(const BatchResult& r, const BatchSettings& s, bool json) {
   if (json) {
     std::printf(
         "{\"file\": %s, \"status\": \"%s\", \"x\": %s, \"y\": %s, \"window\": [%d, %d, %d, %d]}\n",
-        JsonString(r.source).c_str(), StatusName(r.status), Number(hasX, r.x).c_str(),
+        sim::JsonQuote(r.source).c_str(), StatusName(r.status), Number(hasX, r.x).c_str(),
         Number(hasY, r.y).c_str(), s.window[0], s.window[1], s.window[2], s.window[3]);
     return;
   }

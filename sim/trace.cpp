@@ -6,10 +6,10 @@
 #include "sjis.h"
 
 namespace sim {
-namespace {
+namespace {}  // namespace
 
-void AppendJsonString(std::string& out, const std::string& utf8) {
-  out += '"';
+std::string JsonQuote(std::string_view utf8) {
+  std::string out = "\"";
   for (unsigned char c : utf8) {
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -22,8 +22,10 @@ void AppendJsonString(std::string& out, const std::string& utf8) {
       out += static_cast<char>(c);
     }
   }
-  out += '"';
+  return out + '"';
 }
+
+namespace {
 
 void AppendWords(std::string& out, const std::intptr_t* words, int from) {
   out += '[';
@@ -85,7 +87,7 @@ std::string Trace::ToJson(const TraceRecord& r) {
     if (!first) out += ", ";
     first = false;
     out += '"' + std::to_string(word) + "\": ";
-    AppendJsonString(out, SjisToUtf8(text));
+    out += JsonQuote(SjisToUtf8(text));
   }
   out += '}';
   if (!r.modelled) out += ", \"modelled\": false";

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dispatch.h"
@@ -23,6 +24,9 @@ struct TraceRecord {
   int Word(int k) const { return static_cast<std::int32_t>(words[k]); }
   int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
 };
+
+// A text as a JSON string (quotes, backslashes and control characters escaped).
+std::string JsonQuote(std::string_view utf8);
 
 class Trace {
  public:
