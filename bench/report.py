@@ -16,7 +16,7 @@ def fastest(prefix, suffix=""):
 
 print("| row | median (us) |")
 print("|---|---:|")
-for name, t in median.items():
+for name, t in sorted(median.items()):
     print(f"| `{name}` | {t:.2f} |")
 
 checks = []

@@ -343,6 +343,9 @@ std::string Describe(const Window& w, bool rows, bool cols, int round) {
          (rows ? " Y" : "") + (cols ? " X" : "");
 }
 
+// The frame memories of the simulated board are exactly 512 x 480 bytes, so under the address
+// sanitizer a kernel that reads past the frame's end (windows ending at column 511 of row 479) or
+// before its start fails here.
 using ProjectionIdentityTest = EngineTest;
 
 TEST_F(ProjectionIdentityTest, EveryTierGivesThePlainSumsOnRandomFramesAndWindows) {
