@@ -5,19 +5,9 @@
 #if defined(__MMX__)
 #include <mmintrin.h>
 
-#include <cstring>
+#include "mmx_groups.h"
 
 namespace {
-
-__m64 LoadGroup(const std::uint8_t* p) {
-  __m64 group;
-  std::memcpy(&group, p, 8);
-  return group;
-}
-
-void StoreGroup(std::uint8_t* p, __m64 group) {
-  std::memcpy(p, &group, 8);
-}
 
 template <typename Combine>
 void CombineGroups(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* dst, size_t groups,

@@ -20,6 +20,7 @@ constexpr NamedTier kTiers[] = {
 
 int IsWideAvailable() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
+  __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
   return __builtin_cpu_supports("avx2") ? 1 : 0;
 #else
   return 0;

@@ -56,9 +56,9 @@ struct StateRecord268 {
 struct StateRecord36 {
   std::int32_t word[9];  // word 2: 0 to 7; word 4: 0 to word 3 - 1; word 5: 0 to 3600
 };
+// Word 1: 1 to 50; word 2: 1, 2, 3, 11, 12 or 13; word 3: 1 to 9; word 4: 0 or more.
 struct StateRecord108 {
-  std::int32_t
-      word[27];  // word 1: 1 to 50; word 2: 1, 2, 3, 11, 12, 13; word 3: 1 to 9; word 4 >= 0
+  std::int32_t word[27];
 };
 struct StateRecord24 {
   std::int32_t word[6];  // not checked
@@ -70,23 +70,23 @@ struct LibraryState {
   std::int32_t slot4, slot8, slot12;  // plain settings
   std::int32_t flagWord;              // bit 1: the binary frame memory, bit 32: the grey one
   std::int32_t reserved20[2];
-  std::int32_t inputMode;         // 0 to 7, 10, 11
-  std::int32_t modePairs[18];     // positions 32 to 100: adjustment and level of modes 0 to 7
-  std::int32_t slot104;           // plain setting
-  std::int32_t slot108;           // small code
-  std::int32_t slot112;           // code
-  std::int32_t slot116;           // code, copied into slot180 when 0 to 62
-  std::int32_t serialPort;        // current serial port, 0 or 1
-  SerialConfig serial[2];         // port 0 first
-  std::int32_t reserved164;       //
+  std::int32_t inputMode;      // 0 to 7, 10, 11
+  std::int32_t modePairs[18];  // positions 32 to 100: adjustment and level of modes 0 to 7
+  std::int32_t slot104;        // plain setting
+  std::int32_t slot108;        // small code
+  std::int32_t slot112;        // code
+  std::int32_t slot116;        // code, copied into slot180 when 0 to 62
+  std::int32_t serialPort;     // current serial port, 0 or 1
+  SerialConfig serial[2];      // port 0 first
+  std::int32_t reserved164;
   std::int32_t slot168, slot172;  // 8 to 63
   std::int32_t slot176;           // 2 to 63
   std::int32_t slot180;           // 0 to 63
-  std::int32_t reserved184[3];    //
-  std::int32_t slot196;           // switch, 0 or 1
-  std::int32_t reserved200[5];    //
-  StateRecord268 records220[4];   // indexed by a window entry's kind
-  std::int32_t currentWindow;     // 0 to 127
+  std::int32_t reserved184[3];
+  std::int32_t slot196;  // switch, 0 or 1
+  std::int32_t reserved200[5];
+  StateRecord268 records220[4];  // indexed by a window entry's kind
+  std::int32_t currentWindow;    // 0 to 127
   WindowEntry windows[kWindowCount];
   std::int32_t slot15120;  // plain setting
   std::int32_t reserved15124;

@@ -8,13 +8,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "mmx_groups.h"
 
-__m64 LoadGroup(const std::uint8_t* p) {
-  __m64 group;
-  std::memcpy(&group, p, 8);
-  return group;
-}
+namespace {
 
 // Bytes first to last (0 to 7) set.
 __m64 ByteMask(int first, int last) {

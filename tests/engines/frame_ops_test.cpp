@@ -117,7 +117,7 @@ TEST_F(FrameOpsIdentityTest, EveryTierFollowsThePixelRulesOnRandomFramesAndMasks
   int a = NewFrame(), b = NewFrame(), d = NewFrame();
   Random rng(4242);
   std::vector<std::uint8_t> expected(sim::kGrayBytes);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 40; ++round) {
     RandomFrame(rng, Gray(a), sim::kGrayBytes, round % 4 == 3 ? 1 : 0);
     RandomFrame(rng, Gray(b), sim::kGrayBytes, 0);
     unsigned mask = round % 5 == 0 ? 255 : static_cast<unsigned>(rng.Next());

@@ -297,36 +297,43 @@ Window RandomWindow(Random& rng, int round) {
   }
 }
 
-// The plain definition of the projection and its statistics.
+// The plain definition of one axis: out[k] = sum(k) for k from first to last, each a sum of
+// `pixels` pixels; max starts at 0, min at 255 x pixels, and only strictly larger (smaller) sums
+// move them.
+template <typename Sum>
+void ReferenceAxis(Sum sum, int first, int last, int pixels, std::vector<std::int32_t>& out,
+                   std::int16_t& maxPos, std::int16_t& minPos, std::int32_t& mean) {
+  std::int64_t total = 0, max = 0, min = 255 * pixels;
+  maxPos = minPos = static_cast<std::int16_t>(first);
+  for (int k = first; k <= last; ++k) {
+    std::int32_t s = sum(k);
+    out[k] = s;
+    total += s;
+    if (s > max) max = s, maxPos = static_cast<std::int16_t>(k);
+    if (s < min) min = s, minPos = static_cast<std::int16_t>(k);
+  }
+  mean = static_cast<std::int32_t>(total / (last - first + 1));
+}
+
 Projection Reference(const std::uint8_t* frame, const Window& w, bool withRows, bool withCols) {
   Projection p;
   int width = w.x1 - w.x0 + 1, height = w.y1 - w.y0 + 1;
-  if (withRows) {
-    std::int64_t total = 0, max = 0, min = 255 * width;
-    p.stats.yMaxPos = p.stats.yMinPos = static_cast<std::int16_t>(w.y0);
-    for (int y = w.y0; y <= w.y1; ++y) {
-      std::int32_t s = 0;
-      for (int x = w.x0; x <= w.x1; ++x) s += frame[y * 512 + x];
-      p.rows[y] = s;
-      total += s;
-      if (s > max) max = s, p.stats.yMaxPos = static_cast<std::int16_t>(y);
-      if (s < min) min = s, p.stats.yMinPos = static_cast<std::int16_t>(y);
-    }
-    p.stats.yMean = static_cast<std::int32_t>(total / height);
-  }
-  if (withCols) {
-    std::int64_t total = 0, max = 0, min = 255 * height;
-    p.stats.xMaxPos = p.stats.xMinPos = static_cast<std::int16_t>(w.x0);
-    for (int x = w.x0; x <= w.x1; ++x) {
-      std::int32_t s = 0;
-      for (int y = w.y0; y <= w.y1; ++y) s += frame[y * 512 + x];
-      p.cols[x] = s;
-      total += s;
-      if (s > max) max = s, p.stats.xMaxPos = static_cast<std::int16_t>(x);
-      if (s < min) min = s, p.stats.xMinPos = static_cast<std::int16_t>(x);
-    }
-    p.stats.xMean = static_cast<std::int32_t>(total / width);
-  }
+  auto rowSum = [&](int y) {
+    std::int32_t s = 0;
+    for (int x = w.x0; x <= w.x1; ++x) s += frame[y * 512 + x];
+    return s;
+  };
+  auto columnSum = [&](int x) {
+    std::int32_t s = 0;
+    for (int y = w.y0; y <= w.y1; ++y) s += frame[y * 512 + x];
+    return s;
+  };
+  if (withRows)
+    ReferenceAxis(rowSum, w.y0, w.y1, width, p.rows, p.stats.yMaxPos, p.stats.yMinPos,
+                  p.stats.yMean);
+  if (withCols)
+    ReferenceAxis(columnSum, w.x0, w.x1, height, p.cols, p.stats.xMaxPos, p.stats.xMinPos,
+                  p.stats.xMean);
   return p;
 }
 
@@ -336,6 +343,9 @@ std::string Describe(const Window& w, bool rows, bool cols, int round) {
          (rows ? " Y" : "") + (cols ? " X" : "");
 }
 
+// The frame memories of the simulated board are exactly 512 x 480 bytes, so under the address
+// sanitizer a kernel that reads past the frame's end (windows ending at column 511 of row 479) or
+// before its start fails here.
 using ProjectionIdentityTest = EngineTest;
 
 TEST_F(ProjectionIdentityTest, EveryTierGivesThePlainSumsOnRandomFramesAndWindows) {

@@ -1,0 +1,47 @@
+#!/usr/bin/env python3
+"""Turns a zarnekto-bench JSON run (--benchmark_format=json with --benchmark_repetitions) into
+the table of medians and the target ratios of bench/README.md."""
+import json
+import sys
+
+runs = json.load(open(sys.argv[1]) if len(sys.argv) > 1 else sys.stdin)["benchmarks"]
+median = {r["run_name"]: r["real_time"] / 1000.0  # microseconds
+          for r in runs if r.get("aggregate_name") == "median"}
+
+
+def fastest(prefix, suffix=""):
+    rows = [(t, n) for n, t in median.items() if n.startswith(prefix) and n.endswith(suffix)]
+    return min(rows) if rows else (float("nan"), "-")
+
+
+print("| row | median (us) |")
+print("|---|---:|")
+for name, t in sorted(median.items()):
+    print(f"| `{name}` | {t:.2f} |")
+
+checks = []
+for window in ("full", "300"):
+    best, name = fastest("BM_ProjectWindow/", "/" + window)
+    opencv = median.get(f"BM_OpenCV_ReduceRows/{window}", float("nan")) + \
+        median.get(f"BM_OpenCV_ReduceCols/{window}", float("nan"))
+    checks.append((f"`{name}` / (ReduceRows + ReduceCols)/{window}", best / opencv,
+                   "<= 0.2" if window == "full" else ""))
+    checks.append((f"`{name}` / ReadLimit", best / median["BM_ReadLimit"],
+                   "<= 4" if window == "full" else ""))
+    scalar = median.get(f"BM_ProjectWindow/scalar/{window}")
+    mmx = median.get(f"BM_ProjectWindow/mmx/{window}")
+    if scalar and mmx:
+        checks.append((f"ProjectWindow scalar / mmx, {window}", scalar / mmx, ">= 2"))
+for op, peer, suffix in (("BM_CopyFrameMasked/", "BM_OpenCV_BitwiseAnd", "/240"),
+                         ("BM_AddFramesSaturated/", "BM_OpenCV_Add", ""),
+                         ("BM_SubtractFramesSaturated/", "BM_OpenCV_Subtract", "")):
+    best, name = fastest(op, suffix)
+    checks.append((f"`{name}` / `{peer}`", best / median.get(peer, float("nan")), "<= 1"))
+best, name = fastest("BM_CopyFrameMasked/", "/255")
+checks.append((f"`{name}` / `BM_Memcpy`", best / median["BM_Memcpy"], "<= 1.2"))
+
+print()
+print("| ratio of medians | value | target |")
+print("|---|---:|---|")
+for what, value, target in checks:
+    print(f"| {what} | {value:.2f} | {target} |")
