@@ -1,7 +1,7 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	        libsdl2-dev unifont xvfb xdotool
-BENCH_PACKAGES := libopencv-dev
+BENCH_PACKAGES := libopencv-dev python3
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 

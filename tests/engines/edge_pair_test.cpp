@@ -258,17 +258,29 @@ TEST_F(EdgePairTest, MarksAreCrossesOnBothEdgesAndSurviveTheClose) {
   EXPECT_EQ(r.riseY[0], 320);
   CloseEdgePairEngine();
   board().trace.Clear();
-  // The simulated board of this build answers the display reduction with 0; the engine draws
-  // at full size for any answer below 1.
+  // Without host display the board answers the display reduction with 1: marks at full size.
   DrawEdgePairMarks();
-  std::vector<std::vector<int>> lines;
-  for (const sim::TraceRecord& t : Commands(354))
-    lines.push_back({t.Word(1), t.Word(2), t.Word(3), t.Word(4), t.Word(5)});
+  auto lines = [this] {
+    std::vector<std::vector<int>> out;
+    for (const sim::TraceRecord& t : Commands(354))
+      out.push_back({t.Word(1), t.Word(2), t.Word(3), t.Word(4), t.Word(5)});
+    board().trace.Clear();
+    return out;
+  };
+  EXPECT_EQ(Commands(329).size(), 1u);
   EXPECT_EQ(
-      lines,
+      lines(),
       (std::vector<std::vector<int>>{
           {48, 20, 52, 20, -1}, {50, 18, 50, 22, -1}, {54, 20, 58, 20, -1}, {56, 18, 56, 22, -1}}));
-  EXPECT_EQ(Commands(329).size(), 1u);
+  // In host display mode with reduction 2 the same edges are drawn at half their positions.
+  board().hostDisplay.reduction = 2;
+  DrawEdgePairMarks();
+  auto reduced = lines();
+  ASSERT_EQ(reduced.size(), 4u);
+  EXPECT_EQ(reduced[0][0] + reduced[0][2], 2 * 25) << "the first cross centred on (25, 10)";
+  EXPECT_EQ(reduced[0][1], 10);
+  EXPECT_EQ(reduced[1][0], 25);
+  EXPECT_EQ(reduced[1][1] + reduced[1][3], 2 * 10);
 }
 
 // Random frames and lines: inside, partly outside and wholly outside the frame, any thresholds
