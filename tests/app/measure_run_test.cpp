@@ -21,21 +21,13 @@ constexpr double kMarkX = 261.25, kMarkY = 228.75;
 const char kConfirmWaveform[] = "click 440 10\n";
 const char kConfirmResult[] = "click 470 10\n";
 
-// The pixels of a 512 x 480 image with bright vertical bars at the given columns (10 pixels wide)
-// and one bright horizontal bar through row 240.
-std::string BarPixels(std::vector<int> barColumns) {
-  std::string pixels(512 * 480, char(30));
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 512; ++x) {
-      bool bar = std::abs(y - 240) < 5;
-      for (int c : barColumns) bar = bar || std::abs(x - c) < 5;
-      if (bar) pixels[y * 512 + x] = char(220);
-    }
-  return pixels;
+// An image of bars at the given columns and one through row 240.
+std::string Bars(const std::vector<int>& barColumns) {
+  return BarPixels(barColumns, 240);
 }
 
 std::string BarImage(const std::string& name, std::vector<int> barColumns) {
-  return WriteTemp(name, BarPixels(barColumns));
+  return WriteTemp(name, Bars(barColumns));
 }
 
 class MeasureRunTest : public BoardTest {
@@ -172,7 +164,7 @@ TEST_F(MeasureRunTest, AWindowOneColumnWideFails) {
 TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
   std::string folder = TempPath("fs0");
   mkdir(folder.c_str(), 0755);
-  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << BarPixels({261});
+  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << Bars({261});
   board().files.fs0 = folder;
   settings.fixedImage = 1;
   ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
@@ -208,7 +200,7 @@ TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
 TEST_F(MeasureRunTest, ProfilesStayInFrameMemoryZero) {
   std::string folder = TempPath("fs0_profiles");
   mkdir(folder.c_str(), 0755);
-  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << BarPixels({261});
+  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << Bars({261});
   board().files.fs0 = folder;
   settings.fixedImage = 1;
   settings.windowX0 = 100;

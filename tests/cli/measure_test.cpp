@@ -9,17 +9,9 @@
 
 namespace {
 
-// A raw 512 x 480 image: dark, with bright vertical bars at the given columns and a bright
-// horizontal bar through row 200 (10 pixels thick).
+// A raw image file of bars at the given columns and one through row 200.
 std::string BarImage(const std::string& name, std::initializer_list<int> columns) {
-  std::string pixels(512 * 480, char(30));
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 512; ++x) {
-      bool bar = std::abs(y - 200) < 5;
-      for (int c : columns) bar = bar || std::abs(x - c) < 5;
-      if (bar) pixels[y * 512 + x] = char(220);
-    }
-  return WriteTemp(name, pixels);
+  return WriteTemp(name, BarPixels(columns, 200));
 }
 
 // The number after "key=" in a line of measure's text output.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -21,7 +22,9 @@ ProcessResult RunZarnekto(const std::string& arguments) {
   return r;
 }
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "zk_" + name; }
+std::string TempPath(const std::string& name) {
+  return ::testing::TempDir() + "zk_" + name;
+}
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
   std::string path = TempPath(name);
@@ -34,4 +37,15 @@ std::string ReadFile(const std::string& path) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string BarPixels(const std::vector<int>& columns, int row) {
+  std::string pixels(512 * 480, char(30));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      bool bar = std::abs(y - row) < 5;
+      for (int c : columns) bar = bar || std::abs(x - c) < 5;
+      if (bar) pixels[y * 512 + x] = char(220);
+    }
+  return pixels;
 }
