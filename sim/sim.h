@@ -1,9 +1,13 @@
 // The simulated board library: the board behind the six entry points of zk5sys.h, and what its
 // hosts (the command line and the tests) use to set it up, operate it and look at it.
 //
-//   board_state.h  the board record and its rooms (frames, blocks, library state, text screen,
-//                  overlay, pointer, toolkit, dialogs, camera, files, host display, run mark,
-//                  trace)
+//   board_state.h  the board record and its rooms: frames and blocks (memory.h), library state
+//                  (libstate.h), text screen (textscreen.h), character output and drawn texts
+//                  (textout.h), overlay (overlay.h; drawing.cpp, pointlist.cpp), pointer
+//                  (pointer.h), toolkit (gui.h, dialogs.h), camera (camera.h), board averaging
+//                  (imageops.cpp), run mark (runmark.h), files (files.h), host display
+//                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
+//                  (trace.h); dispatch.h joins the rooms' command tables
 //   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script
