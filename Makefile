@@ -1,9 +1,9 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
-PACKAGES := cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
+PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	        libsdl2-dev unifont xvfb xdotool
 BENCH_PACKAGES := libopencv-dev python3
 JOBS ?= $(shell nproc)
-CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 .PHONY: all setup setup-bench build demo test test-sanitize bench clean
 
@@ -31,13 +31,13 @@ test: build
 
 test-sanitize: setup
 	@echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)"
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 bench: setup-bench
 	@echo "== benchmarks (build-bench/)"
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZARNEKTO_BENCH=ON
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DZARNEKTO_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/zarnekto-bench
 
