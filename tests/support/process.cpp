@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,10 @@ ProcessResult RunZarnekto(const std::string& arguments) {
   return r;
 }
 
+// Each test runs in a process of its own and tests run in parallel: the process id keeps their
+// files apart.
 std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "zk_" + name;
+  return ::testing::TempDir() + "zk_" + std::to_string(getpid()) + "_" + name;
 }
 
 std::string WriteTemp(const std::string& name, const std::string& text) {
