@@ -46,6 +46,10 @@ std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) 
   return out;
 }
 
+std::vector<sim::TraceRecord> BoardTest::Commands(Cmd command) {
+  return Commands(Info(command).code, Info(command).family);
+}
+
 std::vector<int> BoardTest::Codes() {
   std::vector<int> out;
   for (const sim::TraceRecord& r : Trace()) out.push_back(r.code);
