@@ -1,6 +1,7 @@
 // The board bridge: the command block, the typed operation of every board command, the host
 // operations built from them, the runtime services and the start-up.
 //
+//   answers.h           checks on answers used as addresses, sizes and memory blocks
 //   command_block.h     the result kinds and the forwarding to the entries (the block, the
 //                       families and the command list are the interface's, zk5/zk5.h)
 //   catalogue.h         the typed operations, one per line of the command list (zk5/*.def)
@@ -15,6 +16,7 @@
 //                       TheLibraryState
 #pragma once
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "command_block.h"
