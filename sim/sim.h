@@ -8,7 +8,9 @@
 //                  (imageops.cpp), run mark (runmark.h), files (files.h), host display
 //                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
 //                  (trace.h); dispatch.h joins the rooms' command tables
-//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
+//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders,
+//                  videos and camera devices through media/; SetCameraImage)
+//   mark.h         the synthetic register mark (its optics and the keys of a mark source)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output
