@@ -2,6 +2,8 @@
 // result, and the restoring of the screen and the camera.
 #include "measure_run.h"
 
+#include <cstring>
+
 #include "app_texts.h"
 #include "board.h"
 #include "format.h"
@@ -16,7 +18,7 @@ ProjectionStats projectionStats;
 EdgePairMeasures edgeMeasures;
 EdgePairResult edgeResult;
 char resultText[70];
-MeasureOutcome lastOutcome;
+MeasureReport measureReport;
 
 namespace {
 
@@ -56,6 +58,40 @@ void FormatResult(int direction, double cx, double cy) {
 // The mid-point of pair 0 of edgeResult, from 1/16 pixel to pixels.
 double PairCentre(const std::int32_t* rise, const std::int32_t* fall) {
   return (rise[0] * 0.0625 + fall[0] * 0.0625) * 0.5;
+}
+
+// Records the edge-pair measurement of one axis: engine answer r, pair 0 of edgeResult.
+void ReportPairs(AxisReport& axis, int r, const std::int32_t* rise, const std::int32_t* fall) {
+  axis.measured = 1;
+  axis.pairs = r == 0 ? edgeResult.count : 0;
+  axis.rise = axis.pairs > 0 ? rise[0] : 0;
+  axis.fall = axis.pairs > 0 ? fall[0] : 0;
+  axis.status = r == 0 && edgeResult.count == 1 ? 0 : -1;
+  axis.centre = axis.status == 0 ? PairCentre(rise, fall) : 0;
+}
+
+// Starts the report of an axis: its window span and the profile as computed.
+void ReportProfile(AxisReport& axis, int wanted, int first, int last, const std::int32_t* profile) {
+  const MeasureSettings& s = settings;
+  axis = AxisReport{};
+  axis.wanted = wanted;
+  axis.first = first;
+  axis.last = last;
+  axis.slopePercent = s.slopeThreshold;
+  axis.levelPercent = s.levelThreshold;
+  if (!wanted) return;
+  axis.length = last - first + 1;
+  for (int i = 0; i < axis.length; ++i) axis.profile[i] = profile[i];
+}
+
+void ReportRun(int status) {
+  const MeasureSettings& s = settings;
+  MeasureReport& m = measureReport;
+  m.runs += 1;
+  m.status = status;
+  m.direction = s.direction;
+  const std::int32_t window[4] = {s.windowX0, s.windowY0, s.windowX1, s.windowY1};
+  for (int k = 0; k < 4; ++k) m.window[k] = window[k];
 }
 
 }  // namespace
@@ -121,6 +157,7 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
   if (direction != 2) {
     for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xProfile[i]);
     int r = RunEdgePairs(1, x0, y0, x1, y0, settings.slopeThreshold, settings.levelThreshold, 1);
+    ReportPairs(measureReport.x, r, edgeResult.riseX, edgeResult.fallX);
     if (r != 0 || edgeResult.count != 1) return -1;
     *cx = PairCentre(edgeResult.riseX, edgeResult.fallX);
     DrawLine(NearestInteger(*cx), 0, NearestInteger(*cx), 479);
@@ -128,6 +165,7 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
   }
   for (int i = 0; i < h; ++i) origin[i * pitch] = static_cast<std::uint8_t>(yProfile[i]);
   int r = RunEdgePairs(1, x0, y0, x0, y1, settings.slopeThreshold, settings.levelThreshold, 1);
+  ReportPairs(measureReport.y, r, edgeResult.riseY, edgeResult.fallY);
   if (r != 0 || edgeResult.count != 1) return -1;
   *cy = PairCentre(edgeResult.riseY, edgeResult.fallY);
   DrawLine(0, NearestInteger(*cy), 511, NearestInteger(*cy));
@@ -158,14 +196,18 @@ void MeasureRun() {
     if (s.showWaveform == 1) DrawYWaveform(y0, y1);
   }
   if (s.showWaveform == 1) ConfirmWaveform();
+  ReportProfile(measureReport.x, s.direction != 2, x0, x1, xProfile);
+  ReportProfile(measureReport.y, s.direction != 1, y0, y1, yProfile);
   double cx = 0, cy = 0;
   int r = MeasureCentre(x0, y0, x1, y1, xProfile, yProfile, s.direction, &cx, &cy);
-  lastOutcome = MeasureOutcome{lastOutcome.runs + 1, r, s.direction, cx, cy};
+  ReportRun(r);
   if (r == -1) {
     PutText(1, 30, kEdgeError);
+    std::strcpy(measureReport.text, kEdgeError);
   } else {
     FormatResult(s.direction, cx, cy);
     PutText(1, 26, resultText);
+    std::strcpy(measureReport.text, resultText);
     if (s.showWaveform == 0) ShowRunMark(0, 452);
   }
   ConfirmButton(460, 0, kConfirmResult);

@@ -81,9 +81,24 @@ void PrepareMenuMonitor(int (*drawMenu)()) {
   ShowCursor(255, 239);
 }
 
+namespace {
+MeasureSettings startSettings;
+bool startSettingsGiven = false;
+}  // namespace
+
+MeasureSettings OwnStartSettings() {
+  MeasureSettings s{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
+  std::strcpy(s.imageFileName, "GRAYMEM1.DAT");
+  return s;
+}
+
 void ResetSettings() {
-  settings = MeasureSettings{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
-  std::strcpy(settings.imageFileName, "GRAYMEM1.DAT");
+  settings = startSettingsGiven ? startSettings : OwnStartSettings();
+}
+
+void SetStartSettings(const MeasureSettings* start) {
+  startSettingsGiven = start != nullptr;
+  if (start) startSettings = *start;
 }
 
 int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4) {

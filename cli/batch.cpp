@@ -59,13 +59,12 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
   if (r.reason.empty()) r.reason = "edge detection error";
 }
 
-// The operator of a batch: sets the settings as the settings dialog would, then for each image
-// switches the camera to it and presses Execute, confirms the waveforms and the result at once,
-// and quits after the last one.
+// The operator of a batch: for each image switches the camera to it and presses Execute,
+// confirms the waveforms and the result at once (reading the run's report at the result), and
+// quits after the last one. It tells the waits apart by the buttons the monitor shows.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchSettings& s, const BatchNext& next, const BatchDone& done)
-      : settings_(s), next_(next), done_(done) {}
+  BatchOperator(const BatchNext& next, const BatchDone& done) : next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -73,12 +72,12 @@ class BatchOperator : public sim::Operator {
       pressed_ = false;
       return Pointer(x_, y_, 0);
     }
-    if (Shown(kWaveformConfirm)) return Click(kWaveformConfirm[0] + 5, 5);
-    if (Shown(kResultConfirm)) {
+    if (where.ButtonAt(kWaveformConfirm[0], kWaveformConfirm[1]))
+      return Click(kWaveformConfirm[0] + 5, 5);
+    if (where.ButtonAt(kResultConfirm[0], kResultConfirm[1])) {
       Record();
       return Click(kResultConfirm[0] + 5, 5);
     }
-    if (!applied_) Apply();
     while (next_(item_)) {
       if (item_.loaded && Take(item_)) return Click(kExecute[0], kExecute[1]);
       done_(item_.result, item_);
@@ -89,10 +88,6 @@ class BatchOperator : public sim::Operator {
   void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
 
  private:
-  static bool Shown(const int at[2]) {
-    return sim::TheBoard().gui.buttons.count({at[0], at[1]}) != 0;
-  }
-
   static sim::OperatorEvent Event(sim::OperatorEvent::Kind kind) {
     sim::OperatorEvent e;
     e.kind = kind;
@@ -124,32 +119,32 @@ class BatchOperator : public sim::Operator {
     return false;
   }
 
-  // The batch's settings, as the operator would give them in the settings dialog.
-  void Apply() {
-    applied_ = true;
-    settings.windowX0 = settings_.window[0];
-    settings.windowY0 = settings_.window[1];
-    settings.windowX1 = settings_.window[2];
-    settings.windowY1 = settings_.window[3];
-    settings.direction = settings_.direction;
-    settings.averageCount = settings_.averageCount;
-    settings.slopeThreshold = settings_.slopeThreshold;
-    settings.levelThreshold = settings_.levelThreshold;
-  }
-
   // The run of the current image has shown its result.
   void Record() {
     FromReport(measureReport, item_.result);
     done_(item_.result, item_);
   }
 
-  BatchSettings settings_;
   BatchNext next_;
   BatchDone done_;
   BatchItem item_;
-  bool applied_ = false, pressed_ = false;
+  bool pressed_ = false;
   int x_ = 0, y_ = 0;
 };
+
+// The batch's settings over the application's own start values.
+MeasureSettings StartSettings(const BatchSettings& b) {
+  MeasureSettings s = OwnStartSettings();
+  s.windowX0 = b.window[0];
+  s.windowY0 = b.window[1];
+  s.windowX1 = b.window[2];
+  s.windowY1 = b.window[3];
+  s.direction = b.direction;
+  s.averageCount = b.averageCount;
+  s.slopeThreshold = b.slopeThreshold;
+  s.levelThreshold = b.levelThreshold;
+  return s;
+}
 
 }  // namespace
 
@@ -159,6 +154,27 @@ bool ValidWindow(const int w[4]) {
 
 int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options) {
-  BatchOperator op(settings, next, done);
-  return RunToCompletion(options, op);
+  MeasureSettings start = StartSettings(settings);
+  SetStartSettings(&start);
+  BatchOperator op(next, done);
+  int status = RunToCompletion(options, op);
+  SetStartSettings(nullptr);
+  return status;
+}
+
+std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
+                                      const std::vector<std::string>& sources,
+                                      const RunOptions& options, int& status) {
+  std::vector<BatchResult> results;
+  size_t next = 0;
+  auto give = [&](BatchItem& item) {
+    if (next >= sources.size()) return false;
+    item = BatchItem{};
+    item.result.file = item.source = sources[next++];
+    item.loaded = true;
+    return true;
+  };
+  auto take = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
+  status = MeasureBatch(settings, give, take, options);
+  return results;
 }

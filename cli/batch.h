@@ -36,5 +36,11 @@ using BatchDone = std::function<void(const BatchResult& result, const BatchItem&
 int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options);
 
+// The same over a list of camera sources (SetCameraSource's kinds: marks, files), one result per
+// source, in order; `status` receives the application's exit status.
+std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
+                                      const std::vector<std::string>& sources,
+                                      const RunOptions& options, int& status);
+
 // Checks a window against the 512 x 480 image: 0 <= x0 <= x1 <= 511, 0 <= y0 <= y1 <= 479.
 bool ValidWindow(const int window[4]);

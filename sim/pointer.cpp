@@ -3,15 +3,27 @@
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "sjis.h"
 
 namespace sim {
 namespace {
 
+// What the operator sees while the pointer is polled: the menu buttons on the monitor.
+Waiting PointerWait(const Board& b) {
+  Waiting where(WaitKind::Pointer, "ReadPointer");
+  for (const auto& [at, button] : b.gui.buttons)
+    where.buttons.push_back({at.first, at.second,
+                             ButtonWidth(static_cast<int>(button.label.size())), kButtonHeight,
+                             SjisToUtf8(button.label)});
+  return where;
+}
+
 // 1006: one poll of the pointer; the operator gives the state for this poll.
 std::int32_t ReadPointer(Board& b, Words w) {
-  OperatorEvent e = b.NextEvent({WaitKind::Pointer, "ReadPointer"});
+  Waiting where = PointerWait(b);
+  OperatorEvent e = b.NextEvent(where);
   if (e.kind != OperatorEvent::Pointer) {
-    b.op->Reject(e, {WaitKind::Pointer, "ReadPointer"});
+    b.op->Reject(e, where);
   } else {
     b.pointer.x = e.x;
     b.pointer.y = e.y;

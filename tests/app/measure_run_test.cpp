@@ -86,8 +86,8 @@ TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
     SetUp();
     settings.direction = c.direction;
     ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-    ASSERT_EQ(lastOutcome.status, 0);
-    double cx = lastOutcome.cx, cy = lastOutcome.cy;
+    ASSERT_EQ(measureReport.status, 0);
+    double cx = measureReport.x.centre, cy = measureReport.y.centre;
     if (c.x) {
       EXPECT_NEAR(cx, kMarkX, 0.25);
     }
@@ -145,7 +145,7 @@ TEST_F(MeasureRunTest, TwoBarsOrNoneGiveTheEdgeDetectionError) {
     settings.showWaveform = 0;
     Camera(BarImage(c.name, c.bars));
     ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
-    EXPECT_EQ(lastOutcome.status, -1) << c.name;
+    EXPECT_EQ(measureReport.status, -1) << c.name;
     EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー") << c.name;
     EXPECT_EQ(Row(26), "") << "no result line";
     EXPECT_TRUE(Commands(808).empty()) << "no run mark after a failure";
@@ -157,7 +157,7 @@ TEST_F(MeasureRunTest, AWindowOneColumnWideFails) {
   settings.windowX0 = settings.windowX1 = 261;
   settings.showWaveform = 0;
   ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
-  EXPECT_EQ(lastOutcome.status, -1);
+  EXPECT_EQ(measureReport.status, -1);
   EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー");
 }
 
@@ -171,7 +171,7 @@ TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
   auto load = Commands(1111);
   ASSERT_EQ(load.size(), 1u);
   EXPECT_EQ(load[0].texts.at(1), "\\FS0\\GRAYMEM1.DAT");
-  EXPECT_EQ(lastOutcome.status, 0);
+  EXPECT_EQ(measureReport.status, 0);
   EXPECT_TRUE(Commands(254).empty()) << "no StartLive after a fixed-image run";
   EXPECT_EQ(Commands(255).at(0).Word(1), 0) << "the live input stops without a snapshot";
 }
@@ -212,6 +212,66 @@ TEST_F(MeasureRunTest, ProfilesStayInFrameMemoryZero) {
   const std::uint8_t* frame = board().frames.Gray(0);
   for (int i = 1; i < 300; ++i) EXPECT_EQ(frame[50 * 512 + 100 + i], xProfile[i] & 0xFF) << i;
   for (int i = 0; i < 300; ++i) EXPECT_EQ(frame[(50 + i) * 512 + 100], yProfile[i] & 0xFF) << i;
+}
+
+// The report carries what the run computed: the profiles, the pair positions, the centres, and
+// which axes were wanted and measured.
+TEST_F(MeasureRunTest, TheReportCarriesProfilesPairsAndCentres) {
+  settings.windowX0 = 100;
+  settings.windowY0 = 50;
+  settings.windowX1 = 399;
+  settings.windowY1 = 349;
+  settings.showWaveform = 0;
+  int before = measureReport.runs;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  const MeasureReport& m = measureReport;
+  EXPECT_EQ(m.runs, before + 1);
+  EXPECT_EQ(m.status, 0);
+  EXPECT_EQ(std::vector<int>(m.window, m.window + 4), (std::vector<int>{100, 50, 399, 349}));
+  EXPECT_EQ(sim::SjisToUtf8(m.text), sim::SjisToUtf8(resultText));
+  struct Axis {
+    const AxisReport& a;
+    int first, last;
+    const std::int32_t* profile;
+    double mark;
+  } axes[] = {{m.x, 100, 399, xProfile, kMarkX}, {m.y, 50, 349, yProfile, kMarkY}};
+  for (const Axis& c : axes) {
+    EXPECT_EQ(c.a.wanted, 1);
+    EXPECT_EQ(c.a.measured, 1);
+    EXPECT_EQ(c.a.status, 0);
+    EXPECT_EQ(c.a.first, c.first);
+    EXPECT_EQ(c.a.last, c.last);
+    ASSERT_EQ(c.a.length, 300);
+    EXPECT_EQ(std::vector<int>(c.a.profile, c.a.profile + 300),
+              std::vector<int>(c.profile, c.profile + 300));
+    EXPECT_EQ(c.a.pairs, 1);
+    EXPECT_EQ(c.a.slopePercent, 50);
+    EXPECT_EQ(c.a.levelPercent, 50);
+    EXPECT_LT(c.a.rise, c.a.fall);
+    EXPECT_DOUBLE_EQ(c.a.centre, (c.a.rise + c.a.fall) / 32.0);
+    EXPECT_NEAR(c.a.centre, c.mark, 0.25);
+  }
+}
+
+TEST_F(MeasureRunTest, TheReportOfAnEdgeErrorNamesTheAxisAndItsPairs) {
+  settings.showWaveform = 0;
+  Camera(BarImage("report_two_bars.raw", {150, 350}));
+  int before = measureReport.runs;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  const MeasureReport& m = measureReport;
+  EXPECT_EQ(m.status, -1);
+  EXPECT_EQ(sim::SjisToUtf8(m.text), "エッジ検出エラー");
+  EXPECT_EQ(m.x.measured, 1);
+  EXPECT_EQ(m.x.status, -1);
+  EXPECT_EQ(m.x.pairs, 2);
+  EXPECT_EQ(m.y.wanted, 1);
+  EXPECT_EQ(m.y.measured, 0) << "Y is not measured after X failed";
+  settings.direction = 2;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  EXPECT_EQ(m.runs, before + 2);
+  EXPECT_EQ(m.x.wanted, 0);
+  EXPECT_EQ(m.x.length, 0);
+  EXPECT_EQ(m.y.status, 0);
 }
 
 TEST_F(MeasureRunTest, WaveformRowsFollowTheGreyLevel) {
