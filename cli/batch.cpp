@@ -34,7 +34,6 @@ AxisResult Axis(const AxisReport& a) {
 
 // Why an axis gave no centre: "X: no pair", "Y: 2 pairs found".
 std::string AxisReason(const char* name, const AxisResult& a) {
-  if (!a.measured) return std::string(name) + ": not measured";
   if (a.pairs == 0) return std::string(name) + ": no pair";
   return std::string(name) + ": " + std::to_string(a.pairs) + " pairs found";
 }
@@ -53,7 +52,7 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
   const char* names[2] = {"X", "Y"};
   for (int k = 0; k < 2; ++k) {
     const AxisResult& a = r.axes[k];
-    if (a.wanted && (!a.measured || a.pairs != 1))
+    if (a.wanted && a.measured && a.pairs != 1)  // the run stops at the first failed axis
       r.reason += (r.reason.empty() ? "" : "; ") + AxisReason(names[k], a);
   }
   if (r.reason.empty()) r.reason = "edge detection error";

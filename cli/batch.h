@@ -20,9 +20,9 @@ struct BatchSettings {
 
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
-  BatchResult result;       // file and frame; status LoadError with a reason when not loaded
+  BatchResult result;  // file and frame; status LoadError with a reason when not loaded
   bool loaded = false;
-  std::string source;       // a camera source taken as it is (the synthetic mark); or
+  std::string source;                // a camera source taken as it is (the synthetic mark); or
   std::vector<std::uint8_t> pixels;  // the image
 };
 

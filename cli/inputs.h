@@ -26,7 +26,7 @@ class BatchInputs {
   bool NextFrame(BatchItem& item);
   void Load(const std::string& input, BatchItem& item);
 
-  std::vector<std::string> inputs_;  // the operands with every folder replaced by its files
+  std::vector<std::string> inputs_;        // the operands with every folder replaced by its files
   std::vector<std::string> folderErrors_;  // per input: why its folder gave no files
   media::Region region_;
   int every_;

@@ -95,13 +95,14 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        [&o](const std::string& v) {
          return ParseWindow(v, o.batch.window)
                     ? std::string()
-                    : std::string("X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
-                                  "479, or X,Y,WxH inside 512 x 480");
+                    : std::string(
+                          "X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
+                          "479, or X,Y,WxH inside 512 x 480");
        }},
       {"--direction", "D", "xy, x or y",
        [&o](const std::string& v) {
          return ParseChoice(v, {"xy", "x", "y"}, o.batch.direction) ? std::string()
-                                                                     : std::string("xy, x or y");
+                                                                    : std::string("xy, x or y");
        }},
       {"--average", "N", "averaging passes, 0 to 3", integer(o.batch.averageCount, 0, 3)},
       {"--slope", "P", "differential threshold, 1 to 99 percent",
@@ -128,8 +129,7 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
          o.format = static_cast<OutputFormat>(f);
          return std::string();
        }},
-      {"--output", "FILE", "write the results to FILE instead of standard output",
-       text(o.output)},
+      {"--output", "FILE", "write the results to FILE instead of standard output", text(o.output)},
       {"--overlay", "DIR",
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
@@ -162,7 +162,8 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   media::OverlayPicture p;
   // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
   std::vector<std::uint8_t> grey = item.pixels;
-  if (grey.size() != media::kFrameBytes) grey.assign(b.frames.Gray(0), b.frames.Gray(0) + media::kFrameBytes);
+  if (grey.size() != media::kFrameBytes)
+    grey.assign(b.frames.Gray(0), b.frames.Gray(0) + media::kFrameBytes);
   p.grey = grey.data();
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
@@ -185,8 +186,8 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   std::string path = dir + "/" + prefix + name;
   if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
   path += ".png";
-  p.caption = r.file + (r.frame >= 0 ? "#" + std::to_string(r.frame) : "") + ": " +
-              StatusName(r.status);
+  p.caption =
+      r.file + (r.frame >= 0 ? "#" + std::to_string(r.frame) : "") + ": " + StatusName(r.status);
   char xy[64];
   if (r.hasX || r.hasY) {
     std::snprintf(xy, sizeof xy, " (%.4f, %.4f)", r.x, r.y);
@@ -245,6 +246,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
   bool warned = false;
   auto done = [&](const BatchResult& result, const BatchItem& item) {
     BatchResult r = result;
+    if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
     JudgeResult(r, o.limits);
     warned = warned || !r.warning.empty();
     if (r.status == BatchStatus::LoadError)

@@ -8,7 +8,9 @@
 
 namespace {
 
-Value Position(bool has, double v) { return has ? Value::Of(v) : Value{}; }
+Value Position(bool has, double v) {
+  return has ? Value::Of(v) : Value{};
+}
 
 // The fields of one axis: edges, bar width and contrast only where its pairs were measured.
 Value AxisValue(const AxisResult& a) {
@@ -122,7 +124,9 @@ const char* StatusName(BatchStatus s) {
   return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";
 }
 
-const std::vector<Field>& ResultFields() { return kFields; }
+const std::vector<Field>& ResultFields() {
+  return kFields;
+}
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
@@ -145,9 +149,9 @@ void ResultWriter::Write(const BatchResult& r) {
     std::vector<std::pair<std::string, std::string>> cells;
     for (const Field& f : ResultFields()) Flatten(f.name, f.value(r), cells);
     std::string header, row;
-    for (const auto& [name, cell] : cells) {
-      header += (header.empty() ? "" : ",") + name;
-      row += (&cell == &cells.front().second ? "" : ",") + cell;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      header += (i > 0 ? "," : "") + cells[i].first;
+      row += (i > 0 ? "," : "") + cells[i].second;
     }
     if (!headerDone_) std::fprintf(out_, "%s\n", header.c_str());
     headerDone_ = true;
@@ -187,7 +191,7 @@ void Summary::Add(const BatchResult& r) {
 }
 
 std::string Summary::Text() const {
-  return std::to_string(images_) + " images: " + std::to_string(ok_) + " ok (" +
-         std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) + " errors" +
-         x_.Text("x") + y_.Text("y");
+  return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
+         " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
+         " errors" + x_.Text("x") + y_.Text("y");
 }

@@ -16,23 +16,23 @@ enum class BatchStatus { Ok, EdgeError, LoadError };
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
 // for Y).
 struct AxisResult {
-  bool wanted = false;     // the direction takes this axis
-  bool measured = false;   // the edge pairs of its profile were measured
-  int pairs = 0;           // edge pairs found
-  double rise = 0;         // rising edge of pair 0 (when pairs > 0)
-  double fall = 0;         // falling edge of pair 0
-  int contrast = 0;        // grey levels between the profile's lowest and highest entry
-  int first = 0;           // the profile's first position
-  std::vector<int> profile;       // mean grey per position, as the run computed it
+  bool wanted = false;       // the direction takes this axis
+  bool measured = false;     // the edge pairs of its profile were measured
+  int pairs = 0;             // edge pairs found
+  double rise = 0;           // rising edge of pair 0 (when pairs > 0)
+  double fall = 0;           // falling edge of pair 0
+  int contrast = 0;          // grey levels between the profile's lowest and highest entry
+  int first = 0;             // the profile's first position
+  std::vector<int> profile;  // mean grey per position, as the run computed it
   int slopePercent = 0, levelPercent = 0;  // the thresholds the engine was given
   // Diagnostics for the warnings (0 when not measured).
-  double edgeRatio = 0;    // the stronger edge's steepest slope over the weaker one's
+  double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
   double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast
 };
 
 struct BatchResult {
-  std::string file;     // the image (or video) as given, or the file found in a folder
-  int frame = -1;       // video frame number from 0; -1 for still images
+  std::string file;  // the image (or video) as given, or the file found in a folder
+  int frame = -1;    // video frame number from 0; -1 for still images
   BatchStatus status = BatchStatus::LoadError;
   std::string reason;   // why the result is an error (empty for ok)
   std::string warning;  // why an ok result is in doubt (empty: none)
@@ -52,6 +52,7 @@ struct Value {
   std::string text;
   std::vector<std::pair<std::string, Value>> items;  // list (names empty) or object
 
+  static Value Empty(Kind k) { return {k, 0, 0, {}, {}}; }  // an empty list or object
   static Value Of(double v) { return {Number, v, 0, {}, {}}; }
   static Value Int(long v) { return {Integer, 0, v, {}, {}}; }
   static Value Str(const std::string& v) { return {Text, 0, 0, v, {}}; }

@@ -54,8 +54,9 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
     std::snprintf(text, sizeof text, "%s: one edge is %.1f times as strong as the other", name,
                   a.edgeRatio);
   } else if (a.outsideSlope > l.maxOutsideSlope) {
-    std::snprintf(text, sizeof text, "%s: the profile slopes by %.0f%% of the contrast outside the bar",
-                  name, 100 * a.outsideSlope);
+    std::snprintf(text, sizeof text,
+                  "%s: the profile slopes by %.0f%% of the contrast outside the bar", name,
+                  100 * a.outsideSlope);
   } else {
     return "";
   }

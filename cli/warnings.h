@@ -6,8 +6,8 @@
 #include "results.h"
 
 struct WarningLimits {
-  int minContrast = 20;        // grey levels between the profile's extremes
-  double maxEdgeRatio = 2.0;   // the stronger edge's steepest slope over the weaker one's
+  int minContrast = 20;           // grey levels between the profile's extremes
+  double maxEdgeRatio = 2.0;      // the stronger edge's steepest slope over the weaker one's
   double maxOutsideSlope = 0.25;  // the profile's change outside the bar, share of the contrast
 };
 

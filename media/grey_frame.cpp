@@ -40,8 +40,9 @@ void GreyFrame::Row(int y, const void* samples, int channels, int bits, bool inv
   std::uint8_t* out = &pixels_[std::size_t(y - y0_) * kWidth];
   for (int x = 0; x < kWidth; ++x) {
     std::size_t at = std::size_t(x0_ + x) * channels;
-    std::uint8_t v = bits == 16 ? Grey(static_cast<const std::uint16_t*>(samples) + at, channels, 16)
-                                : Grey(static_cast<const std::uint8_t*>(samples) + at, channels, 8);
+    std::uint8_t v = bits == 16
+                         ? Grey(static_cast<const std::uint16_t*>(samples) + at, channels, 16)
+                         : Grey(static_cast<const std::uint8_t*>(samples) + at, channels, 8);
     out[x] = inverted ? 255 - v : v;
   }
 }

@@ -16,11 +16,12 @@ struct Region {
 
 // One grey sample from RGB samples (8- or 16-bit), by the BT.601 weights in 1/65536, rounded.
 inline std::uint32_t Luma(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-  return static_cast<std::uint32_t>(
-      (19595ull * r + 38470ull * g + 7471ull * b + 32768) >> 16);
+  return static_cast<std::uint32_t>((19595ull * r + 38470ull * g + 7471ull * b + 32768) >> 16);
 }
 // A 16-bit sample rounded to 8 bits: v / 257 to the nearest.
-inline std::uint8_t RoundTo8(std::uint32_t v16) { return static_cast<std::uint8_t>((v16 + 128) / 257); }
+inline std::uint8_t RoundTo8(std::uint32_t v16) {
+  return static_cast<std::uint8_t>((v16 + 128) / 257);
+}
 
 // Collects the rows of a decoded image that fall inside the frame's region, as grey. A decoder
 // calls Begin with the image's size, then Row for the rows in [FirstRow, LastRow].

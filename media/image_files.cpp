@@ -37,9 +37,12 @@ struct Kind {
   Decoder decode;
 };
 const Kind kKinds[] = {
-    {"PNG", "\x89PNG\r\n\x1a\n", 8, DecodePng}, {"JPEG", "\xff\xd8\xff", 3, DecodeJpeg},
-    {"TIFF", "II*\0", 4, DecodeTiff},           {"TIFF", "MM\0*", 4, DecodeTiff},
-    {"PGM", "P5", 2, DecodePnm},                {"PPM", "P6", 2, DecodePnm},
+    {"PNG", "\x89PNG\r\n\x1a\n", 8, DecodePng},
+    {"JPEG", "\xff\xd8\xff", 3, DecodeJpeg},
+    {"TIFF", "II*\0", 4, DecodeTiff},
+    {"TIFF", "MM\0*", 4, DecodeTiff},
+    {"PGM", "P5", 2, DecodePnm},
+    {"PPM", "P6", 2, DecodePnm},
 };
 
 bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::string& error) {
@@ -80,9 +83,8 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
 }
 
 bool IsImageName(const std::string& path) {
-  return HasExtension(path,
-                      {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pgm", ".ppm", ".pnm", ".raw",
-                       ".dat"});
+  return HasExtension(
+      path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pgm", ".ppm", ".pnm", ".raw", ".dat"});
 }
 
 bool IsVideoName(const std::string& path) {

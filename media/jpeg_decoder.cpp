@@ -1,9 +1,11 @@
 // JPEG through libjpeg-turbo: grey and colour, held to a frame's worth of memory; a file whose
 // data the library finds corrupt is refused rather than measured with filled-in rows.
-#include <jpeglib.h>
-
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
+
+// jpeglib.h after the declarations of size_t and FILE that it needs.
+#include <jpeglib.h>
 
 #include "file_limits.h"
 #include "image_files.h"

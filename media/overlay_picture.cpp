@@ -10,11 +10,13 @@
 namespace media {
 namespace {
 
-constexpr int kPlot = 200;     // height of the X plot, width of the Y plot
-constexpr int kCaption = 24;   // the caption line
+constexpr int kPlot = 200;    // height of the X plot, width of the Y plot
+constexpr int kCaption = 24;  // the caption line
 constexpr int kWidth = kFrameWidth + kPlot, kHeight = kFrameHeight + kPlot + kCaption;
 
-void Colour(cairo_t* c, double r, double g, double b) { cairo_set_source_rgb(c, r, g, b); }
+void Colour(cairo_t* c, double r, double g, double b) {
+  cairo_set_source_rgb(c, r, g, b);
+}
 
 void Line(cairo_t* c, double x0, double y0, double x1, double y1) {
   cairo_move_to(c, x0, y0);
@@ -23,7 +25,8 @@ void Line(cairo_t* c, double x0, double y0, double x1, double y1) {
 }
 
 void DrawImage(cairo_t* c, const OverlayPicture& p) {
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kFrameWidth, kFrameHeight);
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kFrameWidth, kFrameHeight);
   unsigned char* data = cairo_image_surface_get_data(image);
   int stride = cairo_image_surface_get_stride(image);
   for (int y = 0; y < kFrameHeight; ++y) {

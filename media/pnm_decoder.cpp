@@ -31,9 +31,8 @@ bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
   int channels = s[1] == '6' ? 3 : 1;
   std::size_t at = 2;
   long width = 0, height = 0, maxval = 0;
-  if (!HeaderNumber(s, at, width) || !HeaderNumber(s, at, height) ||
-      !HeaderNumber(s, at, maxval) || at >= s.size() ||
-      !std::isspace(static_cast<unsigned char>(s[at]))) {
+  if (!HeaderNumber(s, at, width) || !HeaderNumber(s, at, height) || !HeaderNumber(s, at, maxval) ||
+      at >= s.size() || !std::isspace(static_cast<unsigned char>(s[at]))) {
     error = "the header is not complete";
     return false;
   }
@@ -63,8 +62,8 @@ bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
     const unsigned char* r = p + rowBytes * y;
     for (std::size_t i = 0; i < row.size(); ++i) {
       unsigned v = sampleBytes == 2 ? (r[2 * i] << 8) | r[2 * i + 1] : r[i];
-      row[i] = static_cast<std::uint16_t>((std::min<unsigned long>(v, maxval) * 65535 +
-                                           maxval / 2) / maxval);
+      row[i] = static_cast<std::uint16_t>(
+          (std::min<unsigned long>(v, maxval) * 65535 + maxval / 2) / maxval);
     }
     frame.Row(y, row.data(), channels, 16);
   }

@@ -26,16 +26,24 @@ tmsize_t Read(thandle_t h, void* into, tmsize_t n) {
   in->at += toff_t(k);
   return k;
 }
-tmsize_t Write(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t Write(thandle_t, void*, tmsize_t) {
+  return 0;
+}
 toff_t Seek(thandle_t h, toff_t offset, int whence) {
   auto* in = static_cast<Input*>(h);
   toff_t base = whence == SEEK_CUR ? in->at : whence == SEEK_END ? in->bytes->size() : 0;
   in->at = base + offset;
   return in->at;
 }
-int Close(thandle_t) { return 0; }
-toff_t Size(thandle_t h) { return static_cast<Input*>(h)->bytes->size(); }
-int Map(thandle_t, void**, toff_t*) { return 0; }
+int Close(thandle_t) {
+  return 0;
+}
+toff_t Size(thandle_t h) {
+  return static_cast<Input*>(h)->bytes->size();
+}
+int Map(thandle_t, void**, toff_t*) {
+  return 0;
+}
 void Unmap(thandle_t, void*, toff_t) {}
 
 // The first error becomes the reason; warnings are dropped.
@@ -47,7 +55,9 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
   *error = (module ? std::string(module) + ": " : std::string()) + message;
   return 1;
 }
-int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
 
 template <typename T>
 T Tag(TIFF* tif, ttag_t tag, T fallback) {
@@ -126,8 +136,8 @@ bool DecodeTiff(const std::string& bytes, GreyFrame& frame, std::string& error) 
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxDecoderBytes));
   TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &error);
   TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, nullptr);
-  TIFF* tif = TIFFClientOpenExt("image", "rm", &in, Read, Write, Seek, Close, Size, Map, Unmap,
-                                options);
+  TIFF* tif =
+      TIFFClientOpenExt("image", "rm", &in, Read, Write, Seek, Close, Size, Map, Unmap, options);
   TIFFOpenOptionsFree(options);
   if (!tif) {
     if (error.empty()) error = "not a readable TIFF file";

@@ -1,8 +1,13 @@
 // The versions of the libraries media/ reads and writes with.
 #include <cairo.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
+
+#include <cstddef>
+#include <cstdio>
+
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>

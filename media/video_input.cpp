@@ -107,7 +107,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
   std::unique_ptr<VideoReader> v(new VideoReader);
   v->state_ = std::make_unique<State>();
   v->region_ = region;
-  v->device_ = IsDevice(path);
+  v->device_ = media::IsDevice(path);
   const AVInputFormat* input = nullptr;
   if (v->device_) {
     input = av_find_input_format("video4linux2");

@@ -24,8 +24,9 @@ class VideoReader {
   bool Rewind();
   bool IsDevice() const { return device_; }
 
+  struct State;  // the libraries' contexts (video_input.cpp)
+
  private:
-  struct State;
   VideoReader() = default;
   std::unique_ptr<State> state_;
   bool device_ = false;
