@@ -17,9 +17,15 @@ struct Tracker {
   int button = 0;
 
   Tracker(int startX, int startY) : x(startX), y(startY), lastX(startX), lastY(startY) {}
-  // One poll; true when the pointer has moved.
+  // One poll; true when the pointer has moved. A pointer that cannot be read ends every phase
+  // at once, as a click where the pointer last was; the tools' menu then ends the application.
   bool Poll() {
     button = ReadPointer(&x, &y);
+    if (!IsPointerState(button)) {
+      button = 1;
+      x = lastX;
+      y = lastY;
+    }
     return x != lastX || y != lastY;
   }
   void Remember() {

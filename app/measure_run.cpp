@@ -113,9 +113,10 @@ void LoadFixedImage(int display) {
   StripSpaces(settings.imageFileName, name);
   char path[20];
   FormatString(path, kFixedImagePath, name);
-  int size = GetFrameWidth() * GetFrameHeight();
+  // A board that answers no usable frame size or address gets no load: the file is not loaded.
+  int size = static_cast<int>(FrameBytes());
   std::intptr_t address = GetFrameAddress(0);
-  if (LoadImageFile(path, address, size) != 0) {
+  if (size > 0 && IsUsableAddress(address) && LoadImageFile(path, address, size) != 0) {
     PutText(1, 30, kLoadingErase);
     if (display == 1) ShowFrame(0, 32);
   } else {
@@ -152,7 +153,11 @@ int RunEdgePairs(int draw, int xs, int ys, int xe, int ye, int slope, int level,
 int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
                   const std::int32_t* yProfile, int direction, double* cx, double* cy) {
   int pitch = GetScreenWidth();
-  auto* origin = reinterpret_cast<std::uint8_t*>(GetFrameAddress(0)) + pitch * y0 + x0;
+  std::intptr_t base = GetFrameAddress(0);
+  // The profiles are written through the board's answers: without a usable address, or with a
+  // line pitch that cannot hold the window's row, nothing is written and nothing measured.
+  if (!IsUsableAddress(base) || pitch <= x1 || pitch > kMaxFrameSide) return -1;
+  auto* origin = reinterpret_cast<std::uint8_t*>(base) + std::ptrdiff_t{pitch} * y0 + x0;
   int w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (direction != 2) {
     for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xProfile[i]);
@@ -163,7 +168,8 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
     DrawLine(NearestInteger(*cx), 0, NearestInteger(*cx), 479);
     if (direction == 1) return 0;
   }
-  for (int i = 0; i < h; ++i) origin[i * pitch] = static_cast<std::uint8_t>(yProfile[i]);
+  for (int i = 0; i < h; ++i)
+    origin[std::ptrdiff_t{i} * pitch] = static_cast<std::uint8_t>(yProfile[i]);
   int r = RunEdgePairs(1, x0, y0, x0, y1, settings.slopeThreshold, settings.levelThreshold, 1);
   ReportPairs(measureReport.y, r, edgeResult.riseY, edgeResult.fallY);
   if (r != 0 || edgeResult.count != 1) return -1;

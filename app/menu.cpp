@@ -130,6 +130,11 @@ int DrawMainMenu() {
   return DrawMenuBar(setLabels[language], execLabels[language], nullptr, nullptr);
 }
 
+int ReportLostPointer() {
+  ShowErrorMessage(70, 200, kAllocErrorMessage);
+  return 1;
+}
+
 void ShowHelp() {
   PutText(10, 8, kHelpHeading);
   PutText(11, 10, kHelpLine1);
@@ -145,7 +150,13 @@ int ApplicationMain(int, char**) {
   ClearGrayFrame(workFrame);
   MenuPointer pointer;
   for (;;) {
-    if (pointer.Poll() != 1) continue;
+    int button = pointer.Poll();
+    if (!IsPointerState(button)) {
+      ReportLostPointer();
+      FreeFrameMemory(workFrame);
+      return 1;
+    }
+    if (button != 1) continue;
     MenuChoice choice = ChoiceAt(pointer.x, pointer.y);
     if (choice == MenuChoice::Quit) return FreeFrameMemory(workFrame);
     if (choice == MenuChoice::None) continue;

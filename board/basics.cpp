@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "board_texts.h"
 #include "catalogue.h"
 #include "startup.h"
@@ -37,8 +38,9 @@ int ConfirmButton(int x, int y, const char* label) {
   bool wasHidden = IsCursorShown() == 0;
   if (wasHidden) ShowCursor(px, py);
   int w = 0, h = 0;
-  GetButtonSize(static_cast<int>(std::strlen(label)), &w, &h);
-  if (x < 0 || x > screenW - w || y < 0 || y > screenH - h) {
+  // A board that answers no button size has no button to click: as one that does not fit.
+  bool sized = GetButtonSize(static_cast<int>(std::strlen(label)), &w, &h) != NotSupported;
+  if (!sized || w < 1 || h < 1 || x < 0 || x > screenW - w || y < 0 || y > screenH - h) {
     if (wasHidden) HideCursor();
     return -1;
   }
@@ -46,6 +48,7 @@ int ConfirmButton(int x, int y, const char* label) {
   int lastX = 0, lastY = 0, state = 0;
   for (bool first = true;; first = false) {
     state = ReadPointer(&px, &py);
+    if (!IsPointerState(state)) break;  // a pointer that cannot be read ends the wait
     if (first || px != lastX || py != lastY) {
       MoveCursor(px, py);
       lastX = px;
@@ -53,10 +56,11 @@ int ConfirmButton(int x, int y, const char* label) {
     }
     if ((state == 1 || state == 2) && x <= px && px <= x + w && y <= py && py <= y + h) break;
   }
-  DrawMenuButton(x, y, label, 2);
+  bool clicked = IsPointerState(state);
+  if (clicked) DrawMenuButton(x, y, label, 2);
   DrawMenuButton(x, y, label, 0);
   if (wasHidden) HideCursor();
-  return state;
+  return clicked ? state : -1;
 }
 
 int ShowErrorMessage(int x, int y, const char* message) {

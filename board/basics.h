@@ -13,7 +13,9 @@ int FillScreen(int planes, int value);
 // frame memories.
 int ClearPlanes(int planes);
 // Shows a button, waits until the operator clicks inside it (bounds inclusive) and removes it.
-// Answers the button state of the click (1 or 2), or -1 when the button does not fit the screen.
+// Answers the button state of the click (1 or 2), or -1 when the button does not fit the screen
+// (or the board answers no button size) or the pointer cannot be read (ReadPointer answers no
+// button state).
 int ConfirmButton(int x, int y, const char* label);
 // ShowMessage with the title "Error" or "エラー" by the language.
 int ShowErrorMessage(int x, int y, const char* message);

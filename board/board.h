@@ -1,6 +1,7 @@
 // The board bridge: the command block, the typed operation of every board command, the host
 // operations built from them, the runtime services and the start-up.
 //
+//   answers.h           checks on answers used as addresses, sizes and memory blocks
 //   command_block.h     CommandBlock, the result kinds and the forwarding to the entries
 //   catalogue.h         the typed operations, from the tables basics.def, dialogs.def, video.def,
 //                       families.def, hostdisplay.def, textoutput.def
@@ -14,6 +15,7 @@
 //   startup.h           ProgramMain, IsMmxAvailable, GetCpuVendor, LibraryStateAddress
 #pragma once
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "command_block.h"

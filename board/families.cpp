@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "hostdisplay.h"
@@ -102,10 +103,11 @@ int BoardCommand566(int value, std::uint8_t byte) {
 int TransferRectangle(int frame, int x0, int y0, int x1, int y1) {
   std::intptr_t source = GetFrameAddress(frame);
   int screenW = GetScreenWidth(), screenH = GetScreenHeight();
-  if (source == 0 || x0 < 0 || x1 >= screenW || y0 < 0 || y1 >= screenH || x0 > x1 || y0 > y1)
+  if (!IsUsableAddress(source) || x0 < 0 || x1 >= screenW || y0 < 0 || y1 >= screenH || x0 > x1 ||
+      y0 > y1)
     return -1;
   int width = x1 - x0 + 1, height = y1 - y0 + 1;
-  std::intptr_t block = AllocWorkMemory(width * height);
+  std::intptr_t block = TakeWorkMemory(std::int64_t{width} * height);
   if (block == 0) return -1;
   auto* rows = reinterpret_cast<std::uint8_t*>(block);
   const auto* in = reinterpret_cast<const std::uint8_t*>(source);
@@ -114,6 +116,6 @@ int TransferRectangle(int frame, int x0, int y0, int x1, int y1) {
   WaitForTransfer();
   int sent = VexaCommand223(x0, y0, x1, y1, block);
   if (sent == 0) WaitForTransfer();
-  FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   return sent == 0 ? 0 : -1;
 }

@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "answers.h"
+#include "basics.h"
+#include "board_texts.h"
 #include "catalogue.h"
 #include "runtime_services.h"
 
@@ -22,6 +25,13 @@ constexpr int kSeekTellVersion = 0x20016;
 template <typename Fn>
 std::intptr_t Address(Fn* fn) {
   return reinterpret_cast<std::intptr_t>(fn);
+}
+
+// Without the settings block that the board shares every engine would read through a bad
+// address: the application does not start.
+int RefuseToStart() {
+  ShowErrorMessage(70, 200, kStartAbortedMessage);
+  return 1;
 }
 
 }  // namespace
@@ -71,6 +81,7 @@ void StartBoardSystem() {
   if (GetLibraryVersion() >= kSeekTellVersion)
     DLL_Initialize2(0, Address(SeekStream), Address(TellStream), 0, 0, 0, 0, 0, 0);
   libraryState = GetLibraryStateAddress();
+  ForgetMemoryProbes();
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
 }
 
@@ -84,11 +95,15 @@ int RunProgram(int argc, char** argv) {
 
 int RunProgramWith(int (*entry)(int, char**), int argc, char** argv) {
   StartBoardSystem();
-  int status = entry(argc, argv);
+  int status = IsUsableAddress(libraryState) ? entry(argc, argv) : RefuseToStart();
   FinishBoardSystem(status);
   return status;
 }
 
+int ExitStatusOf(int status) {
+  return status >= 0 && status <= 127 ? status : 1;
+}
+
 void ProgramMain(int argc, char** argv) {
-  ExitProgram(RunProgram(argc, argv));
+  ExitProgram(ExitStatusOf(RunProgram(argc, argv)));
 }

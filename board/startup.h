@@ -16,7 +16,13 @@ void FinishBoardSystem(int status);
 int RunProgram(int argc, char** argv);
 // The same with another application entry (the figure tools' menu).
 int RunProgramWith(int (*entry)(int, char**), int argc, char** argv);
-// RunProgram, then ExitProgram with the status. Does not return.
+// RunProgram and RunProgramWith do not start the application when the board answers no usable
+// LibraryState address: an error message, then status 1.
+// The process exit status of an application result: the result itself from 0 to 127; 1 for any
+// other (a board answer passed on as the status, such as -1 or NotSupported, would otherwise
+// read as the end by a signal).
+int ExitStatusOf(int status);
+// RunProgram, then ExitProgram with ExitStatusOf the status. Does not return.
 [[noreturn]] void ProgramMain(int argc, char** argv);
 
 int IsMmxAvailable();                 // 1 when the processor has MMX (set by the start-up probe)

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "startup.h"
@@ -62,7 +63,7 @@ CaptureBuffers captureBuffers;
 
 // Releases a kept block, if there is one.
 void ReleaseKept(std::intptr_t& block) {
-  if (block != 0) FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   block = 0;
 }
 
@@ -96,7 +97,8 @@ int SaveOverlayRect(int x0, int y0, int x1, int y1, int planes) {
   while (slot < kOverlaySaveSlotCount && OverlaySaveSlots[slot] != 0) ++slot;
   if (slot == kOverlaySaveSlotCount) return -1;
   int result = -1;
-  std::intptr_t block = AllocWorkMemory(((x1 - x0 + 1) / 8 + 1) * (y1 - y0 + 1) + 20);
+  std::int64_t width = std::int64_t{x1} - x0 + 1, height = std::int64_t{y1} - y0 + 1;
+  std::intptr_t block = TakeWorkMemory((width / 8 + 1) * height + 20);
   OverlaySaveSlots[slot] = block;
   if (block != 0) {
     BoardCommand361(x0, y0, x1, y1, planes, block);
@@ -130,8 +132,8 @@ int CaptureFrameSequence(int first, int count, int mode) {
   for (int k = 0; k < count; ++k) {
     if (kinds & kGrayKind) lists.gray[k] = GetFrameAddress(gray + k);
     if (kinds & kBinaryKind) lists.binary[k] = GetBinaryAddress(binary + k);
-    if (((kinds & kGrayKind) && lists.gray[k] == 0) ||
-        ((kinds & kBinaryKind) && lists.binary[k] == 0))
+    if (((kinds & kGrayKind) && !IsUsableAddress(lists.gray[k])) ||
+        ((kinds & kBinaryKind) && !IsUsableAddress(lists.binary[k])))
       return -1;
   }
   return SendCaptureSequence(lists.gray, lists.binary, count, mode);
@@ -141,8 +143,8 @@ int CaptureAddressSequence(std::intptr_t grayBase, std::intptr_t binaryBase, int
   if (count < 1 || count > kCaptureMax) return -1;
   int kinds = StateWord(kFlagWordAt);
   int bytes = count * static_cast<int>(sizeof(std::intptr_t));
-  std::intptr_t grayList = (kinds & kGrayKind) ? AllocWorkMemory(bytes) : 0;
-  std::intptr_t binaryList = (kinds & kBinaryKind) ? AllocWorkMemory(bytes) : 0;
+  std::intptr_t grayList = (kinds & kGrayKind) ? TakeWorkMemory(bytes) : 0;
+  std::intptr_t binaryList = (kinds & kBinaryKind) ? TakeWorkMemory(bytes) : 0;
   int result = -1;
   if (((kinds & kGrayKind) == 0 || grayList != 0) &&
       ((kinds & kBinaryKind) == 0 || binaryList != 0)) {
@@ -172,14 +174,14 @@ int PrepareCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) 
   if (InputModeRefused()) return 0;
   WaitUntilTransferIdle();
   int kinds = StateWord(kFlagWordAt);
-  int bytes = GetFrameHeight() * 16 * count;
+  std::int64_t bytes = std::int64_t{GetFrameHeight()} * 16 * count;
   if (kinds & kGrayKind) {
-    captureBuffers.gray = AllocWorkMemory(bytes);
+    captureBuffers.gray = TakeWorkMemory(bytes);
     if (captureBuffers.gray == 0) return -1;
     VexaCommand113(0, grayList, captureBuffers.gray, count);
   }
   if (kinds & kBinaryKind) {
-    captureBuffers.binary = AllocWorkMemory(bytes);
+    captureBuffers.binary = TakeWorkMemory(bytes);
     if (captureBuffers.binary == 0) return -1;
     VexaCommand114(0, binaryList, captureBuffers.binary, count);
   }

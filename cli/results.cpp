@@ -1,7 +1,6 @@
 // Result fields, the JSON, CSV and text writers, and the summary.
 #include "results.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "sim.h"
@@ -130,9 +129,7 @@ const std::vector<Field>& ResultFields() {
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  std::string s(text, ec == std::errc() ? end : text);
+  std::string s = sim::JsonNumber(v);
   // A whole number keeps a decimal point, so that a position always reads as a real number.
   if (s.find_first_of(".eE") == std::string::npos) s += ".0";
   return s;

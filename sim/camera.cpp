@@ -38,9 +38,15 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
   return true;
 }
 
-// Frame memory 0 receives an image of the camera.
-void Deliver(Board& b, const std::vector<std::uint8_t>& image) {
+// Frame memory 0 receives the image the next snap takes, and the camera keeps its truth; the
+// trace of the command that delivered it carries the truth when it is known.
+void Deliver(Board& b) {
+  const std::vector<std::uint8_t> image = b.camera.NextImage();
   std::memcpy(b.frames.Gray(0), image.data(), kGrayBytes);
+  b.camera.truth = b.camera.NextTruth();
+  if (b.camera.truth.known)
+    b.trace.Note("truth",
+                 "[" + JsonNumber(b.camera.truth.x) + ", " + JsonNumber(b.camera.truth.y) + "]");
   b.Changed();
 }
 
@@ -52,20 +58,20 @@ void Replace(Camera&& source) {
   b.camera.video = std::move(source.video);
   b.camera.videoFrame = std::move(source.videoFrame);
   b.camera.snaps = 0;
-  if (b.camera.live) Deliver(b, b.camera.NextImage());
+  if (b.camera.live) Deliver(b);
 }
 
 std::int32_t StartLive(Board& b, Words w) {
   b.camera.live = true;
   b.camera.shownFrame = 0;
-  Deliver(b, b.camera.NextImage());
+  Deliver(b);
   return Answer(w, 0);
 }
 
 // 255: with a non-zero snap flag one new image into frame memory 0; the live input stops.
 std::int32_t FreezeVideo(Board& b, Words w) {
   if (Int(w, 1) != 0) {
-    Deliver(b, b.camera.NextImage());
+    Deliver(b);
     ++b.camera.snaps;
     b.camera.Advance();
   }
@@ -94,6 +100,11 @@ std::vector<std::uint8_t> Camera::NextImage() const {
   if (video) return videoFrame;
   if (images.empty()) return RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps));
   return images[snaps % images.size()];
+}
+
+MarkTruth Camera::NextTruth() const {
+  if (video || !images.empty()) return {};
+  return {true, mark.cx, mark.cy};
 }
 
 void Camera::Advance() {

@@ -5,6 +5,9 @@
 //               SetCameraSource, SetCameraImage, StartLive (254), FreezeVideo (255),
 //               ShowFrame (257).
 //
+// The camera keeps the true centre of the image it delivered last, and the trace of a snap of the
+// mark (255) carries it as "truth": [x, y].
+//
 // Frames taken in turn: the k-th snap of the mark (k = 0, 1, ...) uses the noise seed + k, of a
 // folder its k-th image (sorted by name, from the first again after the last), of a video its
 // k-th frame (from the first again after the last; a camera device gives its newest). While
@@ -34,6 +37,10 @@ struct Camera {
   std::shared_ptr<media::VideoReader> video;      // null: no video
   std::vector<std::uint8_t> videoFrame;           // the video frame the next snap takes
   std::uint64_t snaps = 0;                        // images taken so far
+  MarkTruth truth;                                // of the image frame memory 0 received last
+
+  // The truth of the image the next snap takes.
+  MarkTruth NextTruth() const;
 
   // The image the next snap takes.
   std::vector<std::uint8_t> NextImage() const;

@@ -31,6 +31,12 @@ struct MarkParams {
   double gradientX = 0, gradientY = 0;  // grey levels added across the image (uneven lighting)
 };
 
+// The true centre of the mark in an image from the camera, in pixels; known only for the mark.
+struct MarkTruth {
+  bool known = false;
+  double x = 0, y = 0;
+};
+
 // The mark rendered into 512 x 480 bytes with the given noise seed.
 std::vector<std::uint8_t> RenderMark(const MarkParams& mark, std::uint32_t seed);
 

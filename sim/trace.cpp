@@ -2,6 +2,7 @@
 #include "trace.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "sjis.h"
 
@@ -23,6 +24,15 @@ std::string JsonQuote(std::string_view utf8) {
     }
   }
   return out + '"';
+}
+
+std::string JsonNumber(double v) {
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
 }
 
 namespace {
@@ -62,6 +72,11 @@ void Trace::End(size_t index, const std::intptr_t* answer, std::int32_t result) 
   if (--depth_ == 0) Flush();
 }
 
+void Trace::Note(const std::string& name, const std::string& json) {
+  if (depth_ > 0 && !records_.empty())
+    records_.back().notes += ", " + JsonQuote(name) + ": " + json;
+}
+
 void Trace::Flush() {
   if (file_.is_open()) {
     for (; written_ < records_.size(); ++written_) file_ << ToJson(records_[written_]) << '\n';
@@ -91,6 +106,7 @@ std::string Trace::ToJson(const TraceRecord& r) {
   }
   out += '}';
   if (!r.modelled) out += ", \"modelled\": false";
+  out += r.notes;
   out += '}';
   return out;
 }

@@ -20,6 +20,7 @@ struct TraceRecord {
   std::int32_t result = 0;           // the entry's return value
   bool modelled = true;              // false: the board gives this command no effect
   std::map<int, std::string> texts;  // word number -> text as sent, Shift-JIS
+  std::string notes;                 // further fields from the handler, JSON: ", \"name\": value"
 
   int Word(int k) const { return static_cast<std::int32_t>(words[k]); }
   int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
@@ -27,6 +28,8 @@ struct TraceRecord {
 
 // A text as a JSON string (quotes, backslashes and control characters escaped).
 std::string JsonQuote(std::string_view utf8);
+// A number for JSON: the shortest form that reads back the same value.
+std::string JsonNumber(double v);
 
 class Trace {
  public:
@@ -38,6 +41,9 @@ class Trace {
   // order once the outermost command has returned.
   size_t Begin(const TraceRecord& record);
   void End(size_t index, const std::intptr_t* answer, std::int32_t result);
+  // Adds a field (name and JSON value) to the record of the command being handled; none outside
+  // a command.
+  void Note(const std::string& name, const std::string& json);
   const std::vector<TraceRecord>& Records() const { return records_; }
   void Clear() {
     records_.clear();

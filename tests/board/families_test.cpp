@@ -220,7 +220,7 @@ TEST_F(TransferRectangleTest, PacksTheRowsAndReturnsTheBlock) {
     EXPECT_EQ(sent[0].Word(1), x0);
     EXPECT_EQ(sent[0].Word(4), y1);
     EXPECT_EQ(Commands(320)[0].Word(1), (x1 - x0 + 1) * (y1 - y0 + 1));
-    EXPECT_EQ(Commands(321)[0].words[1], sent[0].words[5]);
+    EXPECT_EQ(Releases(321)[0].words[1], sent[0].words[5]);
     EXPECT_TRUE(board().blocks.live.empty());
     // busy polls: one before the transfer, then until the board is done
     std::vector<int> order;

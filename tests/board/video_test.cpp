@@ -228,7 +228,7 @@ TEST_F(VideoTest, PrepareCaptureAnswersMinusOneWhenABlockIsRefused) {
   EXPECT_EQ(PrepareCapture(0x1000, 0x2000, 1), -1);
   EXPECT_EQ(Count(113, sim::Family::Vexa), 0);
   EXPECT_EQ(ReleaseCapture(), 0);
-  EXPECT_EQ(Count(321), 0);
+  EXPECT_EQ(Releases(321).size(), 0u);
 }
 
 }  // namespace

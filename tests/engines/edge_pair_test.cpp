@@ -52,7 +52,7 @@ TEST_F(EdgePairTest, OpenFailingOnAnyBufferReleasesAllItTook) {
     std::uint32_t before = edgePairArea.state;
     EXPECT_EQ(OpenEdgePairEngine(), -1);
     EXPECT_EQ(Commands(320).size(), 8u);  // every request is made
-    EXPECT_EQ(Commands(321).size(), 7u);
+    EXPECT_EQ(Releases(321).size(), 7u);
     EXPECT_TRUE(board().blocks.live.empty());
     EXPECT_EQ(edgePairArea.state, before);
     EXPECT_EQ(edgePairArea.samples, nullptr);

@@ -178,7 +178,8 @@ TEST_P(ProjectionTest, WaveformsAreDrawnAsPointLists) {
   ASSERT_EQ(Project(true, true, 1).result, 0);
   std::vector<int> codes;
   for (const sim::TraceRecord& r : Trace())
-    if (r.code == 322 || r.code == 323 || r.code == 214) codes.push_back(r.code);
+    if (r.code == 322 || (r.code == 323 && r.words[1] != 0) || r.code == 214)
+      codes.push_back(r.code);
   EXPECT_EQ(codes, (std::vector<int>{322, 214, 323, 322, 214, 323}));
   ASSERT_EQ(Commands(322).size(), 2u);
   EXPECT_EQ(Commands(322)[0].Word(1), 4 * 30);

@@ -46,6 +46,13 @@ std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) 
   return out;
 }
 
+std::vector<sim::TraceRecord> BoardTest::Releases(int code) {
+  std::vector<sim::TraceRecord> out;
+  for (const sim::TraceRecord& r : Commands(code))
+    if (r.words[1] != 0) out.push_back(r);
+  return out;
+}
+
 std::vector<int> BoardTest::Codes() {
   std::vector<int> out;
   for (const sim::TraceRecord& r : Trace()) out.push_back(r.code);
