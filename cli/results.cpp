@@ -1,6 +1,7 @@
 // Result fields, the JSON, CSV and text writers, and the summary.
 #include "results.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "sim.h"
@@ -14,7 +15,7 @@ Value Position(bool has, double v) {
 // The fields of one axis: edges, bar width and contrast only where its pairs were measured.
 Value AxisValue(const AxisResult& a) {
   bool edges = a.measured && a.pairs > 0;
-  Value v{Value::Object};
+  Value v = Value::Empty(Value::Object);
   v.items = {{"rise", Position(edges, a.rise)},
              {"fall", Position(edges, a.fall)},
              {"width", Position(edges, a.fall - a.rise)},
@@ -33,13 +34,13 @@ const std::vector<Field> kFields = {
     {"y", [](const BatchResult& r) { return Position(r.hasY, r.y); }},
     {"window",
      [](const BatchResult& r) {
-       Value v{Value::List};
+       Value v = Value::Empty(Value::List);
        for (int c : r.window) v.items.push_back({"", Value::Int(c)});
        return v;
      }},
     {"axes",
      [](const BatchResult& r) {
-       Value v{Value::Object};
+       Value v = Value::Empty(Value::Object);
        v.items = {{"x", AxisValue(r.axes[0])}, {"y", AxisValue(r.axes[1])}};
        return v;
      }},
@@ -129,7 +130,9 @@ const std::vector<Field>& ResultFields() {
 
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
-  std::string s = sim::JsonNumber(v);
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  std::string s(text, ec == std::errc() ? end : text);
   // A whole number keeps a decimal point, so that a position always reads as a real number.
   if (s.find_first_of(".eE") == std::string::npos) s += ".0";
   return s;
@@ -139,7 +142,7 @@ void ResultWriter::Write(const BatchResult& r) {
   if (format_ == OutputFormat::Text) {
     std::fprintf(out_, "%s\n", TextLine(r).c_str());
   } else if (format_ == OutputFormat::Json) {
-    Value v{Value::Object};
+    Value v = Value::Empty(Value::Object);
     for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
     std::fprintf(out_, "%s\n", Json(v).c_str());
   } else {
