@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "options.h"
+#include "cli.h"
 
 namespace {
 
