@@ -24,6 +24,7 @@ AxisResult Axis(const AxisReport& a) {
   r.fall = a.fall * 0.0625;
   r.first = a.first;
   r.profile.assign(a.profile, a.profile + a.length);
+  for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
   r.slopePercent = a.slopePercent;
   r.levelPercent = a.levelPercent;
   if (!r.profile.empty())
@@ -121,6 +122,10 @@ class BatchOperator : public sim::Operator {
   // The run of the current image has shown its result.
   void Record() {
     FromReport(measureReport, item_.result);
+    const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
+    item_.result.hasTruth = truth.known;
+    item_.result.truthX = truth.x;
+    item_.result.truthY = truth.y;
     done_(item_.result, item_);
   }
 

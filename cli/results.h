@@ -40,6 +40,8 @@ struct BatchResult {
   bool hasX = false, hasY = false;
   int window[4] = {0, 0, 0, 0};
   AxisResult axes[2];  // X, Y
+  bool hasTruth = false;          // a synthetic mark: its true centre is known
+  double truthX = 0, truthY = 0;  // pixels
 };
 
 const char* StatusName(BatchStatus s);
