@@ -16,14 +16,15 @@ enum class BatchStatus { Ok, EdgeError, LoadError };
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
 // for Y).
 struct AxisResult {
-  bool wanted = false;       // the direction takes this axis
-  bool measured = false;     // the edge pairs of its profile were measured
-  int pairs = 0;             // edge pairs found
-  double rise = 0;           // rising edge of pair 0 (when pairs > 0)
-  double fall = 0;           // falling edge of pair 0
-  int contrast = 0;          // grey levels between the profile's lowest and highest entry
-  int first = 0;             // the profile's first position
-  std::vector<int> profile;  // mean grey per position, as the run computed it
+  bool wanted = false;        // the direction takes this axis
+  bool measured = false;      // the edge pairs of its profile were measured
+  int pairs = 0;              // edge pairs found
+  double rise = 0;            // rising edge of pair 0 (when pairs > 0)
+  double fall = 0;            // falling edge of pair 0
+  int contrast = 0;           // grey levels between the profile's lowest and highest entry
+  int first = 0;              // the profile's first position
+  std::vector<int> profile;   // mean grey per position, as the run computed it
+  std::vector<double> means;  // the same before the run's truncating division
   int slopePercent = 0, levelPercent = 0;  // the thresholds the engine was given
   // Diagnostics for the warnings (0 when not measured).
   double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
@@ -39,7 +40,7 @@ struct BatchResult {
   double x = 0, y = 0;  // the centre in pixels
   bool hasX = false, hasY = false;
   int window[4] = {0, 0, 0, 0};
-  AxisResult axes[2];  // X, Y
+  AxisResult axes[2];             // X, Y
   bool hasTruth = false;          // a synthetic mark: its true centre is known
   double truthX = 0, truthY = 0;  // pixels
 };
