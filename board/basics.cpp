@@ -76,9 +76,7 @@ int BoardCommand153(int value) {
 }
 
 int AskCurrentInputMode() {
-  std::int32_t mode = 0;
-  std::memcpy(&mode, reinterpret_cast<const char*>(LibraryStateAddress()) + 28, 4);
-  return AskInputMode(mode);
+  return AskInputMode(TheLibraryState().inputMode);
 }
 
 int BoardCommand212(int value) {

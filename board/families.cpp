@@ -46,7 +46,7 @@ int VexaCommand115Get(int* first, int* second) {
 
 int VexaCommand300(int* v1, int* v2, int* v3, int* v4) {
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 300>(block);
+  SendVexa300(block);
   *v1 = Word(block, 1);
   *v2 = Word(block, 2);
   *v3 = Word(block, 3);
@@ -56,7 +56,7 @@ int VexaCommand300(int* v1, int* v2, int* v3, int* v4) {
 
 int VexaCommand311(int index, int selector, void* answer) {
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 311>(block, index, selector);
+  SendVexa311(block, index, selector);
   if (selector == 0) *static_cast<unsigned char*>(answer) = block.word[2] & 0xFF;
   if (selector == 1) *static_cast<int*>(answer) = Word(block, 2);
   return Word(block, 0);
@@ -65,7 +65,7 @@ int VexaCommand311(int index, int selector, void* answer) {
 int VexaCommand312(int index, int selector, void* data) {
   int byte = selector == 0 ? *static_cast<const unsigned char*>(data) : 0;
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 312>(block, index, selector, byte);
+  SendVexa312(block, index, selector, byte);
   if (selector == 1) *static_cast<int*>(data) = Word(block, 2);
   return Word(block, 0);
 }

@@ -13,15 +13,7 @@ namespace {
 
 constexpr int kGrayKind = 32;
 constexpr int kBinaryKind = 1;
-constexpr int kFlagWordAt = 16;          // library state: the kinds of frame memory in use
-constexpr int kDisplaySourceAt = 32760;  // library state: the display source rectangle
-constexpr int kDisplayBufferAt = 48;     // display record: the buffer address (a host word)
-
-std::int32_t StateWord(int at) {
-  std::int32_t value = 0;
-  std::memcpy(&value, reinterpret_cast<const char*>(LibraryStateAddress()) + at, 4);
-  return value;
-}
+constexpr int kDisplayBufferAt = 48;  // display record: the buffer address (a host word)
 
 // The display buffer, or null when host display mode is off (a board without the query has
 // none) or the board names no usable record or buffer.
@@ -124,7 +116,7 @@ int FreezeVideo(int snap) {
 }
 
 int RefreshCurrentFrames() {
-  int kinds = StateWord(kFlagWordAt), result = -1;
+  int kinds = TheLibraryState().flagWord, result = -1;
   if (kinds & kGrayKind) result = RefreshDisplay(GetCurrentGrayFrame(), kGrayKind, 1);
   if (kinds & kBinaryKind) result = RefreshDisplay(GetCurrentBinaryFrame(), kBinaryKind, 1);
   return result;
@@ -222,10 +214,10 @@ int RefreshDisplayWindow(int kinds, int show, int frame, int x0, int y0, int x1,
 }
 
 int RefreshDisplay(int frame, int kinds, int reduced) {
-  if (reduced == 0)
-    return RefreshDisplayWindow(kinds, 1, frame, StateWord(kDisplaySourceAt),
-                                StateWord(kDisplaySourceAt + 4), StateWord(kDisplaySourceAt + 8),
-                                StateWord(kDisplaySourceAt + 12));
+  if (reduced == 0) {
+    const WindowRect& source = TheLibraryState().displaySourceRect;
+    return RefreshDisplayWindow(kinds, 1, frame, source.x0, source.y0, source.x1, source.y1);
+  }
   int result = -1;
   if (kinds & kGrayKind) {
     ReduceGrayToDisplay(frame);

@@ -72,6 +72,10 @@ std::intptr_t LibraryStateAddress() {
   return libraryState;
 }
 
+LibraryState& TheLibraryState() {
+  return *reinterpret_cast<LibraryState*>(libraryState);
+}
+
 void StartBoardSystem() {
   std::int32_t answer =
       DLL_Initialize2(Address(AllocateBlock), Address(ResizeBlock), Address(ReleaseBlock),

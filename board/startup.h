@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "zk5.h"
+
 // The application's entry (the measurement application defines it).
 int ApplicationMain(int argc, char** argv);
 
@@ -28,6 +30,7 @@ int ExitStatusOf(int status);
 int IsMmxAvailable();                 // 1 when the processor has MMX (set by the start-up probe)
 int GetCpuVendor();                   // 0 Intel, 1 AMD, -1 other
 std::intptr_t LibraryStateAddress();  // as command 2 answered it at start-up
+LibraryState& TheLibraryState();      // the block at that address
 
 // Overrides the probe: 0 makes the engines use their 32-bit kernels, 1 their 64-bit kernels
 // where the processor has MMX, -1 goes back to the probe's answer. Holds across later start-ups

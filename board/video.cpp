@@ -12,22 +12,14 @@ std::intptr_t OverlaySaveSlots[kOverlaySaveSlotCount];
 
 namespace {
 
-constexpr int kFlagWordAt = 16;   // library state: kinds of frame memory in use
-constexpr int kInputModeAt = 28;  // library state: input mode
 constexpr int kGrayKind = 32, kBinaryKind = 1;
-
-std::int32_t StateWord(int at) {
-  std::int32_t value = 0;
-  std::memcpy(&value, reinterpret_cast<const char*>(LibraryStateAddress()) + at, 4);
-  return value;
-}
 
 bool InputModeRefused() {
   return AskCurrentInputMode() == -1;
 }
 
 void WaitUntilTransferIdle() {
-  while (VexaCommand104Get() != 0) {
+  while (IsTransferBusy() != 0) {
   }
 }
 
@@ -48,7 +40,7 @@ struct CaptureLists {
 // Hands the lists of the kinds in the flag word over (113, 114) and captures.
 int SendCaptureSequence(const std::intptr_t* gray, const std::intptr_t* binary, int count,
                         int mode) {
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   if (kinds & kGrayKind) VexaCommand113(0, reinterpret_cast<std::intptr_t>(gray), 0, count);
   if (kinds & kBinaryKind) VexaCommand114(0, reinterpret_cast<std::intptr_t>(binary), 0, count);
   return CaptureSequence(count, mode);
@@ -125,7 +117,7 @@ int DrawFramedText(int x, int y, const char* text) {
 
 int CaptureFrameSequence(int first, int count, int mode) {
   if (count < 1 || count > kCaptureMax) return -1;
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   int gray = first == -1 ? GetCurrentGrayFrame() : first;
   int binary = first == -1 ? GetCurrentBinaryFrame() : first;
   CaptureLists lists;
@@ -141,7 +133,7 @@ int CaptureFrameSequence(int first, int count, int mode) {
 
 int CaptureAddressSequence(std::intptr_t grayBase, std::intptr_t binaryBase, int count, int mode) {
   if (count < 1 || count > kCaptureMax) return -1;
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   int bytes = count * static_cast<int>(sizeof(std::intptr_t));
   std::intptr_t grayList = (kinds & kGrayKind) ? TakeWorkMemory(bytes) : 0;
   std::intptr_t binaryList = (kinds & kBinaryKind) ? TakeWorkMemory(bytes) : 0;
@@ -173,7 +165,7 @@ int CaptureSequenceWhenIdle(int count, int mode) {
 int PrepareCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) {
   if (InputModeRefused()) return 0;
   WaitUntilTransferIdle();
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   std::int64_t bytes = std::int64_t{GetFrameHeight()} * 16 * count;
   if (kinds & kGrayKind) {
     captureBuffers.gray = TakeWorkMemory(bytes);
@@ -196,7 +188,7 @@ int ReleaseCapture() {
 }
 
 int BeginCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) {
-  captureBuffers.inputMode = StateWord(kInputModeAt);
+  captureBuffers.inputMode = TheLibraryState().inputMode;
   return PrepareCapture(grayList, binaryList, count);
 }
 

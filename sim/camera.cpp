@@ -284,9 +284,9 @@ std::int32_t ShowFrame(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 254, StartLive},
-    {Family::User, 255, FreezeVideo},
-    {Family::User, 257, ShowFrame},
+    {Cmd::StartLive, StartLive},
+    {Cmd::SendFreezeVideo, FreezeVideo},
+    {Cmd::ShowFrame, ShowFrame},
 };
 
 }  // namespace

@@ -236,10 +236,10 @@ std::int32_t RestoreRect(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 352, DrawPoint}, {Family::User, 354, DrawLine},
-    {Family::User, 356, DrawRect},  {Family::User, 358, DrawEllipse},
-    {Family::User, 361, SaveRect},  {Family::User, 365, RestoreRect},
-    {Family::User, 366, DrawLine},
+    {Cmd::DrawPoint, DrawPoint},      {Cmd::DrawLineValue, DrawLine},
+    {Cmd::DrawRect, DrawRect},        {Cmd::DrawEllipse, DrawEllipse},
+    {Cmd::BoardCommand361, SaveRect}, {Cmd::BoardCommand365, RestoreRect},
+    {Cmd::BoardCommand366, DrawLine},
 };
 
 }  // namespace

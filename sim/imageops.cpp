@@ -85,7 +85,7 @@ std::int32_t AverageFilter(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 456, AverageFilter},
+    {Cmd::AverageFilter, AverageFilter},
 };
 
 }  // namespace

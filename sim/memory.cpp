@@ -158,15 +158,24 @@ std::int32_t ClearGrayFrame(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 302, GetFrameAddress},     {Family::User, 303, GetBinaryAddress},
-    {Family::User, 305, AllocFrameMemory},    {Family::User, 306, FreeFrameMemory},
-    {Family::User, 312, GetCurrentGrayFrame}, {Family::User, 313, GetCurrentBinaryFrame},
-    {Family::User, 315, SelectGrayFrame},     {Family::User, 316, SelectBinaryFrame},
-    {Family::User, 317, FrameWidth},          {Family::User, 318, FrameHeight},
-    {Family::User, 320, AllocBlock},          {Family::User, 321, FreeBlock},
-    {Family::User, 322, AllocBlock},          {Family::User, 323, FreeBlock},
-    {Family::User, 326, ScreenWidth},         {Family::User, 327, ScreenHeight},
-    {Family::User, 454, ClearBinaryFrame},    {Family::User, 455, ClearGrayFrame},
+    {Cmd::GetFrameAddress, GetFrameAddress},
+    {Cmd::GetBinaryAddress, GetBinaryAddress},
+    {Cmd::AllocFrameMemory, AllocFrameMemory},
+    {Cmd::FreeFrameMemory, FreeFrameMemory},
+    {Cmd::GetCurrentGrayFrame, GetCurrentGrayFrame},
+    {Cmd::GetCurrentBinaryFrame, GetCurrentBinaryFrame},
+    {Cmd::SelectGrayFrame, SelectGrayFrame},
+    {Cmd::SelectBinaryFrame, SelectBinaryFrame},
+    {Cmd::GetFrameWidth, FrameWidth},
+    {Cmd::GetFrameHeight, FrameHeight},
+    {Cmd::AllocWorkMemory, AllocBlock},
+    {Cmd::FreeWorkMemory, FreeBlock},
+    {Cmd::AllocListMemory, AllocBlock},
+    {Cmd::FreeListMemory, FreeBlock},
+    {Cmd::BoardCommand326, ScreenWidth},
+    {Cmd::BoardCommand327, ScreenHeight},
+    {Cmd::ClearBinaryFrame, ClearBinaryFrame},
+    {Cmd::ClearGrayFrame, ClearGrayFrame},
 };
 
 }  // namespace

@@ -69,7 +69,7 @@ std::int32_t FillRect(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 359, FillRect},
+    {Cmd::FillRect, FillRect},
 };
 
 }  // namespace

@@ -79,10 +79,14 @@ std::int32_t ResetPointer(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 1006, ReadPointer},        {Family::User, 1010, InitCursor},
-    {Family::User, 1011, ShowCursor},         {Family::User, 1012, HideCursor},
-    {Family::User, 1013, MoveCursor},         {Family::User, 1015, IsCursorShown},
-    {Family::User, 1074, GetPointerPosition}, {Family::User, 153, ResetPointer},
+    {Cmd::ReadPointer, ReadPointer},
+    {Cmd::InitCursor, InitCursor},
+    {Cmd::ShowCursor, ShowCursor},
+    {Cmd::HideCursor, HideCursor},
+    {Cmd::MoveCursor, MoveCursor},
+    {Cmd::IsCursorShown, IsCursorShown},
+    {Cmd::GetPointerPosition, GetPointerPosition},
+    {Cmd::SendCommand153, ResetPointer},
 };
 
 }  // namespace

@@ -91,7 +91,9 @@ void Trace::Flush() {
 std::string Trace::ToJson(const TraceRecord& r) {
   std::string out = "{\"family\": ";
   out += r.family == Family::User ? "\"user\"" : "\"vexa\"";
-  out += ", \"code\": " + std::to_string(r.code) + ", \"words\": ";
+  out += ", \"code\": " + std::to_string(r.code);
+  out += ", \"name\": " + (r.name ? JsonQuote(r.name) : std::string("null"));
+  out += ", \"words\": ";
   AppendWords(out, r.words, 1);
   out += ", \"answer\": ";
   AppendWords(out, r.answer, 0);
@@ -106,6 +108,7 @@ std::string Trace::ToJson(const TraceRecord& r) {
   }
   out += '}';
   if (!r.modelled) out += ", \"modelled\": false";
+  if (!r.known) out += ", \"unknown\": true";
   out += r.notes;
   out += '}';
   return out;

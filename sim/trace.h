@@ -18,6 +18,8 @@ struct TraceRecord {
   std::intptr_t words[15] = {};      // words as sent (word 0 is the code)
   std::intptr_t answer[15] = {};     // words after the call
   std::int32_t result = 0;           // the entry's return value
+  const char* name = nullptr;        // the command's name in the list; null: not in the list
+  bool known = true;                 // false: a code in no command table (answered NotSupported)
   bool modelled = true;              // false: the board gives this command no effect
   std::map<int, std::string> texts;  // word number -> text as sent, Shift-JIS
   std::string notes;                 // further fields from the handler, JSON: ", \"name\": value"

@@ -57,7 +57,7 @@ class MeasureRunTest : public BoardTest {
   // Lines drawn with value -1 from (x0, y0) to (x1, y1).
   int LinesDrawn(int x0, int y0, int x1, int y1) {
     int n = 0;
-    for (const auto& r : Commands(354))
+    for (const auto& r : Commands(Cmd::DrawLineValue))
       if (r.Word(1) == x0 && r.Word(2) == y0 && r.Word(3) == x1 && r.Word(4) == y1 &&
           r.Word(5) == -1)
         ++n;
@@ -65,7 +65,7 @@ class MeasureRunTest : public BoardTest {
   }
   std::vector<std::pair<int, int>> ConfirmButtons() {
     std::vector<std::pair<int, int>> out;
-    for (const auto& r : Commands(1065))
+    for (const auto& r : Commands(Cmd::DrawMenuButton))
       if (r.Word(4) == 1) out.push_back({r.Word(1), r.Word(2)});
     return out;
   }
@@ -101,7 +101,7 @@ TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
     int ix = NearestInteger(cx), iy = NearestInteger(cy);
     EXPECT_EQ(LinesDrawn(ix, 0, ix, 479), c.x ? 1 : 0);
     EXPECT_EQ(LinesDrawn(0, iy, 511, iy), c.y ? 1 : 0);
-    EXPECT_EQ(Commands(254).size(), 1u) << "the camera runs live again";
+    EXPECT_EQ(Commands(Cmd::StartLive).size(), 1u) << "the camera runs live again";
   }
 }
 
@@ -110,7 +110,7 @@ TEST_F(MeasureRunTest, AveragingPasses) {
     SetUp();
     settings.averageCount = count;
     ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-    auto passes = Commands(456);
+    auto passes = Commands(Cmd::AverageFilter);
     ASSERT_EQ(passes.size(), static_cast<size_t>(count));
     for (const auto& p : passes) {
       EXPECT_EQ(p.Word(1), 0);
@@ -122,14 +122,14 @@ TEST_F(MeasureRunTest, AveragingPasses) {
 TEST_F(MeasureRunTest, WaveformsOnWaitTwiceWithoutRunMark) {
   ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
   EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{430, 0}, {460, 0}}));
-  EXPECT_TRUE(Commands(808).empty());
+  EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty());
 }
 
 TEST_F(MeasureRunTest, WaveformsOffWaitOnceAndShowTheRunMarkAfterASuccess) {
   settings.showWaveform = 0;
   ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
   EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{460, 0}}));
-  auto mark = Commands(808);
+  auto mark = Commands(Cmd::ShowRunMark);
   ASSERT_EQ(mark.size(), 1u);
   EXPECT_EQ(mark[0].Word(1), 0);
   EXPECT_EQ(mark[0].Word(2), 452);
@@ -148,8 +148,9 @@ TEST_F(MeasureRunTest, TwoBarsOrNoneGiveTheEdgeDetectionError) {
     EXPECT_EQ(measureReport.status, -1) << c.name;
     EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー") << c.name;
     EXPECT_EQ(Row(26), "") << "no result line";
-    EXPECT_TRUE(Commands(808).empty()) << "no run mark after a failure";
-    EXPECT_EQ(Commands(1065).size(), 3u) << "the result still waits for the confirmation";
+    EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty()) << "no run mark after a failure";
+    EXPECT_EQ(Commands(Cmd::DrawMenuButton).size(), 3u)
+        << "the result still waits for the confirmation";
   }
 }
 
@@ -168,12 +169,13 @@ TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
   board().files.fs0 = folder;
   settings.fixedImage = 1;
   ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-  auto load = Commands(1111);
+  auto load = Commands(Cmd::LoadImageFile);
   ASSERT_EQ(load.size(), 1u);
   EXPECT_EQ(load[0].texts.at(1), "\\FS0\\GRAYMEM1.DAT");
   EXPECT_EQ(measureReport.status, 0);
-  EXPECT_TRUE(Commands(254).empty()) << "no StartLive after a fixed-image run";
-  EXPECT_EQ(Commands(255).at(0).Word(1), 0) << "the live input stops without a snapshot";
+  EXPECT_TRUE(Commands(Cmd::StartLive).empty()) << "no StartLive after a fixed-image run";
+  EXPECT_EQ(Commands(Cmd::SendFreezeVideo).at(0).Word(1), 0)
+      << "the live input stops without a snapshot";
 }
 
 TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
@@ -181,19 +183,19 @@ TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
   settings.fixedImage = 1;
   settings.showWaveform = 0;
   ASSERT_EQ(Run(std::string("ok\n") + kConfirmResult), 0) << EndMessage();
-  auto message = Commands(1071);
+  auto message = Commands(Cmd::ShowMessage);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].Word(1), 70);
   EXPECT_EQ(message[0].Word(2), 200);
   EXPECT_EQ(message[0].texts.at(3), "fload_err");
   EXPECT_EQ(message[0].texts.at(4), "\\FS0\\GRAYMEM1.DAT");
   std::vector<std::string> row30;
-  for (const auto& r : Commands(403))
+  for (const auto& r : Commands(Cmd::PutText))
     if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
   ASSERT_GE(row30.size(), 2u);
   EXPECT_EQ(row30[0], "画像ロード中．．．");
   EXPECT_EQ(row30[1], "　　　　　　　　　") << "the loading text is erased before the message";
-  EXPECT_EQ(Commands(201).size(), 2u) << "the run went on to the projection";
+  EXPECT_EQ(Commands(Cmd::SetProcessWindow).size(), 2u) << "the run went on to the projection";
 }
 
 // With the camera stopped after a fixed-image run, the profiles stay where the run wrote them.

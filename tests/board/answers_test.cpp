@@ -50,8 +50,8 @@ TEST_F(AnswersTest, WorkMemoryRequestsOutOfRangeAreNeverSent) {
     EXPECT_EQ(TakeWorkMemory(bytes), 0) << bytes;
     EXPECT_EQ(TakeListMemory(bytes), 0) << bytes;
   }
-  EXPECT_TRUE(Commands(320).empty());
-  EXPECT_TRUE(Commands(322).empty());
+  EXPECT_TRUE(Commands(Cmd::AllocWorkMemory).empty());
+  EXPECT_TRUE(Commands(Cmd::AllocListMemory).empty());
   std::intptr_t block = TakeWorkMemory(100);
   EXPECT_TRUE(IsUsableAddress(block));
   ReturnWorkMemory(block);
@@ -64,15 +64,15 @@ TEST_F(AnswersTest, BlocksOnlyFromABoardThatTakesThemBack) {
   Unsupported({321});
   EXPECT_EQ(TakeWorkMemory(100), 0);
   EXPECT_EQ(TakeWorkMemory(100), 0);
-  EXPECT_EQ(Commands(321).size(), 1u);
-  EXPECT_EQ(Commands(321)[0].words[1], 0);
-  EXPECT_TRUE(Commands(320).empty());
+  EXPECT_EQ(Commands(Cmd::FreeWorkMemory).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::FreeWorkMemory)[0].words[1], 0);
+  EXPECT_TRUE(Commands(Cmd::AllocWorkMemory).empty());
   std::intptr_t list = TakeListMemory(100);
   EXPECT_NE(list, 0) << "the list memory has its own release";
   ReturnListMemory(list);
   Unsupported({320});
   EXPECT_EQ(TakeWorkMemory(100), 0);
-  EXPECT_EQ(Commands(320).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::AllocWorkMemory).size(), 1u);
 }
 
 // The simulated board itself refuses a negative or absurd count.

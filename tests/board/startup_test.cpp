@@ -82,9 +82,9 @@ TEST_F(StartupTest, NoUsableLibraryStateStopsBeforeTheApplication) {
   char name[] = "zarnekto";
   char* argv[] = {name, nullptr};
   EXPECT_EQ(RunProgram(1, argv), 1);
-  ASSERT_EQ(Commands(1071).size(), 1u);
-  EXPECT_EQ(sim::SjisToUtf8(Commands(1071)[0].texts.at(4)), "処理打ち切り");
-  EXPECT_TRUE(Commands(305).empty()) << "the application never ran";
+  ASSERT_EQ(Commands(Cmd::ShowMessage).size(), 1u);
+  EXPECT_EQ(sim::SjisToUtf8(Commands(Cmd::ShowMessage)[0].texts.at(4)), "処理打ち切り");
+  EXPECT_TRUE(Commands(Cmd::AllocFrameMemory).empty()) << "the application never ran";
 }
 
 TEST_F(StartupTest, MmxProbeAndVendor) {

@@ -46,6 +46,10 @@ std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) 
   return out;
 }
 
+std::vector<sim::TraceRecord> BoardTest::Commands(Cmd command) {
+  return Commands(Info(command).code, Info(command).family);
+}
+
 std::vector<sim::TraceRecord> BoardTest::Releases(int code) {
   std::vector<sim::TraceRecord> out;
   for (const sim::TraceRecord& r : Commands(code))
