@@ -18,6 +18,7 @@ namespace {
 int mmxAvailable = 0;
 int forcedMmx = -1;  // -1: as probed; 0 or 1: forced (never 1 on a processor without MMX)
 std::intptr_t libraryState = 0;
+ApplicationEntry applicationEntry = nullptr;
 
 // Library versions from this one on receive the seek and tell services.
 constexpr int kSeekTellVersion = 0x20016;
@@ -93,13 +94,17 @@ void FinishBoardSystem(int status) {
   DLL_FinishSystem(status);
 }
 
+void RegisterApplication(ApplicationEntry entry) {
+  applicationEntry = entry;
+}
+
 int RunProgram(int argc, char** argv) {
-  return RunProgramWith(ApplicationMain, argc, argv);
+  return RunProgramWith(applicationEntry, argc, argv);
 }
 
 int RunProgramWith(int (*entry)(int, char**), int argc, char** argv) {
   StartBoardSystem();
-  int status = IsUsableAddress(libraryState) ? entry(argc, argv) : RefuseToStart();
+  int status = !IsUsableAddress(libraryState) ? RefuseToStart() : entry ? entry(argc, argv) : -1;
   FinishBoardSystem(status);
   return status;
 }

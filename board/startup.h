@@ -6,15 +6,18 @@
 
 #include "zk5.h"
 
-// The application's entry (the measurement application defines it).
-int ApplicationMain(int argc, char** argv);
+// The application's entry. The program registers it before the start-up runs (the front end
+// registers ApplicationMain); the board bridge itself links no application.
+using ApplicationEntry = int (*)(int argc, char** argv);
+void RegisterApplication(ApplicationEntry entry);
 
 // Steps of ProgramMain, in order: hand over the services, start the board, give the seek and tell
 // services to a library of version 0x20016 or later, fetch the LibraryState address, probe the
 // processor; then the application; then the board's shut-down.
 void StartBoardSystem();
 void FinishBoardSystem(int status);
-// StartBoardSystem, ApplicationMain, FinishBoardSystem; answers the application's status.
+// StartBoardSystem, the registered entry, FinishBoardSystem; answers the application's status
+// (-1 without a registered entry).
 int RunProgram(int argc, char** argv);
 // The same with another application entry (the figure tools' menu).
 int RunProgramWith(int (*entry)(int, char**), int argc, char** argv);

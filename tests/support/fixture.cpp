@@ -16,6 +16,7 @@ void BoardTest::Restart(const sim::BoardSettings& settings) {
   settings_ = settings;
   sim::Board& b = sim::ResetBoard(settings);
   b.trace.Keep(true);
+  RegisterApplication(ApplicationMain);
   StartBoardSystem();
 }
 
