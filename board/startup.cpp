@@ -1,6 +1,8 @@
 // ProgramMain and the start-up hand-over.
 #include "startup.h"
 
+#include "basics.h"
+
 #include <cstring>
 
 #include "catalogue.h"
@@ -57,6 +59,7 @@ int IsMmxAvailable() {
 void ForceMmx(int mmx) {
   forcedMmx = mmx < 0 ? -1 : mmx ? 1 : 0;
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
+  NotePointerReleased();  // no button is down when the board starts
 }
 std::intptr_t LibraryStateAddress() {
   return libraryState;
@@ -72,6 +75,7 @@ void StartBoardSystem() {
     DLL_Initialize2(0, Address(SeekStream), Address(TellStream), 0, 0, 0, 0, 0, 0);
   libraryState = GetLibraryStateAddress();
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
+  NotePointerReleased();  // no button is down when the board starts
 }
 
 void FinishBoardSystem(int status) {

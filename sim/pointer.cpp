@@ -7,19 +7,24 @@
 namespace sim {
 namespace {
 
+// The answer of a poll at which the operator pressed Escape: the key's code, beside the button
+// states 0, 1 and 2. The buttons stay as they were.
+constexpr int kEscapeAnswer = 27;
+
 // 1006: one poll of the pointer; the operator gives the state for this poll.
 std::int32_t ReadPointer(Board& b, Words w) {
   OperatorEvent e = b.NextEvent({WaitKind::Pointer, "ReadPointer"});
-  if (e.kind != OperatorEvent::Pointer) {
+  bool escape = e.kind == OperatorEvent::Key && e.text == "Escape";
+  if (e.kind != OperatorEvent::Pointer && !escape) {
     b.op->Reject(e, {WaitKind::Pointer, "ReadPointer"});
-  } else {
+  } else if (!escape) {
     b.pointer.x = e.x;
     b.pointer.y = e.y;
     b.pointer.buttons = e.buttons;
   }
   if (int* x = Ptr<int>(w, 1)) *x = b.pointer.x;
   if (int* y = Ptr<int>(w, 2)) *y = b.pointer.y;
-  return Answer(w, b.pointer.buttons);
+  return Answer(w, escape ? kEscapeAnswer : b.pointer.buttons);
 }
 
 std::int32_t GetPointerPosition(Board& b, Words w) {
