@@ -32,7 +32,7 @@ int ClearPlanes(int planes) {
 
 namespace {
 
-int buttonsAtLastPoll = 0;  // what the system's last poll of the pointer answered
+int buttonsAtLastPoll = 0;        // what the system's last poll of the pointer answered
 constexpr int kDragDistance = 3;  // pixels a press moves before its release is a drag's end
 
 }  // namespace

@@ -1,10 +1,9 @@
 // ProgramMain and the start-up hand-over.
 #include "startup.h"
 
-#include "basics.h"
-
 #include <cstring>
 
+#include "basics.h"
 #include "catalogue.h"
 #include "runtime_services.h"
 

@@ -337,6 +337,7 @@ bool SetCameraSource(const std::string& source, std::string& error) {
   Board& b = TheBoard();
   b.camera.mark = mark;
   b.camera.images = std::move(images);
+  b.camera.source = source;
   b.camera.snaps = 0;
   if (b.camera.live) Deliver(b, b.camera.NextImage());
   return true;

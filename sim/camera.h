@@ -45,6 +45,7 @@ struct Camera {
   // The source: the synthetic mark, or images (512 x 480 bytes each) taken in turn.
   MarkParams mark;
   std::vector<std::vector<std::uint8_t>> images;  // empty: the mark
+  std::string source = "mark";                    // the source as the operator named it
   std::uint64_t snaps = 0;                        // images taken so far
 
   // The image the next snap takes.

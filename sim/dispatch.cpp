@@ -76,6 +76,7 @@ std::int32_t Dispatch(Family family, Words w) {
   record.modelled = h != nullptr || notSupported;
   RecordTexts(record, notSupported ? nullptr : h, w);
   size_t index = b.trace.Begin(record);
+  b.NextPaintStamp();
   std::int32_t result = 0;
   if (notSupported) {
     result = Answer(w, kNotSupported);

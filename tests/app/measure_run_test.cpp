@@ -190,7 +190,10 @@ TEST_F(MeasureRunTest, FailuresBeforeTheMeasurementEndTheRunAfterTheirMessage) {
     const char* title;
     const char* message;
   } cases[] = {
-      {"no such file", {}, ::testing::TempDir() + "zk_no_such_folder", "fload_err",
+      {"no such file",
+       {},
+       ::testing::TempDir() + "zk_no_such_folder",
+       "fload_err",
        "\\FS0\\GRAYMEM1.DAT"},
       {"LoadImageFile NotSupported", {1111}, folder, "fload_err", "\\FS0\\GRAYMEM1.DAT"},
       {"AverageFilter NotSupported", {456}, "", "エラー", "平均化エラー"},
