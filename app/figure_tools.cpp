@@ -23,9 +23,15 @@ struct Tracker {
   // after a drag.
   Tracker(int startX, int startY, bool dragEnds = false)
       : x(startX), y(startY), lastX(startX), lastY(startY), wait(dragEnds) {}
-  // One poll; true when the pointer has moved.
+  // One poll; true when the pointer has moved. A pointer that cannot be read ends every phase
+  // at once, as a click where the pointer last was; the tools' menu then ends the application.
   bool Poll() {
     button = wait.Poll(&x, &y);
+    if (!IsPointerState(button)) {
+      button = 1;
+      x = lastX;
+      y = lastY;
+    }
     return x != lastX || y != lastY;
   }
   void Remember() {

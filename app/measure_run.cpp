@@ -2,6 +2,8 @@
 // result, and the restoring of the screen and the camera.
 #include "measure_run.h"
 
+#include <cstring>
+
 #include "app_texts.h"
 #include "board.h"
 #include "format.h"
@@ -17,7 +19,7 @@ ProjectionStats projectionStats;
 EdgePairMeasures edgeMeasures;
 EdgePairResult edgeResult;
 char resultText[70];
-MeasureOutcome lastOutcome;
+MeasureReport measureReport;
 
 namespace {
 
@@ -59,6 +61,40 @@ double PairCentre(const std::int32_t* rise, const std::int32_t* fall) {
   return (rise[0] * 0.0625 + fall[0] * 0.0625) * 0.5;
 }
 
+// Records the edge-pair measurement of one axis: engine answer r, pair 0 of edgeResult.
+void ReportPairs(AxisReport& axis, int r, const std::int32_t* rise, const std::int32_t* fall) {
+  axis.measured = 1;
+  axis.pairs = r == 0 ? edgeResult.count : 0;
+  axis.rise = axis.pairs > 0 ? rise[0] : 0;
+  axis.fall = axis.pairs > 0 ? fall[0] : 0;
+  axis.status = r == 0 && edgeResult.count == 1 ? 0 : -1;
+  axis.centre = axis.status == 0 ? PairCentre(rise, fall) : 0;
+}
+
+// Starts the report of an axis: its window span and the profile as computed.
+void ReportProfile(AxisReport& axis, int wanted, int first, int last, const std::int32_t* profile) {
+  const MeasureSettings& s = settings;
+  axis = AxisReport{};
+  axis.wanted = wanted;
+  axis.first = first;
+  axis.last = last;
+  axis.slopePercent = s.slopeThreshold;
+  axis.levelPercent = s.levelThreshold;
+  if (!wanted) return;
+  axis.length = last - first + 1;
+  for (int i = 0; i < axis.length; ++i) axis.profile[i] = profile[i];
+}
+
+void ReportRun(int status) {
+  const MeasureSettings& s = settings;
+  MeasureReport& m = measureReport;
+  m.runs += 1;
+  m.status = status;
+  m.direction = s.direction;
+  const std::int32_t window[4] = {s.windowX0, s.windowY0, s.windowX1, s.windowY1};
+  for (int k = 0; k < 4; ++k) m.window[k] = window[k];
+}
+
 }  // namespace
 
 int NearestInteger(double value) {
@@ -78,10 +114,11 @@ int LoadFixedImage(int display) {
   StripSpaces(settings.imageFileName, name);
   char path[20];
   FormatString(path, kFixedImagePath, name);
-  int size = GetFrameWidth() * GetFrameHeight();
+  // A board that answers no usable frame size or address gets no load: the file is not loaded.
+  int size = static_cast<int>(FrameBytes());
   std::intptr_t address = GetFrameAddress(0);
   // A board without file loading answers NotSupported: nothing was loaded then either.
-  int loaded = LoadImageFile(path, address, size);
+  int loaded = size > 0 && IsUsableAddress(address) ? LoadImageFile(path, address, size) : 0;
   ShowText(1, 30, kLoadingErase);
   if (loaded == 0 || loaded == NotSupported) {
     ShowMessage(70, 200, kLoadErrorTitle, path);
@@ -122,18 +159,25 @@ int RunEdgePairs(int draw, int xs, int ys, int xe, int ye, int slope, int level,
 int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
                   const std::int32_t* yProfile, int direction, double* cx, double* cy) {
   int pitch = GetScreenWidth();
-  auto* origin = reinterpret_cast<std::uint8_t*>(GetFrameAddress(0)) + pitch * y0 + x0;
+  std::intptr_t base = GetFrameAddress(0);
+  // The profiles are written through the board's answers: without a usable address, or with a
+  // line pitch that cannot hold the window's row, nothing is written and nothing measured.
+  if (!IsUsableAddress(base) || pitch <= x1 || pitch > kMaxFrameSide) return -1;
+  auto* origin = reinterpret_cast<std::uint8_t*>(base) + std::ptrdiff_t{pitch} * y0 + x0;
   int w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (direction != 2) {
     for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xProfile[i]);
     int r = RunEdgePairs(1, x0, y0, x1, y0, settings.slopeThreshold, settings.levelThreshold, 1);
+    ReportPairs(measureReport.x, r, edgeResult.riseX, edgeResult.fallX);
     if (r != 0 || edgeResult.count != 1) return -1;
     *cx = PairCentre(edgeResult.riseX, edgeResult.fallX);
     DrawLine(NearestInteger(*cx), 0, NearestInteger(*cx), 479);
     if (direction == 1) return 0;
   }
-  for (int i = 0; i < h; ++i) origin[i * pitch] = static_cast<std::uint8_t>(yProfile[i]);
+  for (int i = 0; i < h; ++i)
+    origin[std::ptrdiff_t{i} * pitch] = static_cast<std::uint8_t>(yProfile[i]);
   int r = RunEdgePairs(1, x0, y0, x0, y1, settings.slopeThreshold, settings.levelThreshold, 1);
+  ReportPairs(measureReport.y, r, edgeResult.riseY, edgeResult.fallY);
   if (r != 0 || edgeResult.count != 1) return -1;
   *cy = PairCentre(edgeResult.riseY, edgeResult.fallY);
   DrawLine(0, NearestInteger(*cy), 511, NearestInteger(*cy));
@@ -177,14 +221,18 @@ void MeasureRun() {
     if (s.showWaveform == 1) DrawYWaveform(y0, y1);
   }
   if (s.showWaveform == 1) ConfirmWaveform();
+  ReportProfile(measureReport.x, s.direction != 2, x0, x1, xProfile);
+  ReportProfile(measureReport.y, s.direction != 1, y0, y1, yProfile);
   double cx = 0, cy = 0;
   int r = MeasureCentre(x0, y0, x1, y1, xProfile, yProfile, s.direction, &cx, &cy);
-  lastOutcome = MeasureOutcome{lastOutcome.runs + 1, r, s.direction, cx, cy};
+  ReportRun(r);
   if (r == -1) {
     ShowText(1, 30, kEdgeError);
+    std::strcpy(measureReport.text, kEdgeError);
   } else {
     FormatResult(s.direction, cx, cy);
     ShowText(1, 26, resultText);
+    std::strcpy(measureReport.text, resultText);
     if (s.showWaveform == 0) ShowRunMark(0, 452);
   }
   ConfirmButton(460, 0, kConfirmResult);

@@ -17,14 +17,32 @@ extern EdgePairMeasures edgeMeasures;
 extern EdgePairResult edgeResult;  // the pair positions of the last profile measured
 extern char resultText[70];
 
-// What the last run found, for callers that measure without reading the monitor (batch runs).
-struct MeasureOutcome {
-  int runs = 0;           // runs so far
-  int status = 0;         // 0 every wanted axis measured, -1 edge detection error
-  int direction = 0;      // the direction measured
-  double cx = 0, cy = 0;  // the centre in pixels (only the axes measured)
+// What one axis of the last run gave (see MeasureReport in app.h).
+struct AxisReport {
+  std::int32_t wanted;        // 1 when the run's direction takes this axis
+  std::int32_t measured;      // 1 when the edge pairs of its profile were measured
+  std::int32_t status;        // 0 exactly one pair, -1 edge error; 0 when not measured
+  std::int32_t first, last;   // the window along the axis: columns (X) or rows (Y), inclusive
+  std::int32_t length;        // profile entries, last - first + 1 (0 when not wanted)
+  std::int32_t profile[512];  // mean grey of column (row) first + i, as the run computed it
+  std::int32_t slopePercent;  // the thresholds the engine was given, in percent: the engine
+  std::int32_t levelPercent;  // sets its grey levels per edge from these and keeps none
+  std::int32_t pairs;         // edge pairs found on the profile line (0 when the engine failed)
+  std::int32_t rise, fall;    // pair 0 along the axis, 1/16 pixel (when pairs > 0)
+  double centre;              // the mid-point of pair 0 in pixels (when status is 0)
 };
-extern MeasureOutcome lastOutcome;
+
+// The report of the last measurement run, for front ends that measure without reading the
+// monitor. Filled by every run; zero before the first.
+struct MeasureReport {
+  std::int32_t runs;       // runs so far
+  std::int32_t status;     // 0 every wanted axis measured, -1 edge detection error
+  std::int32_t direction;  // 0 X and Y, 1 X only, 2 Y only
+  std::int32_t window[4];  // x0, y0, x1, y1
+  AxisReport x, y;
+  char text[70];  // the line the run showed: the result, or the edge detection error
+};
+extern MeasureReport measureReport;
 
 // One measurement. A fixed image that does not load, or averaging the board cannot do, ends the
 // run after its message: nothing is measured and no result is shown.

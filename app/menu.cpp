@@ -82,9 +82,24 @@ void PrepareMenuMonitor(int (*drawMenu)()) {
   ShowCursor(255, 239);
 }
 
+namespace {
+MeasureSettings startSettings;
+bool startSettingsGiven = false;
+}  // namespace
+
+MeasureSettings OwnStartSettings() {
+  MeasureSettings s{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
+  std::strcpy(s.imageFileName, "GRAYMEM1.DAT");
+  return s;
+}
+
 void ResetSettings() {
-  settings = MeasureSettings{0, 0, 511, 479, 0, 1, 50, 50, 1, 0, {}};
-  std::strcpy(settings.imageFileName, "GRAYMEM1.DAT");
+  settings = startSettingsGiven ? startSettings : OwnStartSettings();
+}
+
+void SetStartSettings(const MeasureSettings* start) {
+  startSettingsGiven = start != nullptr;
+  if (start) startSettings = *start;
 }
 
 int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4) {
@@ -114,6 +129,11 @@ int DrawMenuBar3x4(const char* const labels[12]) {
 int DrawMainMenu() {
   int language = Language();
   return DrawMenuBar(setLabels[language], execLabels[language], nullptr, nullptr);
+}
+
+int ReportLostPointer() {
+  ShowErrorMessage(70, 200, kAllocErrorMessage);
+  return 1;
 }
 
 void ShowHelp() {
@@ -158,7 +178,13 @@ int ApplicationMain(int, char**) {
   ClearGrayFrame(workFrame);
   MenuPointer pointer;
   for (;;) {
-    if (pointer.Poll() != 1) continue;
+    int button = pointer.Poll();
+    if (!IsPointerState(button)) {
+      ReportLostPointer();
+      FreeFrameMemory(workFrame);
+      return 1;
+    }
+    if (button != 1) continue;
     MenuChoice choice = ChoiceAt(pointer.x, pointer.y);
     if (choice == MenuChoice::Quit) return FreeFrameMemory(workFrame);
     if (choice == MenuChoice::None) continue;

@@ -32,3 +32,6 @@ struct MenuPointer {
 // the menu drawn by drawMenu, the cursor shown at the screen centre.
 void PrepareMenuMonitor(int (*drawMenu)());
 void ShowHelp();
+// A menu whose pointer cannot be read (ReadPointer answers no button state) ends: an error
+// message "処理打ち切り" (processing aborted) at (70, 200); answers 1, the exit status.
+int ReportLostPointer();

@@ -20,5 +20,11 @@ struct MeasureSettings {
 extern MeasureSettings settings;
 extern std::int32_t workFrame;  // grey frame memory of the averaging passes
 
-// The start values of every field.
+// The start values of every field: the values a front end gave with SetStartSettings, else the
+// application's own.
 void ResetSettings();
+// The application's own start values.
+MeasureSettings OwnStartSettings();
+// Gives the values the application starts with in place of its own (a batch's options); nullptr
+// goes back to the application's own. Taken at the start of ApplicationMain.
+void SetStartSettings(const MeasureSettings* start);

@@ -14,6 +14,11 @@ namespace {
 constexpr int kImageWidth = 512, kImageHeight = 480;
 constexpr int kConfirmed = 101, kRunFailed = -1;
 
+// A dialog that cannot run: RunDialog's -1, or NotSupported from a board without it.
+bool RunFailed(int result) {
+  return result == kRunFailed || result == NotSupported;
+}
+
 // Item numbers of the settings dialog.
 enum SettingsItem {
   kWindowButton,
@@ -83,6 +88,11 @@ void ShowCorrection(bool corrected) {
 
 int SettingsDialog() {
   settingsDialog = CreateDialog();
+  // Without a dialog handle the dialog cannot run; nothing is sent for it.
+  if (!IsHandle(settingsDialog)) {
+    ShowText(1, 28, kSettingsRunError);
+    return -1;
+  }
   SetDialogTitle(settingsDialog, kSettingsTitle);
   for (int item = 0; item < kSettingsItems; ++item)
     if (kItemFields[item]) settingsRecords[item].value = settings.*kItemFields[item];
@@ -92,7 +102,7 @@ int SettingsDialog() {
   PlaceDialog(settingsDialog, 50, 50, 50, 5);
   OpenDialog(settingsDialog);
   int result = RunDialog(settingsDialog, settingsRecords);
-  if (result == kRunFailed) ShowText(1, 28, kSettingsRunError);
+  if (RunFailed(result)) ShowText(1, 28, kSettingsRunError);
   if (result == kConfirmed) {
     for (int item = 0; item < kSettingsItems; ++item)
       if (kItemFields[item]) settings.*kItemFields[item] = settingsRecords[item].value;
@@ -104,6 +114,10 @@ int SettingsDialog() {
 int WindowDialog(int* x0, int* y0, int* x1, int* y1) {
   DialogItemRecord records[2] = {};
   int dialog = CreateDialog();
+  if (!IsHandle(dialog)) {
+    ShowText(1, 28, kWindowRunError);
+    return -1;
+  }
   SetDialogTitle(dialog, kWindowTitle);
   records[0].value = *x0;
   records[0].second = *y0;
@@ -114,7 +128,7 @@ int WindowDialog(int* x0, int* y0, int* x1, int* y1) {
   PlaceDialog(dialog, 100, 130, 5, 5);
   OpenDialog(dialog);
   int result = RunDialog(dialog, records);
-  if (result == kRunFailed) ShowText(1, 28, kWindowRunError);
+  if (RunFailed(result)) ShowText(1, 28, kWindowRunError);
   if (result == kConfirmed) {
     int x = records[0].value, y = records[0].second;
     int w = records[1].value, h = records[1].second;

@@ -108,7 +108,9 @@ int FigureToolsMain(int, char**) {
   PrepareMenuMonitor(DrawToolsMenu);
   MenuPointer pointer;
   for (;;) {
-    if (pointer.Poll() != 1) continue;
+    int button = pointer.Poll();
+    if (!IsPointerState(button)) return ReportLostPointer();
+    if (button != 1) continue;
     Tool tool = ToolAt(pointer.x, pointer.y);
     if (tool == Tool::Quit) return 0;
     if (tool == Tool::None) continue;

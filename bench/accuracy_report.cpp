@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "batch.h"
+#include "cli.h"
 
 namespace {
 

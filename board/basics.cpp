@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "board_texts.h"
 #include "catalogue.h"
 #include "startup.h"
@@ -42,7 +43,7 @@ PointerWait::PointerWait(bool dragEnds) : heldButton_(buttonsAtLastPoll), dragEn
 int PointerWait::Poll(int* x, int* y) {
   int state = ReadPointer(x, y);
   endedDrag_ = false;
-  if (state == kPointerEscape) return state;
+  if (!IsPointerState(state) || state == kPointerEscape) return state;
   buttonsAtLastPoll = state;
   if (heldButton_ == 0) return state;
   if (!startSeen_) {
@@ -70,8 +71,9 @@ int ConfirmButton(int x, int y, const char* label) {
   bool wasHidden = IsCursorShown() == 0;
   if (wasHidden) ShowCursor(px, py);
   int w = 0, h = 0;
-  GetButtonSize(static_cast<int>(std::strlen(label)), &w, &h);
-  if (x < 0 || x > screenW - w || y < 0 || y > screenH - h) {
+  // A board that answers no button size has no button to click: as one that does not fit.
+  bool sized = GetButtonSize(static_cast<int>(std::strlen(label)), &w, &h) != NotSupported;
+  if (!sized || w < 1 || h < 1 || x < 0 || x > screenW - w || y < 0 || y > screenH - h) {
     if (wasHidden) HideCursor();
     return -1;
   }
@@ -80,6 +82,7 @@ int ConfirmButton(int x, int y, const char* label) {
   PointerWait wait;
   for (bool first = true;; first = false) {
     state = wait.Poll(&px, &py);
+    if (!IsPointerState(state)) break;  // a pointer that cannot be read ends the wait
     if (first || px != lastX || py != lastY) {
       MoveCursor(px, py);
       lastX = px;
@@ -87,10 +90,11 @@ int ConfirmButton(int x, int y, const char* label) {
     }
     if ((state == 1 || state == 2) && x <= px && px <= x + w && y <= py && py <= y + h) break;
   }
-  DrawMenuButton(x, y, label, 2);
+  bool clicked = IsPointerState(state);
+  if (clicked) DrawMenuButton(x, y, label, 2);
   DrawMenuButton(x, y, label, 0);
   if (wasHidden) HideCursor();
-  return state;
+  return clicked ? state : -1;
 }
 
 int ShowErrorMessage(int x, int y, const char* message) {
@@ -106,9 +110,7 @@ int BoardCommand153(int value) {
 }
 
 int AskCurrentInputMode() {
-  std::int32_t mode = 0;
-  std::memcpy(&mode, reinterpret_cast<const char*>(LibraryStateAddress()) + 28, 4);
-  return AskInputMode(mode);
+  return AskInputMode(TheLibraryState().inputMode);
 }
 
 int BoardCommand212(int value) {

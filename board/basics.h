@@ -13,10 +13,6 @@ int FillScreen(int planes, int value);
 // frame memories.
 int ClearPlanes(int planes);
 
-// ReadPointer's answer at a poll where the operator pressed Escape (the key's code): not a
-// button, and never held.
-inline constexpr int kPointerEscape = 27;
-
 // One wait for the pointer (a menu, a confirm button, a phase of a figure tool). A wait acts only
 // on a press that begins after it started: a press still held from an earlier wait, which a
 // person's click of a tenth of a second is, reads as no button until it is released. Across
@@ -44,7 +40,8 @@ void NotePointerReleased();
 
 // Shows a button, waits until the operator clicks inside it (bounds inclusive) with a press that
 // begins during the wait, and removes it. Answers the button state of the click (1 or 2), or -1
-// when the button does not fit the screen.
+// when the button does not fit the screen (or the board answers no button size) or the pointer
+// cannot be read (ReadPointer answers no button state).
 int ConfirmButton(int x, int y, const char* label);
 // ShowMessage with the title "Error" or "エラー" by the language.
 int ShowErrorMessage(int x, int y, const char* message);

@@ -9,13 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "zk5sys.h"
-
-struct CommandBlock {
-  std::intptr_t word[kCommandWords];
-};
-
-enum class Family { User, Vexa };
+#include "zk5.h"
 
 // How an operation turns the call into its result.
 enum class Result {
@@ -24,6 +18,7 @@ enum class Result {
   Address,  // word 0 after the call, as a host address
   Word1,    // word 1 after the call
   Word2,    // word 2 after the call (the get form of the image-processing family)
+  Block,    // the entry's value; the first parameter receives the whole block after the call
 };
 
 // Passes the block to the entry of its family: a single forwarding call.
@@ -50,6 +45,7 @@ using ResultType = std::conditional_t<R == Result::Address, std::intptr_t, int>;
 template <Family F, int Code, typename... Words>
 std::int32_t SendBlock(CommandBlock& block, Words... words) {
   static_assert(sizeof...(Words) < kCommandWords, "a block has 14 argument words");
+  static_assert(FindCommand(F, Code) >= 0, "a code outside the command list");
   block = CommandBlock{};
   block.word[0] = Code;
   int k = 1;
@@ -59,7 +55,7 @@ std::int32_t SendBlock(CommandBlock& block, Words... words) {
 
 // Fills a fresh block with the code and the words, issues it and reads the result.
 template <Family F, int Code, Result R, typename... Words>
-ResultType<R> Send(Words... words) {
+requires(R != Result::Block) ResultType<R> Send(Words... words) {
   CommandBlock block;
   std::int32_t entry = SendBlock<F, Code>(block, words...);
   if constexpr (R == Result::Entry) return entry;
@@ -69,7 +65,10 @@ ResultType<R> Send(Words... words) {
   if constexpr (R == Result::Word2) return static_cast<std::int32_t>(block.word[2]);
 }
 
-}  // namespace bridge
+// The Block form: the caller's block receives the answer.
+template <Family F, int Code, Result R, typename... Words>
+requires(R == Result::Block) std::int32_t Send(CommandBlock& block, Words... words) {
+  return SendBlock<F, Code>(block, words...);
+}
 
-// The answer of a command that the library does not provide.
-inline constexpr int NotSupported = -9999999;
+}  // namespace bridge

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "hostdisplay.h"
@@ -45,7 +46,7 @@ int VexaCommand115Get(int* first, int* second) {
 
 int VexaCommand300(int* v1, int* v2, int* v3, int* v4) {
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 300>(block);
+  SendVexa300(block);
   *v1 = Word(block, 1);
   *v2 = Word(block, 2);
   *v3 = Word(block, 3);
@@ -55,7 +56,7 @@ int VexaCommand300(int* v1, int* v2, int* v3, int* v4) {
 
 int VexaCommand311(int index, int selector, void* answer) {
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 311>(block, index, selector);
+  SendVexa311(block, index, selector);
   if (selector == 0) *static_cast<unsigned char*>(answer) = block.word[2] & 0xFF;
   if (selector == 1) *static_cast<int*>(answer) = Word(block, 2);
   return Word(block, 0);
@@ -64,7 +65,7 @@ int VexaCommand311(int index, int selector, void* answer) {
 int VexaCommand312(int index, int selector, void* data) {
   int byte = selector == 0 ? *static_cast<const unsigned char*>(data) : 0;
   CommandBlock block;
-  bridge::SendBlock<Family::Vexa, 312>(block, index, selector, byte);
+  SendVexa312(block, index, selector, byte);
   if (selector == 1) *static_cast<int*>(data) = Word(block, 2);
   return Word(block, 0);
 }
@@ -102,10 +103,11 @@ int BoardCommand566(int value, std::uint8_t byte) {
 int TransferRectangle(int frame, int x0, int y0, int x1, int y1) {
   std::intptr_t source = GetFrameAddress(frame);
   int screenW = GetScreenWidth(), screenH = GetScreenHeight();
-  if (source == 0 || x0 < 0 || x1 >= screenW || y0 < 0 || y1 >= screenH || x0 > x1 || y0 > y1)
+  if (!IsUsableAddress(source) || x0 < 0 || x1 >= screenW || y0 < 0 || y1 >= screenH || x0 > x1 ||
+      y0 > y1)
     return -1;
   int width = x1 - x0 + 1, height = y1 - y0 + 1;
-  std::intptr_t block = AllocWorkMemory(width * height);
+  std::intptr_t block = TakeWorkMemory(std::int64_t{width} * height);
   if (block == 0) return -1;
   auto* rows = reinterpret_cast<std::uint8_t*>(block);
   const auto* in = reinterpret_cast<const std::uint8_t*>(source);
@@ -114,6 +116,6 @@ int TransferRectangle(int frame, int x0, int y0, int x1, int y1) {
   WaitForTransfer();
   int sent = VexaCommand223(x0, y0, x1, y1, block);
   if (sent == 0) WaitForTransfer();
-  FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   return sent == 0 ? 0 : -1;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "startup.h"
@@ -12,32 +13,35 @@ namespace {
 
 constexpr int kGrayKind = 32;
 constexpr int kBinaryKind = 1;
-constexpr int kFlagWordAt = 16;          // library state: the kinds of frame memory in use
-constexpr int kDisplaySourceAt = 32760;  // library state: the display source rectangle
-constexpr int kDisplayBufferAt = 48;     // display record: the buffer address (a host word)
+constexpr int kDisplayBufferAt = 48;  // display record: the buffer address (a host word)
 
-std::int32_t StateWord(int at) {
-  std::int32_t value = 0;
-  std::memcpy(&value, reinterpret_cast<const char*>(LibraryStateAddress()) + at, 4);
-  return value;
-}
-
-// The display buffer, or null when host display mode is off or the board names none.
+// The display buffer, or null when host display mode is off (a board without the query has
+// none) or the board names no usable record or buffer.
 std::uint8_t* DisplayBuffer() {
-  if (IsHostDisplay() == 0) return nullptr;
+  int hostDisplay = IsHostDisplay();
+  if (hostDisplay == 0 || hostDisplay == NotSupported) return nullptr;
   std::intptr_t record = GetDisplayRecord();
-  if (record == 0) return nullptr;
+  if (!IsUsableAddress(record)) return nullptr;
   std::intptr_t address = 0;
   std::memcpy(&address, reinterpret_cast<const char*>(record) + kDisplayBufferAt, sizeof address);
-  return reinterpret_cast<std::uint8_t*>(address);
+  return IsUsableAddress(address) ? reinterpret_cast<std::uint8_t*>(address) : nullptr;
 }
 
+bool UsableSide(int side) {
+  return side >= 1 && side <= kMaxFrameSide;
+}
+
+// The frame and screen sizes; a copy runs only when the board answers all four usably.
 struct Sizes {
   int frameW = GetFrameWidth(), frameH = GetFrameHeight();
   int screenW = GetScreenWidth(), screenH = GetScreenHeight();
+  bool Usable() const {
+    return UsableSide(frameW) && UsableSide(frameH) && UsableSide(screenW) && UsableSide(screenH);
+  }
 };
 
 int ClearWords(std::uint8_t* buffer, int screenW, int screenH) {
+  if (!UsableSide(screenW) || !UsableSide(screenH)) return -1;
   int words = screenW * screenH / 4;
   std::memset(buffer, 0, size_t(words) * 4);
   return words;
@@ -89,9 +93,10 @@ int Reduce(std::intptr_t (*lookup)(int), int frame, CopyRow copyRow) {
   int step = GetDisplayReduction();
   if (step <= 0) return -1;
   Sizes s;
+  if (!s.Usable()) return -1;
   ClearWords(buffer, s.screenW, s.screenH);
   std::intptr_t source = lookup(frame);
-  if (source == 0) return -1;
+  if (!IsUsableAddress(source)) return -1;
   for (int y = 0, row = 0; y < s.frameH && row < s.screenH; y += step, ++row)
     copyRow(SampledRow{source, buffer, s, step, y, row});
   return 0;
@@ -111,7 +116,7 @@ int FreezeVideo(int snap) {
 }
 
 int RefreshCurrentFrames() {
-  int kinds = StateWord(kFlagWordAt), result = -1;
+  int kinds = TheLibraryState().flagWord, result = -1;
   if (kinds & kGrayKind) result = RefreshDisplay(GetCurrentGrayFrame(), kGrayKind, 1);
   if (kinds & kBinaryKind) result = RefreshDisplay(GetCurrentBinaryFrame(), kBinaryKind, 1);
   return result;
@@ -139,8 +144,9 @@ int CopyGrayToDisplay(int frame, int x0, int y0, int, int) {
   std::uint8_t* buffer = DisplayBuffer();
   if (!buffer || x0 < 0 || y0 < 0) return -1;
   std::intptr_t source = GetFrameAddress(frame);
-  if (source == 0) return -1;
+  if (!IsUsableAddress(source)) return -1;
   Sizes s;
+  if (!s.Usable()) return -1;
   int columns = std::min(x0 + s.screenW, s.frameW) - x0;
   int rows = std::min(y0 + s.screenH, s.frameH) - y0;
   const auto* in = reinterpret_cast<const std::uint8_t*>(source) + size_t(y0) * s.frameW + x0;
@@ -153,8 +159,9 @@ int CopyBinaryToDisplay(int frame, int x0, int y0, int, int) {
   std::uint8_t* buffer = DisplayBuffer();
   if (!buffer || x0 < 0 || y0 < 0) return -1;
   std::intptr_t source = GetBinaryAddress(frame);
-  if (source == 0) return -1;
+  if (!IsUsableAddress(source)) return -1;
   Sizes s;
+  if (!s.Usable()) return -1;
   int inPitch = s.frameW / 32, outPitch = s.screenW / 32;
   int count = std::min(s.screenW, s.frameW - x0) / 32;
   int rows = std::min(s.screenH, s.frameH - y0);
@@ -207,10 +214,10 @@ int RefreshDisplayWindow(int kinds, int show, int frame, int x0, int y0, int x1,
 }
 
 int RefreshDisplay(int frame, int kinds, int reduced) {
-  if (reduced == 0)
-    return RefreshDisplayWindow(kinds, 1, frame, StateWord(kDisplaySourceAt),
-                                StateWord(kDisplaySourceAt + 4), StateWord(kDisplaySourceAt + 8),
-                                StateWord(kDisplaySourceAt + 12));
+  if (reduced == 0) {
+    const WindowRect& source = TheLibraryState().displaySourceRect;
+    return RefreshDisplayWindow(kinds, 1, frame, source.x0, source.y0, source.x1, source.y1);
+  }
   int result = -1;
   if (kinds & kGrayKind) {
     ReduceGrayToDisplay(frame);

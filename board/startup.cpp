@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
+#include "board_texts.h"
 #include "catalogue.h"
 #include "runtime_services.h"
 
@@ -16,6 +18,7 @@ namespace {
 int mmxAvailable = 0;
 int forcedMmx = -1;  // -1: as probed; 0 or 1: forced (never 1 on a processor without MMX)
 std::intptr_t libraryState = 0;
+ApplicationEntry applicationEntry = nullptr;
 
 // Library versions from this one on receive the seek and tell services.
 constexpr int kSeekTellVersion = 0x20016;
@@ -23,6 +26,13 @@ constexpr int kSeekTellVersion = 0x20016;
 template <typename Fn>
 std::intptr_t Address(Fn* fn) {
   return reinterpret_cast<std::intptr_t>(fn);
+}
+
+// Without the settings block that the board shares every engine would read through a bad
+// address: the application does not start.
+int RefuseToStart() {
+  ShowErrorMessage(70, 200, kStartAbortedMessage);
+  return 1;
 }
 
 }  // namespace
@@ -64,6 +74,10 @@ std::intptr_t LibraryStateAddress() {
   return libraryState;
 }
 
+LibraryState& TheLibraryState() {
+  return *reinterpret_cast<LibraryState*>(libraryState);
+}
+
 void StartBoardSystem() {
   std::int32_t answer =
       DLL_Initialize2(Address(AllocateBlock), Address(ResizeBlock), Address(ReleaseBlock),
@@ -73,6 +87,7 @@ void StartBoardSystem() {
   if (GetLibraryVersion() >= kSeekTellVersion)
     DLL_Initialize2(0, Address(SeekStream), Address(TellStream), 0, 0, 0, 0, 0, 0);
   libraryState = GetLibraryStateAddress();
+  ForgetMemoryProbes();
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
   NotePointerReleased();  // no button is down when the board starts
 }
@@ -81,17 +96,25 @@ void FinishBoardSystem(int status) {
   DLL_FinishSystem(status);
 }
 
+void RegisterApplication(ApplicationEntry entry) {
+  applicationEntry = entry;
+}
+
 int RunProgram(int argc, char** argv) {
-  return RunProgramWith(ApplicationMain, argc, argv);
+  return RunProgramWith(applicationEntry, argc, argv);
 }
 
 int RunProgramWith(int (*entry)(int, char**), int argc, char** argv) {
   StartBoardSystem();
-  int status = entry(argc, argv);
+  int status = !IsUsableAddress(libraryState) ? RefuseToStart() : entry ? entry(argc, argv) : -1;
   FinishBoardSystem(status);
   return status;
 }
 
+int ExitStatusOf(int status) {
+  return status >= 0 && status <= 127 ? status : 1;
+}
+
 void ProgramMain(int argc, char** argv) {
-  ExitProgram(RunProgram(argc, argv));
+  ExitProgram(ExitStatusOf(RunProgram(argc, argv)));
 }

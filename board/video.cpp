@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
 #include "startup.h"
@@ -11,22 +12,14 @@ std::intptr_t OverlaySaveSlots[kOverlaySaveSlotCount];
 
 namespace {
 
-constexpr int kFlagWordAt = 16;   // library state: kinds of frame memory in use
-constexpr int kInputModeAt = 28;  // library state: input mode
 constexpr int kGrayKind = 32, kBinaryKind = 1;
-
-std::int32_t StateWord(int at) {
-  std::int32_t value = 0;
-  std::memcpy(&value, reinterpret_cast<const char*>(LibraryStateAddress()) + at, 4);
-  return value;
-}
 
 bool InputModeRefused() {
   return AskCurrentInputMode() == -1;
 }
 
 void WaitUntilTransferIdle() {
-  while (VexaCommand104Get() != 0) {
+  while (IsTransferBusy() != 0) {
   }
 }
 
@@ -47,7 +40,7 @@ struct CaptureLists {
 // Hands the lists of the kinds in the flag word over (113, 114) and captures.
 int SendCaptureSequence(const std::intptr_t* gray, const std::intptr_t* binary, int count,
                         int mode) {
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   if (kinds & kGrayKind) VexaCommand113(0, reinterpret_cast<std::intptr_t>(gray), 0, count);
   if (kinds & kBinaryKind) VexaCommand114(0, reinterpret_cast<std::intptr_t>(binary), 0, count);
   return CaptureSequence(count, mode);
@@ -62,7 +55,7 @@ CaptureBuffers captureBuffers;
 
 // Releases a kept block, if there is one.
 void ReleaseKept(std::intptr_t& block) {
-  if (block != 0) FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   block = 0;
 }
 
@@ -96,7 +89,8 @@ int SaveOverlayRect(int x0, int y0, int x1, int y1, int planes) {
   while (slot < kOverlaySaveSlotCount && OverlaySaveSlots[slot] != 0) ++slot;
   if (slot == kOverlaySaveSlotCount) return -1;
   int result = -1;
-  std::intptr_t block = AllocWorkMemory(((x1 - x0 + 1) / 8 + 1) * (y1 - y0 + 1) + 20);
+  std::int64_t width = std::int64_t{x1} - x0 + 1, height = std::int64_t{y1} - y0 + 1;
+  std::intptr_t block = TakeWorkMemory((width / 8 + 1) * height + 20);
   OverlaySaveSlots[slot] = block;
   if (block != 0) {
     BoardCommand361(x0, y0, x1, y1, planes, block);
@@ -123,15 +117,15 @@ int DrawFramedText(int x, int y, const char* text) {
 
 int CaptureFrameSequence(int first, int count, int mode) {
   if (count < 1 || count > kCaptureMax) return -1;
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   int gray = first == -1 ? GetCurrentGrayFrame() : first;
   int binary = first == -1 ? GetCurrentBinaryFrame() : first;
   CaptureLists lists;
   for (int k = 0; k < count; ++k) {
     if (kinds & kGrayKind) lists.gray[k] = GetFrameAddress(gray + k);
     if (kinds & kBinaryKind) lists.binary[k] = GetBinaryAddress(binary + k);
-    if (((kinds & kGrayKind) && lists.gray[k] == 0) ||
-        ((kinds & kBinaryKind) && lists.binary[k] == 0))
+    if (((kinds & kGrayKind) && !IsUsableAddress(lists.gray[k])) ||
+        ((kinds & kBinaryKind) && !IsUsableAddress(lists.binary[k])))
       return -1;
   }
   return SendCaptureSequence(lists.gray, lists.binary, count, mode);
@@ -139,10 +133,10 @@ int CaptureFrameSequence(int first, int count, int mode) {
 
 int CaptureAddressSequence(std::intptr_t grayBase, std::intptr_t binaryBase, int count, int mode) {
   if (count < 1 || count > kCaptureMax) return -1;
-  int kinds = StateWord(kFlagWordAt);
+  int kinds = TheLibraryState().flagWord;
   int bytes = count * static_cast<int>(sizeof(std::intptr_t));
-  std::intptr_t grayList = (kinds & kGrayKind) ? AllocWorkMemory(bytes) : 0;
-  std::intptr_t binaryList = (kinds & kBinaryKind) ? AllocWorkMemory(bytes) : 0;
+  std::intptr_t grayList = (kinds & kGrayKind) ? TakeWorkMemory(bytes) : 0;
+  std::intptr_t binaryList = (kinds & kBinaryKind) ? TakeWorkMemory(bytes) : 0;
   int result = -1;
   if (((kinds & kGrayKind) == 0 || grayList != 0) &&
       ((kinds & kBinaryKind) == 0 || binaryList != 0)) {
@@ -171,15 +165,15 @@ int CaptureSequenceWhenIdle(int count, int mode) {
 int PrepareCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) {
   if (InputModeRefused()) return 0;
   WaitUntilTransferIdle();
-  int kinds = StateWord(kFlagWordAt);
-  int bytes = GetFrameHeight() * 16 * count;
+  int kinds = TheLibraryState().flagWord;
+  std::int64_t bytes = std::int64_t{GetFrameHeight()} * 16 * count;
   if (kinds & kGrayKind) {
-    captureBuffers.gray = AllocWorkMemory(bytes);
+    captureBuffers.gray = TakeWorkMemory(bytes);
     if (captureBuffers.gray == 0) return -1;
     VexaCommand113(0, grayList, captureBuffers.gray, count);
   }
   if (kinds & kBinaryKind) {
-    captureBuffers.binary = AllocWorkMemory(bytes);
+    captureBuffers.binary = TakeWorkMemory(bytes);
     if (captureBuffers.binary == 0) return -1;
     VexaCommand114(0, binaryList, captureBuffers.binary, count);
   }
@@ -194,7 +188,7 @@ int ReleaseCapture() {
 }
 
 int BeginCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) {
-  captureBuffers.inputMode = StateWord(kInputModeAt);
+  captureBuffers.inputMode = TheLibraryState().inputMode;
   return PrepareCapture(grayList, binaryList, count);
 }
 

@@ -12,13 +12,12 @@ constexpr int kQuit[2] = {470, 10};
 constexpr int kWaveformConfirm[2] = {430, 0};
 constexpr int kResultConfirm[2] = {460, 0};
 
-// The operator of a batch: sets the settings as the settings dialog would, then for each source
-// switches the camera to it and presses Execute, confirms the waveforms and the result at once,
-// and quits after the last one.
+// The operator of a batch: for each source switches the camera to it and presses Execute,
+// confirms the waveforms and the result at once (reading the run's report at the result), and
+// quits after the last one. It tells the waits apart by the buttons the monitor shows.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchSettings& s, const std::vector<std::string>& sources)
-      : settings_(s), sources_(sources) {
+  explicit BatchOperator(const std::vector<std::string>& sources) : sources_(sources) {
     for (const std::string& source : sources) {
       BatchResult r;
       r.source = source;
@@ -32,12 +31,12 @@ class BatchOperator : public sim::Operator {
       pressed_ = false;
       return Pointer(x_, y_, 0);
     }
-    if (Shown(kWaveformConfirm)) return Click(kWaveformConfirm[0] + 5, 5);
-    if (Shown(kResultConfirm)) {
+    if (where.ButtonAt(kWaveformConfirm[0], kWaveformConfirm[1]))
+      return Click(kWaveformConfirm[0] + 5, 5);
+    if (where.ButtonAt(kResultConfirm[0], kResultConfirm[1])) {
       Record();
       return Click(kResultConfirm[0] + 5, 5);
     }
-    if (!applied_) Apply();
     while (next_ < sources_.size()) {
       BatchResult& r = results_[next_];
       if (sim::SetCameraSource(r.source, r.message)) return Click(kExecute[0], kExecute[1]);
@@ -51,10 +50,6 @@ class BatchOperator : public sim::Operator {
   const std::vector<BatchResult>& Results() const { return results_; }
 
  private:
-  static bool Shown(const int at[2]) {
-    return sim::TheBoard().gui.buttons.count({at[0], at[1]}) != 0;
-  }
-
   static sim::OperatorEvent Event(sim::OperatorEvent::Kind kind) {
     sim::OperatorEvent e;
     e.kind = kind;
@@ -74,34 +69,34 @@ class BatchOperator : public sim::Operator {
     return Pointer(x, y, 1);
   }
 
-  // The batch's settings, as the operator would give them in the settings dialog.
-  void Apply() {
-    applied_ = true;
-    settings.windowX0 = settings_.window[0];
-    settings.windowY0 = settings_.window[1];
-    settings.windowX1 = settings_.window[2];
-    settings.windowY1 = settings_.window[3];
-    settings.direction = settings_.direction;
-    settings.averageCount = settings_.averageCount;
-    settings.slopeThreshold = settings_.slopeThreshold;
-    settings.levelThreshold = settings_.levelThreshold;
-  }
-
   // The run of the current source has shown its result.
   void Record() {
     BatchResult& r = results_[next_++];
-    r.status = lastOutcome.status == 0 ? BatchStatus::Ok : BatchStatus::EdgeError;
-    r.x = lastOutcome.cx;
-    r.y = lastOutcome.cy;
+    r.status = measureReport.status == 0 ? BatchStatus::Ok : BatchStatus::EdgeError;
+    r.x = measureReport.x.centre;
+    r.y = measureReport.y.centre;
   }
 
-  BatchSettings settings_;
   std::vector<std::string> sources_;
   std::vector<BatchResult> results_;
   size_t next_ = 0;
-  bool applied_ = false, pressed_ = false;
+  bool pressed_ = false;
   int x_ = 0, y_ = 0;
 };
+
+// The batch's settings over the application's own start values.
+MeasureSettings StartSettings(const BatchSettings& b) {
+  MeasureSettings s = OwnStartSettings();
+  s.windowX0 = b.window[0];
+  s.windowY0 = b.window[1];
+  s.windowX1 = b.window[2];
+  s.windowY1 = b.window[3];
+  s.direction = b.direction;
+  s.averageCount = b.averageCount;
+  s.slopeThreshold = b.slopeThreshold;
+  s.levelThreshold = b.levelThreshold;
+  return s;
+}
 
 }  // namespace
 
@@ -112,7 +107,10 @@ bool ValidWindow(const int w[4]) {
 std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status) {
-  BatchOperator op(settings, sources);
+  MeasureSettings start = StartSettings(settings);
+  SetStartSettings(&start);
+  BatchOperator op(sources);
   status = RunToCompletion(options, op);
+  SetStartSettings(nullptr);
   return op.Results();
 }

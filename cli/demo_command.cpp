@@ -1,6 +1,7 @@
 // zarnekto demo: the main job on its embedded default.
 #include <cstdio>
 
+#include "app.h"
 #include "commands.h"
 #include "host.h"
 
@@ -43,9 +44,7 @@ int DemoCommand(const std::vector<std::string>& args) {
   RunOptions options;
   options.camera = kDemoCamera;
   int status = RunToCompletion(options, script, &script);
-  std::string result = sim::TheBoard().text.Row(26, 1);
-  while (!result.empty() && result.back() == ' ') result.pop_back();
-  std::printf("%s\n", sim::SjisToUtf8(result).c_str());
+  std::printf("%s\n", sim::SjisToUtf8(measureReport.text).c_str());
   std::printf("(the mark's centre is %.2f, %.2f)\n", kMarkX, kMarkY);
   std::puts("wrote zarnekto-demo.png");
   return status;

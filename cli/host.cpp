@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app.h"
 #include "board.h"
 #include "engines.h"
 
@@ -89,6 +90,7 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   }
   b.files.fs0 = options.fs0;
   b.op = &op;
+  RegisterApplication(ApplicationMain);
   ChooseKernelsByName(options.kernels.c_str());
   return true;
 }

@@ -36,8 +36,7 @@ void SetBuffers(const BufferBlocks& b) {
 }
 
 void ReleaseBuffers(const BufferBlocks& blocks) {
-  for (std::intptr_t block : blocks)
-    if (block) FreeWorkMemory(block);
+  for (std::intptr_t block : blocks) ReturnWorkMemory(block);
   SetBuffers({});
 }
 
@@ -50,11 +49,11 @@ bool InFrame(int x, int y) {
 int OpenEdgePairEngine() {
   // An open without the close before it would otherwise lose the buffers it still holds.
   ReleaseBuffers(HeldBuffers());
-  area.frameWidth = GetFrameWidth();
-  area.frameHeight = GetFrameHeight();
-  area.capacity = std::max({area.frameWidth, area.frameHeight, 0});
+  // Without a usable frame size the engine stays closed: no buffer is asked for.
+  if (!GetFrameSize(&area.frameWidth, &area.frameHeight)) return -1;
+  area.capacity = std::max(area.frameWidth, area.frameHeight);
   BufferBlocks blocks{};
-  for (std::intptr_t& block : blocks) block = AllocWorkMemory(area.capacity * 4);
+  for (std::intptr_t& block : blocks) block = TakeWorkMemory(std::int64_t{area.capacity} * 4);
   if (std::find(blocks.begin(), blocks.end(), 0) != blocks.end()) {
     ReleaseBuffers(blocks);
     return -1;

@@ -116,7 +116,7 @@ int ScanEdgePairs(int x0, int y0, int x1, int y1, int slopePercent, int levelPer
 }
 
 int SampleLine(int x0, int y0, int x1, int y1) {
-  area.pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(-1));
+  area.pixels = FramePixels(-1);
   if (!area.pixels) return -999;
   area.store = Inside(x0, y0) && Inside(x1, y1) ? StorePlain : StoreChecked;
   WalkLine(x0, y0, x1, y1, area.store);

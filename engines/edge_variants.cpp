@@ -49,11 +49,11 @@ void StoreBandSample(int x, int y, const BandOffset* offsets, int m) {
 }
 
 int SampleBand(int x0, int y0, int x1, int y1, int bandWidth) {
-  area.pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(-1));
+  area.pixels = FramePixels(-1);
   if (!area.pixels) return -999;
   // Offsets beyond the larger frame side never reach a pixel of a line inside the frame.
   const int m = std::clamp((bandWidth - 1) / 2, 0, area.capacity);
-  std::intptr_t block = AllocWorkMemory((m + 1) * static_cast<int>(sizeof(BandOffset)));
+  std::intptr_t block = TakeWorkMemory((std::int64_t{m} + 1) * std::int64_t{sizeof(BandOffset)});
   if (!block) return -1;
   auto* offsets = reinterpret_cast<BandOffset*>(block);
   std::int64_t dx = std::int64_t{x1} - x0;
@@ -61,7 +61,7 @@ int SampleBand(int x0, int y0, int x1, int y1, int bandWidth) {
   FitVector(dx, dy);
   PerpendicularOffsets(static_cast<int>(dy), static_cast<int>(-dx), offsets, m);
   WalkLine(x0, y0, x1, y1, [&](int x, int y) { StoreBandSample(x, y, offsets, m); });
-  FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   return 0;
 }
 

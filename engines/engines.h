@@ -10,6 +10,8 @@
 //   edge_scan.h      one scan of the edge-pair engine and its per-pair measures
 //   edge_variants.h  mean measures, calibration and band scans of the edge-pair engine
 //   line_search.h    the line-profile search (SearchLineEdge)
+//   precise_edges.h  the precise edge locator (LocatePreciseEdges): one pair placed again in
+//                    floating point against its local background
 #pragma once
 
 // Library state, projection and frame arithmetic.
@@ -24,3 +26,4 @@
 #include "edge_scan.h"
 #include "edge_variants.h"
 #include "line_search.h"
+#include "precise_edges.h"

@@ -11,12 +11,9 @@
 
 namespace {
 
+// The pixels at a board's answer, or null when it is no usable address.
 std::uint8_t* Pixels(std::intptr_t address) {
-  return reinterpret_cast<std::uint8_t*>(address);
-}
-
-size_t FrameBytes() {
-  return size_t(GetFrameWidth()) * GetFrameHeight();
+  return IsUsableAddress(address) ? reinterpret_cast<std::uint8_t*>(address) : nullptr;
 }
 
 // The kernels of one tier and its group size.
@@ -43,19 +40,21 @@ using CombineKernel = void (*)(const std::uint8_t*, const std::uint8_t*, std::ui
 // The sum and the difference: the three addresses in order, the first missing one refuses.
 int CombineFrames(int first, int second, int destination, CombineKernel FrameKernels::*kernel) {
   FrameKernels k = KernelsOf(ChooseKernelTier());
-  std::intptr_t a = GetFrameAddress(first);
+  std::uint8_t* a = Pixels(GetFrameAddress(first));
   if (!a) return -1;
-  std::intptr_t b = GetFrameAddress(second);
+  std::uint8_t* b = Pixels(GetFrameAddress(second));
   if (!b) return -1;
-  std::intptr_t d = GetFrameAddress(destination);
+  std::uint8_t* d = Pixels(GetFrameAddress(destination));
   if (!d) return -1;
-  (k.*kernel)(Pixels(a), Pixels(b), Pixels(d), FrameBytes() / k.groupBytes);
+  size_t bytes = FrameBytes();
+  if (bytes == 0) return -1;
+  (k.*kernel)(a, b, d, bytes / k.groupBytes);
   return 0;
 }
 
 // The frame memory the filter writes: the destination, or a new one when it has none.
 std::uint8_t* FilterDestination(int destination) {
-  if (std::intptr_t d = GetFrameAddress(destination)) return Pixels(d);
+  if (std::uint8_t* d = Pixels(GetFrameAddress(destination))) return d;
   int fresh = AllocFrameMemory();
   if (fresh < 0) return nullptr;
   return Pixels(GetFrameAddress(fresh));
@@ -65,11 +64,13 @@ std::uint8_t* FilterDestination(int destination) {
 
 int CopyFrameMasked(int source, int destination, unsigned mask) {
   FrameKernels k = KernelsOf(ChooseKernelTier());
-  std::intptr_t s = GetFrameAddress(source);
+  std::uint8_t* s = Pixels(GetFrameAddress(source));
   if (!s) return -1;
-  std::intptr_t d = GetFrameAddress(destination);
+  std::uint8_t* d = Pixels(GetFrameAddress(destination));
   if (!d) return -1;
-  k.copyMasked(Pixels(s), Pixels(d), FrameBytes() / k.groupBytes, mask & 0xFF);
+  size_t bytes = FrameBytes();
+  if (bytes == 0) return -1;
+  k.copyMasked(s, d, bytes / k.groupBytes, mask & 0xFF);
   return 0;
 }
 
@@ -84,7 +85,8 @@ int SubtractFramesSaturated(int first, int second, int destination) {
 void FilterWindow3x3(int source, int destination) {
   WindowRect r;
   if (GetWindowRectRecord(&r) != 0) return;
-  int width = GetFrameWidth(), height = GetFrameHeight();
+  int width = 0, height = 0;
+  if (!GetFrameSize(&width, &height)) return;
   if (r.x0 < 0 || r.y0 < 0 || r.x1 >= width || r.y1 >= height) return;
   const std::uint8_t* s = Pixels(GetFrameAddress(source));
   if (!s) return;

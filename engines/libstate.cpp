@@ -6,10 +6,6 @@
 #include "board.h"
 #include "state_helpers.h"
 
-LibraryState& TheLibraryState() {
-  return *reinterpret_cast<LibraryState*>(LibraryStateAddress());
-}
-
 namespace {
 
 using namespace state_helpers;

@@ -229,14 +229,14 @@ int SearchLineEdge(int x0, int y0, int x1, int y1, int rawProfile, int minContra
 
 int SearchLineEdgeMode(int x0, int y0, int x1, int y1, int rawProfile, int minContrast, int frame,
                        int edgeKind, int* edgeX, int* edgeY) {
-  const int w = GetFrameWidth();
-  const int h = GetFrameHeight();
+  int w = 0, h = 0;
+  if (!GetFrameSize(&w, &h)) return -1;
   // A line beyond the frame would read outside frame memory and overrun the work block.
   if (!InFrame(x0, y0, w, h) || !InFrame(x1, y1, w, h)) return -1;
-  const auto* pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(frame));
+  const std::uint8_t* pixels = FramePixels(frame);
   if (!pixels) return -1;
   const int capacity = std::max(w, h);
-  std::intptr_t block = AllocWorkMemory(16 * capacity);
+  std::intptr_t block = TakeWorkMemory(std::int64_t{16} * capacity);
   if (!block) return -1;
   auto* d = reinterpret_cast<std::int32_t*>(block);
   auto* s = d + capacity;
@@ -246,21 +246,21 @@ int SearchLineEdgeMode(int x0, int y0, int x1, int y1, int rawProfile, int minCo
   const int n = SampleSearchLine(pixels, w, x0, y0, x1, y1, s, p);
   int r = SearchProfile({s, p, n, d}, rawProfile, minContrast, edgeKind, Refinement::BySignChanges,
                         edgeX, edgeY);
-  FreeWorkMemory(block);
+  ReturnWorkMemory(block);
   return r;
 }
 
 int SearchLineEdgeInto(int x0, int y0, int x1, int y1, int rawProfile, int minContrast, int frame,
                        int edgeKind, int* edgeX, int* edgeY, SearchPoint* positions,
                        std::int32_t* samples, std::int32_t* work) {
-  const int w = GetFrameWidth();
-  const int h = GetFrameHeight();
+  int w = 0, h = 0;
+  if (!GetFrameSize(&w, &h)) return -1;
   if (!InFrame(x0, y0, w, h) || !InFrame(x1, y1, w, h)) return -1;
   if (!positions || !samples || !work) return -1;
   const int capacity = std::max(w, h);
   std::memset(positions, 0, sizeof(SearchPoint) * capacity);
   std::memset(samples, 0, sizeof(std::int32_t) * capacity);
-  const auto* pixels = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(frame));
+  const std::uint8_t* pixels = FramePixels(frame);
   if (!pixels) return -1;
   const int n = SampleSearchLine(pixels, w, x0, y0, x1, y1, samples, positions);
   return SearchProfile({samples, positions, n, work}, rawProfile, minContrast, edgeKind,

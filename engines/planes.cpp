@@ -32,7 +32,9 @@ const char (&PlaneNameOf(const WindowEntry& entry, int selector))[16] {
 int MatchPlane(const WindowEntry& entry, int selector, bool last) {
   int found = -1;
   for (int n = 0; n < kPlaneCount; ++n) {
-    if (!PlaneAddress(selector, n) || !NameIs(PlaneNameOf(entry, selector), selector, n)) continue;
+    if (!IsUsableAddress(PlaneAddress(selector, n)) ||
+        !NameIs(PlaneNameOf(entry, selector), selector, n))
+      continue;
     found = n;
     if (!last) break;
   }
@@ -86,9 +88,9 @@ int FindWindowPlane(int selector) {
 }
 
 int ClearFrameBits(int handle, unsigned mask) {
-  auto* frame = reinterpret_cast<std::uint32_t*>(GetFrameAddress(handle));
+  auto* frame = reinterpret_cast<std::uint32_t*>(FramePixels(handle));
   if (!frame) return 0;
-  int words = GetFrameWidth() * GetFrameHeight() / 4;
+  int words = static_cast<int>(FrameBytes() / 4);
   std::uint32_t keep = ~((mask & 0xFFu) * 0x01010101u);
   for (int k = 0; k < words; ++k) frame[k] &= keep;
   return words;
@@ -97,8 +99,9 @@ int ClearFrameBits(int handle, unsigned mask) {
 int LoadPlaneFromBuffer(const void* buffer, int image, int format, int handle) {
   if (format != 32 && format != 1) return -1;
   std::intptr_t frame = format == 32 ? GetFrameAddress(handle) : GetBinaryAddress(handle);
-  if (!frame) return -1;
-  size_t pixels = size_t(GetFrameWidth()) * GetFrameHeight();
+  if (!IsUsableAddress(frame)) return -1;
+  size_t pixels = FrameBytes();
+  if (pixels == 0) return -1;
   size_t imageBytes = format == 32 ? pixels : pixels / 8;
   size_t words = format == 32 ? pixels / 4 : pixels / 32;
   const auto* from = static_cast<const std::uint8_t*>(buffer) + size_t(image) * imageBytes;
@@ -107,10 +110,11 @@ int LoadPlaneFromBuffer(const void* buffer, int image, int format, int handle) {
 }
 
 int BinarizeWindow(int binaryHandle, int grayHandle, int threshold) {
-  auto* gray = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(grayHandle));
-  auto* binary = reinterpret_cast<std::uint32_t*>(GetBinaryAddress(binaryHandle));
+  const std::uint8_t* gray = FramePixels(grayHandle);
+  std::uint32_t* binary = BinaryFramePixels(binaryHandle);
   if (!gray || !binary) return -1;
-  int width = GetFrameWidth(), height = GetFrameHeight();
+  int width = 0, height = 0;
+  if (!GetFrameSize(&width, &height)) return -1;
   WindowRect r;
   if (!BinarizeRect(width, height, r)) return -1;
   // Binary rows take width / 32 words, so every row starts on a word.

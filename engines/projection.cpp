@@ -71,12 +71,12 @@ void ProjectColumns(const ProjectionFrame& f, const std::int32_t* cols, Projecti
 template <typename Point>
 int DrawPointList(int count, Point point) {
   if (count <= 0) return 0;
-  std::intptr_t buffer = AllocListMemory(4 * count);
+  std::intptr_t buffer = TakeListMemory(std::int64_t{4} * count);
   if (!buffer) return -1;
   auto* list = reinterpret_cast<WaveformPoint*>(buffer);
   for (int k = 0; k < count; ++k) list[k] = point(k);
   VexaCommand214(2, count, buffer, 1, -1);
-  FreeListMemory(buffer);
+  ReturnListMemory(buffer);
   return 0;
 }
 
@@ -92,7 +92,8 @@ struct WaveformLayout {
 };
 
 WaveformLayout ChooseLayout(int frameHeight) {
-  if (IsHostDisplay() == 0) return {1, frameHeight};
+  int hostDisplay = IsHostDisplay();
+  if (hostDisplay == 0 || hostDisplay == NotSupported) return {1, frameHeight};
   // The board answers 0 (or a refusal) when it keeps no reduction: draw unreduced then.
   return {std::max(1, GetDisplayReduction()), GetScreenHeight()};
 }
@@ -137,8 +138,9 @@ int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xPro
   KernelTier tier = ChooseKernelTier();
   if (!yProjection && !xProjection) return -1;
   std::intptr_t address = GetFrameAddress(frameMemory);
-  if (!address) return -1;
-  int width = GetFrameWidth(), height = GetFrameHeight();
+  if (!IsUsableAddress(address)) return -1;
+  int width = 0, height = 0;
+  if (!GetFrameSize(&width, &height)) return -1;
   WindowRect r;
   if (GetWindowRectRecord(&r) != 0 || !WindowInFrame(r, width, height)) return -1;
   ProjectionFrame f{reinterpret_cast<const std::uint8_t*>(address), width, r.x0, r.y0, r.x1, r.y1};

@@ -81,10 +81,10 @@ std::int32_t Angle(Board&, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 500, Sine},
-    {Family::User, 501, Cosine},
-    {Family::User, 502, SquareRoot},
-    {Family::User, 503, Angle},
+    {Cmd::BoardSine, Sine},
+    {Cmd::BoardCosine, Cosine},
+    {Cmd::BoardSquareRoot, SquareRoot},
+    {Cmd::BoardAngle, Angle},
 };
 
 }  // namespace

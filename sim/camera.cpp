@@ -245,23 +245,29 @@ bool ParseMark(const std::string& source, MarkParams& m, std::string& error) {
   return true;
 }
 
-// Frame memory 0 receives an image of the camera.
-void Deliver(Board& b, const std::vector<std::uint8_t>& image) {
+// Frame memory 0 receives the image the next snap takes, and the camera keeps its truth; the
+// trace of the command that delivered it carries the truth when it is known.
+void Deliver(Board& b) {
+  const std::vector<std::uint8_t> image = b.camera.NextImage();
   std::memcpy(b.frames.Gray(0), image.data(), kGrayBytes);
+  b.camera.truth = b.camera.NextTruth();
+  if (b.camera.truth.known)
+    b.trace.Note("truth",
+                 "[" + JsonNumber(b.camera.truth.x) + ", " + JsonNumber(b.camera.truth.y) + "]");
   b.Changed();
 }
 
 std::int32_t StartLive(Board& b, Words w) {
   b.camera.live = true;
   b.camera.shownFrame = 0;
-  Deliver(b, b.camera.NextImage());
+  Deliver(b);
   return Answer(w, 0);
 }
 
 // 255: with a non-zero snap flag one new image into frame memory 0; the live input stops.
 std::int32_t FreezeVideo(Board& b, Words w) {
   if (Int(w, 1) != 0) {
-    Deliver(b, b.camera.NextImage());
+    Deliver(b);
     ++b.camera.snaps;
   }
   b.camera.live = false;
@@ -278,9 +284,9 @@ std::int32_t ShowFrame(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 254, StartLive},
-    {Family::User, 255, FreezeVideo},
-    {Family::User, 257, ShowFrame},
+    {Cmd::StartLive, StartLive},
+    {Cmd::SendFreezeVideo, FreezeVideo},
+    {Cmd::ShowFrame, ShowFrame},
 };
 
 }  // namespace
@@ -311,6 +317,11 @@ std::vector<std::uint8_t> Camera::NextImage() const {
   return images[snaps % images.size()];
 }
 
+MarkTruth Camera::NextTruth() const {
+  if (!images.empty()) return {};
+  return {true, mark.cx, mark.cy};
+}
+
 bool ReadCameraImage(const std::string& path, std::vector<std::uint8_t>& pixels,
                      std::string& error) {
   std::string ext = Lower(std::filesystem::path(path).extension().string());
@@ -339,7 +350,7 @@ bool SetCameraSource(const std::string& source, std::string& error) {
   b.camera.images = std::move(images);
   b.camera.source = source;
   b.camera.snaps = 0;
-  if (b.camera.live) Deliver(b, b.camera.NextImage());
+  if (b.camera.live) Deliver(b);
   return true;
 }
 

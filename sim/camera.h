@@ -14,6 +14,9 @@
 // one clear bar: the bar across the axis lifts its columns by 300/480 of the contrast (its rows
 // by 300/512), the arm lying along the axis only by 24/480 (24/512).
 //
+// The camera keeps the true centre of the image it delivered last, and the trace of a snap of the
+// mark (255) carries it as "truth": [x, y].
+//
 // Frames taken in turn: the k-th snap of the mark (k = 0, 1, ...) uses the noise seed + k, and
 // of a folder its k-th image (sorted by name, from the first again after the last). While live,
 // frame memory 0 shows the image that the next snap takes.
@@ -38,6 +41,12 @@ struct MarkParams {
 // The mark rendered into 512 x 480 bytes with the given noise seed.
 std::vector<std::uint8_t> RenderMark(const MarkParams& mark, std::uint32_t seed);
 
+// The true centre of the mark in an image from the camera, in pixels; known only for the mark.
+struct MarkTruth {
+  bool known = false;
+  double x = 0, y = 0;
+};
+
 struct Camera {
   bool live = false;   // frame memory 0 follows the camera
   int shownFrame = 0;  // the grey frame memory on the monitor
@@ -47,6 +56,10 @@ struct Camera {
   std::vector<std::vector<std::uint8_t>> images;  // empty: the mark
   std::string source = "mark";                    // the source as the operator named it
   std::uint64_t snaps = 0;                        // images taken so far
+  MarkTruth truth;                                // of the image frame memory 0 received last
+
+  // The truth of the image the next snap takes.
+  MarkTruth NextTruth() const;
 
   // The image the next snap takes.
   std::vector<std::uint8_t> NextImage() const;

@@ -493,21 +493,21 @@ std::int32_t RunDialog(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 1020, CreateDialog},
-    {Family::User, 1021, DeleteDialog},
-    {Family::User, 1022, AddLabel, TextWord(4)},
-    {Family::User, 1023, AddButton, TextWord(4)},
-    {Family::User, 1024, AddCheckBox, TextWord(4)},
-    {Family::User, 1025, AddNumber, TextWord(4)},
-    {Family::User, 1028, AddPointField, TextWord(4)},
-    {Family::User, 1029, AddChoice, TextWord(4)},
-    {Family::User, 1030, SetTitle, TextWord(2)},
-    {Family::User, 1040, Open},
-    {Family::User, 1042, Close},
-    {Family::User, 1051, RunDialog},
-    {Family::User, 1052, SetHandler},
-    {Family::User, 1053, Place},
-    {Family::User, 1079, SetHandler},
+    {Cmd::CreateDialog, CreateDialog},
+    {Cmd::DeleteDialog, DeleteDialog},
+    {Cmd::AddDialogLabel, AddLabel},
+    {Cmd::AddDialogButton, AddButton},
+    {Cmd::AddDialogCheckBox, AddCheckBox},
+    {Cmd::AddDialogNumber, AddNumber},
+    {Cmd::AddDialogPointField, AddPointField},
+    {Cmd::AddDialogChoice, AddChoice},
+    {Cmd::SendDialogTitle, SetTitle},
+    {Cmd::OpenDialog, Open},
+    {Cmd::CloseDialog, Close},
+    {Cmd::RunDialog, RunDialog},
+    {Cmd::SetItemHandler, SetHandler},
+    {Cmd::PlaceDialog, Place},
+    {Cmd::SetButtonHandler, SetHandler},
 };
 
 }  // namespace

@@ -11,33 +11,31 @@
 namespace sim {
 namespace {
 
-constexpr int kUserCodes = 1118;
-constexpr int kVexaCodes = 400;
+constexpr int kUserCodes = CodeLimit(Family::User);
+constexpr int kVexaCodes = CodeLimit(Family::Vexa);
 
 struct Lookup {
-  std::array<const CommandHandler*, kUserCodes> user{};
-  std::array<const CommandHandler*, kVexaCodes> vexa{};
+  std::array<const CommandHandler*, kCommandCount> handler{};  // by command
+  std::array<int, kUserCodes> user{};                          // command by code, -1: none
+  std::array<int, kVexaCodes> vexa{};
 };
 
-// Joins the rooms' tables; a code handled twice is a fault of the board and stops it at once.
+// Joins the rooms' tables; a command handled twice is a fault of the board and stops it at once.
 Lookup BuildLookup() {
   Lookup l;
-  for (CommandTable table :
-       {kSystemCommands, kMemoryCommands, kTextCommands, kOverlayCommands, kPointerCommands,
-        kGuiCommands, kDialogCommands, kCameraCommands, kFileCommands, kStateCommands,
-        kArithmeticCommands, kHostDisplayCommands, kVexaCommands, kDrawingCommands,
-        kPointListCommands, kTextOutputCommands, kImageCommands, kRunMarkCommands}) {
+  l.user.fill(-1);
+  l.vexa.fill(-1);
+  for (int i = 0; i < kCommandCount; ++i) {
+    const CommandInfo& c = kCommandList[i];
+    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = i;
+  }
+#define ZK_SIM_ROOM_TABLE(room) k##room##Commands,
+  for (CommandTable table : {ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)}) {
+#undef ZK_SIM_ROOM_TABLE
     for (const CommandHandler& h : table) {
-      bool user = h.family == Family::User;
-      int limit = user ? kUserCodes : kVexaCodes;
-      if (h.code < 0 || h.code >= limit) {
-        std::fprintf(stderr, "board: handler for code %d out of range\n", h.code);
-        std::abort();
-      }
-      const CommandHandler*& slot = user ? l.user[h.code] : l.vexa[h.code];
+      const CommandHandler*& slot = l.handler[static_cast<int>(h.command)];
       if (slot) {
-        std::fprintf(stderr, "board: two handlers for %s command %d\n", user ? "user" : "vexa",
-                     h.code);
+        std::fprintf(stderr, "board: two handlers for %s\n", Info(h.command).name);
         std::abort();
       }
       slot = &h;
@@ -46,18 +44,23 @@ Lookup BuildLookup() {
   return l;
 }
 
-const CommandHandler* Find(Family family, std::intptr_t code) {
+const Lookup& TheLookup() {
   static const Lookup lookup = BuildLookup();
-  if (code < 0) return nullptr;
-  if (family == Family::User) return code < kUserCodes ? lookup.user[code] : nullptr;
-  return code < kVexaCodes ? lookup.vexa[code] : nullptr;
+  return lookup;
 }
 
-// Copies the texts a handler declares (bounded, in case a word is not a text after all).
-void RecordTexts(TraceRecord& r, const CommandHandler* h, Words w) {
-  if (!h) return;
+// The command of the list with this family and code, or -1.
+int CommandOf(Family family, std::intptr_t code) {
+  const Lookup& l = TheLookup();
+  if (code < 0) return -1;
+  if (family == Family::User) return code < kUserCodes ? l.user[code] : -1;
+  return code < kVexaCodes ? l.vexa[code] : -1;
+}
+
+// Copies the texts the command's words carry (bounded, in case a word is not a text after all).
+void RecordTexts(TraceRecord& r, const CommandInfo& c, Words w) {
   for (int k = 1; k < kCommandWords; ++k) {
-    if (!(h->textWords & TextWord(k)) || w[k] == 0) continue;
+    if (!(c.textWords & (1u << k)) || w[k] == 0) continue;
     const char* text = reinterpret_cast<const char*>(w[k]);
     r.texts[k] = std::string(text, strnlen(text, 4096));
   }
@@ -65,25 +68,35 @@ void RecordTexts(TraceRecord& r, const CommandHandler* h, Words w) {
 
 }  // namespace
 
+const CommandHandler* HandlerOf(Cmd command) {
+  return TheLookup().handler[static_cast<int>(command)];
+}
+
+// A command of the list that the board does not model is accepted without effect (answer 0); a
+// code outside the list is a command the board does not provide (NotSupported). Both are marked
+// so in the trace.
 std::int32_t Dispatch(Family family, Words w) {
   Board& b = TheBoard();
   TraceRecord record;
   record.family = family;
   record.code = static_cast<int>(w[0]);
   std::memcpy(record.words, w, sizeof record.words);
-  const CommandHandler* h = Find(family, w[0]);
+  int command = CommandOf(family, w[0]);
+  const CommandHandler* h = command < 0 ? nullptr : HandlerOf(static_cast<Cmd>(command));
   bool notSupported = family == Family::User && b.settings.notSupported.count(record.code);
+  record.known = command >= 0;
+  record.name = record.known ? kCommandList[command].name : nullptr;
   record.modelled = h != nullptr || notSupported;
-  RecordTexts(record, notSupported ? nullptr : h, w);
+  if (record.known && !notSupported) RecordTexts(record, kCommandList[command], w);
   size_t index = b.trace.Begin(record);
   b.NextPaintStamp();
   std::int32_t result = 0;
-  if (notSupported) {
+  if (notSupported || !record.known) {
     result = Answer(w, kNotSupported);
   } else if (h) {
     result = h->run(b, w);
   } else {
-    result = Answer(w, 0);  // accepted without effect, and marked so in the trace
+    result = Answer(w, 0);
   }
   b.trace.End(index, w, result);
   return result;

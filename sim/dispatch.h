@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <span>
 
+#include "zk5.h"
+
 namespace sim {
 
 struct Board;
 
-enum class Family { User, Vexa };
+using ::Cmd;
+using ::Family;
 
 // A command block as the board sees it: kCommandWords host-sized words.
 using Words = std::intptr_t*;
@@ -18,19 +21,14 @@ using Words = std::intptr_t*;
 // commands, further words) and returns the entry's own 32-bit return value.
 using CommandFn = std::int32_t (*)(Board& board, Words w);
 
+// A room's row: the command of the list it carries out, by name. Family, code and the words
+// that carry a text (traced) come from the list.
 struct CommandHandler {
-  Family family;
-  int code;
+  Cmd command;
   CommandFn run;
-  std::uint32_t textWords = 0;  // bit k set: word k carries a zero-terminated text (traced)
 };
 
 using CommandTable = std::span<const CommandHandler>;
-
-// Bit mask helper for CommandHandler::textWords.
-constexpr std::uint32_t TextWord(int k) {
-  return 1u << k;
-}
 
 // Word k as a 32-bit integer (integers travel sign-extended; the low 32 bits are the value).
 inline int Int(Words w, int k) {
@@ -48,29 +46,24 @@ inline std::int32_t Answer(Words w, std::intptr_t value) {
 }
 
 // The answer the board gives for a command it does not provide.
-inline constexpr int kNotSupported = -9999999;
+inline constexpr int kNotSupported = NotSupported;
 
 // Runs one block through the dispatch table (tracing it); used by the entry points.
 std::int32_t Dispatch(Family family, Words w);
 
-// The handler tables of the board's rooms; dispatch.cpp joins them and rejects duplicates.
-extern const CommandTable kSystemCommands;
-extern const CommandTable kMemoryCommands;
-extern const CommandTable kTextCommands;
-extern const CommandTable kOverlayCommands;
-extern const CommandTable kPointerCommands;
-extern const CommandTable kGuiCommands;
-extern const CommandTable kDialogCommands;
-extern const CommandTable kCameraCommands;
-extern const CommandTable kFileCommands;
-extern const CommandTable kStateCommands;
-extern const CommandTable kArithmeticCommands;
-extern const CommandTable kHostDisplayCommands;
-extern const CommandTable kVexaCommands;
-extern const CommandTable kDrawingCommands;
-extern const CommandTable kPointListCommands;
-extern const CommandTable kTextOutputCommands;
-extern const CommandTable kImageCommands;
-extern const CommandTable kRunMarkCommands;
+// The board's rooms, each with its handler table k<Room>Commands; dispatch.cpp joins them and
+// rejects a command handled twice.
+#define ZK_SIM_ROOMS(X)                                                                   \
+  X(System)                                                                               \
+  X(Memory) X(Text) X(Overlay) X(Pointer) X(Gui) X(Dialog) X(Camera) X(File) X(State)     \
+      X(Arithmetic) X(HostDisplay) X(Vexa) X(Drawing) X(PointList) X(TextOutput) X(Image) \
+          X(RunMark)
+
+#define ZK_SIM_ROOM_TABLE(room) extern const CommandTable k##room##Commands;
+ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)
+#undef ZK_SIM_ROOM_TABLE
+
+// The room that handles a command, or nullptr when the board does not model it.
+const CommandHandler* HandlerOf(Cmd command);
 
 }  // namespace sim

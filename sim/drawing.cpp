@@ -38,11 +38,13 @@ void Keep(Pixels& p, long long x, long long y) {
   if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) p.emplace_back(x, y);
 }
 
-void AddLine(Pixels& p, long long x0, long long y0, long long x1, long long y1) {
+// Visits each pixel of a line once, in order from (x0, y0).
+template <typename Visit>
+void WalkLine(long long x0, long long y0, long long x1, long long y1, Visit visit) {
   long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
   long long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
   for (;;) {
-    Keep(p, x0, y0);
+    visit(x0, y0);
     if (x0 == x1 && y0 == y1) return;
     long long e2 = 2 * err;
     if (e2 >= dy) err += dy, x0 += sx;
@@ -50,11 +52,8 @@ void AddLine(Pixels& p, long long x0, long long y0, long long x1, long long y1) 
   }
 }
 
-void AddRect(Pixels& p, long long x0, long long y0, long long x1, long long y1) {
-  AddLine(p, x0, y0, x1, y0);
-  AddLine(p, x1, y0, x1, y1);
-  AddLine(p, x1, y1, x0, y1);
-  AddLine(p, x0, y1, x0, y0);
+void AddLine(Pixels& p, long long x0, long long y0, long long x1, long long y1) {
+  WalkLine(x0, y0, x1, y1, [&](long long x, long long y) { Keep(p, x, y); });
 }
 
 // A point of a quarter ellipse (x, y >= 0), and the quarter's pixels.
@@ -121,13 +120,22 @@ void AddEllipse(Pixels& p, long long cx, long long cy, long long rx, long long r
       Keep(p, cx + mx * x, cy + my * y);
 }
 
+// The planes a drawing value paints and whether it sets or clears them.
+struct Brush {
+  std::uint8_t planes;
+  bool set;
+};
+Brush BrushOf(int value) {
+  return {value != 0 ? Overlay::PlanesOfValue(value) : kOverlayPlanes, value != 0};
+}
+
 // Paints each pixel of the figure once with the drawing value.
 std::int32_t Paint(Board& b, Words w, Pixels& p, int value) {
   std::sort(p.begin(), p.end());
   p.erase(std::unique(p.begin(), p.end()), p.end());
-  bool set = value != 0;
-  std::uint8_t planes = set ? Overlay::PlanesOfValue(value) : kOverlayPlanes;
-  for (auto [x, y] : p) b.overlay.Put(static_cast<int>(x), static_cast<int>(y), planes, set);
+  Brush brush = BrushOf(value);
+  for (auto [x, y] : p)
+    b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
   b.Changed();
   return Answer(w, 0);
 }
@@ -138,16 +146,36 @@ std::int32_t DrawPoint(Board& b, Words w) {
   return Paint(b, w, p, Int(w, 3));
 }
 
+// A line meets no pixel twice: it is painted as it is walked (Put leaves off-screen pixels out).
 std::int32_t DrawLine(Board& b, Words w) {
-  Pixels p;
-  AddLine(p, Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4));
-  return Paint(b, w, p, Int(w, 5));
+  Brush brush = BrushOf(Int(w, 5));
+  WalkLine(Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4), [&](long long x, long long y) {
+    if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
+      b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
+  });
+  b.Changed();
+  return Answer(w, 0);
 }
 
+// The outline's pixels are the top and bottom rows and, between them, the two side columns:
+// each painted once, the rows as spans (clipped to the screen).
 std::int32_t DrawRect(Board& b, Words w) {
-  Pixels p;
-  AddRect(p, Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4));
-  return Paint(b, w, p, Int(w, 5));
+  Brush brush = BrushOf(Int(w, 5));
+  int left = std::min(Int(w, 1), Int(w, 3)), right = std::max(Int(w, 1), Int(w, 3));
+  int top = std::min(Int(w, 2), Int(w, 4)), bottom = std::max(Int(w, 2), Int(w, 4));
+  int from = std::max(left, 0), to = std::min(right, kScreenWidth - 1);
+  for (int y : {top, bottom}) {
+    if (y >= 0 && y < kScreenHeight && from <= to)
+      b.overlay.PutSpan(y, from, to, brush.planes, brush.set);
+    if (top == bottom) break;
+  }
+  for (int y = std::max(top + 1, 0); y < std::min(bottom, kScreenHeight); ++y)
+    for (int x : {left, right}) {
+      b.overlay.Put(x, y, brush.planes, brush.set);
+      if (left == right) break;
+    }
+  b.Changed();
+  return Answer(w, 0);
 }
 
 std::int32_t DrawEllipse(Board& b, Words w) {
@@ -208,10 +236,10 @@ std::int32_t RestoreRect(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 352, DrawPoint}, {Family::User, 354, DrawLine},
-    {Family::User, 356, DrawRect},  {Family::User, 358, DrawEllipse},
-    {Family::User, 361, SaveRect},  {Family::User, 365, RestoreRect},
-    {Family::User, 366, DrawLine},
+    {Cmd::DrawPoint, DrawPoint},      {Cmd::DrawLineValue, DrawLine},
+    {Cmd::DrawRect, DrawRect},        {Cmd::DrawEllipse, DrawEllipse},
+    {Cmd::BoardCommand361, SaveRect}, {Cmd::BoardCommand365, RestoreRect},
+    {Cmd::BoardCommand366, DrawLine},
 };
 
 }  // namespace

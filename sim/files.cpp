@@ -114,10 +114,10 @@ std::int32_t LoadImageFile(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 1102, FileOpen, TextWord(1) | TextWord(2)},
-    {Family::User, 1103, FileClose},
-    {Family::User, 1110, FileLength},
-    {Family::User, 1111, LoadImageFile, TextWord(1)},
+    {Cmd::FileOpen, FileOpen},
+    {Cmd::FileClose, FileClose},
+    {Cmd::FileLength, FileLength},
+    {Cmd::LoadImageFile, LoadImageFile},
 };
 
 }  // namespace

@@ -181,11 +181,9 @@ std::int32_t InputText(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 1, GetLanguage},
-    {Family::User, 1061, GetButtonSize},
-    {Family::User, 1065, DrawMenuButton, TextWord(3)},
-    {Family::User, 1071, ShowMessage, TextWord(3) | TextWord(4)},
-    {Family::User, 1073, InputText, TextWord(4)},
+    {Cmd::GetLanguage, GetLanguage},       {Cmd::GetButtonSize, GetButtonSize},
+    {Cmd::DrawMenuButton, DrawMenuButton}, {Cmd::ShowMessage, ShowMessage},
+    {Cmd::InputText, InputText},
 };
 
 }  // namespace

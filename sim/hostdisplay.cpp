@@ -61,9 +61,9 @@ std::int32_t GetDisplayRecord(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 268, GetDisplayRecord},
-    {Family::User, 328, IsHostDisplay},
-    {Family::User, 329, GetDisplayReduction},
+    {Cmd::GetDisplayRecord, GetDisplayRecord},
+    {Cmd::IsHostDisplay, IsHostDisplay},
+    {Cmd::GetDisplayReduction, GetDisplayReduction},
 };
 
 }  // namespace

@@ -1,6 +1,10 @@
 // Board image operations: averaging (456).
+#include <array>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "board_state.h"
 #include "dispatch.h"
@@ -8,29 +12,80 @@
 namespace sim {
 namespace {
 
+using Row = std::array<std::uint8_t, kFrameWidth>;
+using Sums = std::array<std::uint16_t, kFrameWidth>;
+
+// A 3 x 3 sum is at most 9 x 255 = 2295; for sums up to that, the high half of sum x 7282
+// (65538 / 9) is exactly sum / 9 truncated: the excess sum x 2 / 9 / 65536 stays below 1/9.
+constexpr std::uint16_t kNinth = 7282;
+constexpr bool ExactNinths() {
+  for (unsigned s = 0; s <= 9 * 255; ++s)
+    if ((s * kNinth) >> 16 != s / 9) return false;
+  return true;
+}
+static_assert(ExactNinths());
+
+// Writes columns 1 to width - 2 of an averaged row from the vertical 3-sums of its columns.
+void AverageRow(const Sums& vertical, std::uint8_t* out) {
+  int x = 1;
+#if defined(__SSE2__)
+  const __m128i ninth = _mm_set1_epi16(static_cast<short>(kNinth));
+  for (; x + 16 <= kFrameWidth - 1; x += 16) {
+    auto at = [&](int from) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(vertical.data() + from));
+    };
+    __m128i low = _mm_add_epi16(_mm_add_epi16(at(x - 1), at(x)), at(x + 1));
+    __m128i high = _mm_add_epi16(_mm_add_epi16(at(x + 7), at(x + 8)), at(x + 9));
+    __m128i quotients = _mm_packus_epi16(_mm_mulhi_epu16(low, ninth), _mm_mulhi_epu16(high, ninth));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), quotients);
+  }
+#endif
+  for (; x < kFrameWidth - 1; ++x) {
+    unsigned sum = vertical[x - 1] + vertical[x] + vertical[x + 1];
+    out[x] = static_cast<std::uint8_t>((sum * kNinth) >> 16);
+  }
+}
+
 // 456 (source, destination; -1: the current grey frame memory): destination (x, y) is the sum
 // of the 3 x 3 neighbourhood of the source divided by 9, truncated, for 1 <= x <= width - 2 and
 // 1 <= y <= height - 2; the border pixels are copied. The source may be the destination.
 // -1 when either frame memory does not exist.
+// Row by row: the vertical sums of each column, then three of them across. In place, the source
+// rows around the current one are kept aside first (row y in kept[y % 3]), since the destination
+// rows overwrite them.
 std::int32_t AverageFilter(Board& b, Words w) {
   const std::uint8_t* src = b.frames.Gray(Int(w, 1));
   std::uint8_t* dst = b.frames.Gray(Int(w, 2));
   if (!src || !dst) return Answer(w, -1);
-  std::vector<std::uint8_t> out(src, src + kGrayBytes);
-  for (int y = 1; y < kFrameHeight - 1; ++y)
-    for (int x = 1; x < kFrameWidth - 1; ++x) {
-      int sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) sum += src[size_t(y + dy) * kFrameWidth + x + dx];
-      out[size_t(y) * kFrameWidth + x] = static_cast<std::uint8_t>(sum / 9);
-    }
-  std::memcpy(dst, out.data(), kGrayBytes);
+  auto rowOf = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
+  std::array<Row, 3> kept;
+  auto source = [&](int y) { return dst == src ? kept[y % 3].data() : rowOf(src, y); };
+  auto keep = [&](int y) {
+    if (dst == src) std::memcpy(kept[y % 3].data(), rowOf(src, y), kFrameWidth);
+  };
+  if (dst != src) {
+    std::memcpy(rowOf(dst, 0), rowOf(src, 0), kFrameWidth);
+    std::memcpy(rowOf(dst, kFrameHeight - 1), rowOf(src, kFrameHeight - 1), kFrameWidth);
+  }
+  keep(0);
+  keep(1);
+  Sums vertical;
+  for (int y = 1; y < kFrameHeight - 1; ++y) {
+    keep(y + 1);
+    const std::uint8_t *above = source(y - 1), *here = source(y), *below = source(y + 1);
+    for (int x = 0; x < kFrameWidth; ++x)
+      vertical[x] = static_cast<std::uint16_t>(above[x] + here[x] + below[x]);
+    std::uint8_t* out = rowOf(dst, y);
+    out[0] = here[0];
+    out[kFrameWidth - 1] = here[kFrameWidth - 1];
+    AverageRow(vertical, out);
+  }
   b.Changed();
   return Answer(w, 0);
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 456, AverageFilter},
+    {Cmd::AverageFilter, AverageFilter},
 };
 
 }  // namespace

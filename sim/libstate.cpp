@@ -5,33 +5,40 @@
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "memory.h"
 
 namespace sim {
 
 std::int32_t LibraryStateBlock::Word(int at) const {
   std::int32_t v;
-  std::memcpy(&v, block.get() + at, 4);
+  std::memcpy(&v, reinterpret_cast<const char*>(block.get()) + at, 4);
   return v;
 }
 
 void LibraryStateBlock::SetWord(int at, std::int32_t value) {
-  std::memcpy(block.get() + at, &value, 4);
+  std::memcpy(reinterpret_cast<char*>(block.get()) + at, &value, 4);
 }
 
 void LibraryStateBlock::CurrentRect(int rect[4]) const {
-  int at = WindowAt(CurrentWindow()) + 52;
-  for (int k = 0; k < 4; ++k) rect[k] = Word(at + 4 * k);
+  int window = CurrentWindow();
+  if (window < 0 || window >= kWindowCount) {
+    for (int k = 0; k < 4; ++k) rect[k] = 0;
+    return;
+  }
+  const WindowEntry& e = block->windows[window];
+  const std::int32_t corners[4] = {e.x0, e.y0, e.x1, e.y1};
+  for (int k = 0; k < 4; ++k) rect[k] = corners[k];
 }
 
 void LibraryStateBlock::Reset() {
-  std::memset(block.get(), 0, kStateBytes);
-  int at = WindowAt(0);
-  std::memcpy(block.get() + at + 16, "GRAYMEM0.SYS", 13);  // grey plane name
-  std::memcpy(block.get() + at + 68, "BIN_MEM0.SYS", 13);  // binary plane name
-  SetWord(at + 52, 0);
-  SetWord(at + 56, 0);
-  SetWord(at + 60, kFrameWidth - 1);
-  SetWord(at + 64, kFrameHeight - 1);
+  *block = LibraryState{};
+  WindowEntry& e = block->windows[0];
+  std::memcpy(e.grayPlaneName, "GRAYMEM0.SYS", 13);
+  std::memcpy(e.binaryPlaneName, "BIN_MEM0.SYS", 13);
+  e.x0 = 0;
+  e.y0 = 0;
+  e.x1 = kFrameWidth - 1;
+  e.y1 = kFrameHeight - 1;
 }
 
 namespace {
@@ -49,8 +56,11 @@ std::int32_t SetProcessWindow(Board& b, Words w) {
   int window = b.state.CurrentWindow();
   bool inside = x0 >= 0 && y0 >= 0 && x0 <= x1 && y0 <= y1 && x1 < kFrameWidth && y1 < kFrameHeight;
   if (!inside || window < 0 || window >= kWindowCount) return Answer(w, -1);
-  int at = b.state.WindowAt(window) + 52;
-  for (int k = 0; k < 4; ++k) b.state.SetWord(at + 4 * k, Int(w, k + 1));
+  WindowEntry& e = b.state.State().windows[window];
+  e.x0 = x0;
+  e.y0 = y0;
+  e.x1 = x1;
+  e.y1 = y1;
   return Answer(w, 0);
 }
 
@@ -66,9 +76,9 @@ std::int32_t AskInputMode(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 2, GetLibraryState},
-    {Family::User, 201, SetProcessWindow},
-    {Family::User, 216, AskInputMode},
+    {Cmd::GetLibraryStateAddress, GetLibraryState},
+    {Cmd::SetProcessWindow, SetProcessWindow},
+    {Cmd::AskInputMode, AskInputMode},
 };
 
 }  // namespace

@@ -4,28 +4,25 @@
 //                 input-mode query (216).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
-#include "memory.h"
+#include "zk5.h"
 
 namespace sim {
 
-// Byte positions in the block that the board itself reads or writes.
-inline constexpr int kStateBytes = 32792;  // up to the pairs of input modes 10 and 11
-inline constexpr int kCurrentWindowAt = 1292;
-inline constexpr int kWindowTableAt = 1296;
-inline constexpr int kWindowEntryBytes = 108;
-inline constexpr int kWindowCount = 128;
-inline constexpr int kInputModeAt = 28;
-inline constexpr int kFlagWordAt = 16;
+inline constexpr int kCurrentWindowAt = offsetof(LibraryState, currentWindow);
 
 struct LibraryStateBlock {
-  FrameBuffer block = AllocateFrameBuffer(kStateBytes);  // zeroed
+  std::unique_ptr<LibraryState> block = std::make_unique<LibraryState>();  // zeroed
 
+  LibraryState& State() { return *block; }
+  const LibraryState& State() const { return *block; }
+  int CurrentWindow() const { return block->currentWindow; }
+  // A 32-bit word by its byte position in the block (tests set slots as the program would).
   std::int32_t Word(int at) const;
   void SetWord(int at, std::int32_t value);
-  int CurrentWindow() const { return Word(kCurrentWindowAt); }
-  int WindowAt(int window) const { return kWindowTableAt + kWindowEntryBytes * window; }
   // The current window entry's rectangle (x0, y0, x1, y1).
   void CurrentRect(int rect[4]) const;
   void Reset();  // zeroed, with window entry 0 valid (whole frame, the names of frame memories 0)

@@ -106,17 +106,20 @@ std::int32_t ScreenHeight(Board&, Words w) {
 std::int32_t AllocBlock(Board& b, Words w) {
   BlockStore& s = b.blocks;
   int request = ++s.requests;
-  bool refused = (s.failAfter >= 0 && request > s.failAfter) || request == s.failAt;
-  auto count = static_cast<std::uint32_t>(w[1]);
+  // A count the board's 32-bit word cannot hold, or a negative one, is refused, and so is one
+  // beyond what the board's memory could ever give.
+  std::intptr_t count = w[1];
+  bool absurd = count < 0 || count > kLargestBlock;
+  bool refused = absurd || (s.failAfter >= 0 && request > s.failAfter) || request == s.failAt;
   void* p = nullptr;
   if (!refused)
-    p = b.services.allocate ? b.services.allocate(count ? count : 1)
-                            : std::malloc(count ? count : 1);
+    p = b.services.allocate ? b.services.allocate(static_cast<std::uint32_t>(count ? count : 1))
+                            : std::malloc(static_cast<size_t>(count ? count : 1));
   if (!p) {
     ++s.refused;
     return Answer(w, 0);
   }
-  s.live[reinterpret_cast<std::uintptr_t>(p)] = count;
+  s.live[reinterpret_cast<std::uintptr_t>(p)] = static_cast<size_t>(count);
   ++s.handedOut;
   return Answer(w, Address(p));
 }
@@ -155,15 +158,24 @@ std::int32_t ClearGrayFrame(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 302, GetFrameAddress},     {Family::User, 303, GetBinaryAddress},
-    {Family::User, 305, AllocFrameMemory},    {Family::User, 306, FreeFrameMemory},
-    {Family::User, 312, GetCurrentGrayFrame}, {Family::User, 313, GetCurrentBinaryFrame},
-    {Family::User, 315, SelectGrayFrame},     {Family::User, 316, SelectBinaryFrame},
-    {Family::User, 317, FrameWidth},          {Family::User, 318, FrameHeight},
-    {Family::User, 320, AllocBlock},          {Family::User, 321, FreeBlock},
-    {Family::User, 322, AllocBlock},          {Family::User, 323, FreeBlock},
-    {Family::User, 326, ScreenWidth},         {Family::User, 327, ScreenHeight},
-    {Family::User, 454, ClearBinaryFrame},    {Family::User, 455, ClearGrayFrame},
+    {Cmd::GetFrameAddress, GetFrameAddress},
+    {Cmd::GetBinaryAddress, GetBinaryAddress},
+    {Cmd::AllocFrameMemory, AllocFrameMemory},
+    {Cmd::FreeFrameMemory, FreeFrameMemory},
+    {Cmd::GetCurrentGrayFrame, GetCurrentGrayFrame},
+    {Cmd::GetCurrentBinaryFrame, GetCurrentBinaryFrame},
+    {Cmd::SelectGrayFrame, SelectGrayFrame},
+    {Cmd::SelectBinaryFrame, SelectBinaryFrame},
+    {Cmd::GetFrameWidth, FrameWidth},
+    {Cmd::GetFrameHeight, FrameHeight},
+    {Cmd::AllocWorkMemory, AllocBlock},
+    {Cmd::FreeWorkMemory, FreeBlock},
+    {Cmd::AllocListMemory, AllocBlock},
+    {Cmd::FreeListMemory, FreeBlock},
+    {Cmd::BoardCommand326, ScreenWidth},
+    {Cmd::BoardCommand327, ScreenHeight},
+    {Cmd::ClearBinaryFrame, ClearBinaryFrame},
+    {Cmd::ClearGrayFrame, ClearGrayFrame},
 };
 
 }  // namespace

@@ -18,6 +18,9 @@ inline constexpr int kScreenWidth = 512;
 inline constexpr int kScreenHeight = 480;
 inline constexpr size_t kGrayBytes = size_t{kFrameWidth} * kFrameHeight;
 inline constexpr size_t kBinaryBytes = kGrayBytes / 8;
+// The largest memory block (commands 320 and 322) the board lends: 64 MiB; larger and negative
+// counts are refused.
+inline constexpr std::intptr_t kLargestBlock = std::intptr_t{64} << 20;
 
 struct AlignedFree {
   void operator()(void* p) const;

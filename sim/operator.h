@@ -1,18 +1,40 @@
 // The operator of the simulated board: where pointer and keyboard input comes from. The board asks
 // for one event whenever the application waits for input; front ends (operator script, SDL window,
 // batch runner) implement this interface.
+//
+// A front end drives the application only through this interface: it learns what the board waits
+// for from Waiting (the kind, a description, the menu buttons on the monitor) and answers with
+// events. It reads the outcome of a measurement from the application's run report and gives start
+// settings through the application's SetStartSettings (both in app.h), never through the
+// toolkit's or the application's own state.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sim {
 
 // What the board is waiting for when it asks the operator.
 enum class WaitKind { Pointer, MessageBox, EntryBox, Dialog };
 
+// A menu button on the monitor, as the operator sees it.
+struct ShownButton {
+  int x = 0, y = 0, width = 0, height = 0;  // top-left corner and size in pixels
+  std::string label;                        // UTF-8
+};
+
 struct Waiting {
-  WaitKind kind = WaitKind::Pointer;
+  Waiting(WaitKind k = WaitKind::Pointer, std::string w = {}) : kind(k), what(std::move(w)) {}
+  WaitKind kind;
   std::string what;  // a short description for messages ("ReadPointer", "message box 'fload_err'")
+  std::vector<ShownButton> buttons;  // pointer waits: the menu buttons shown, by position
+  // The button shown with its top-left corner at (x, y), or nullptr.
+  const ShownButton* ButtonAt(int x, int y) const {
+    for (const ShownButton& b : buttons)
+      if (b.x == x && b.y == y) return &b;
+    return nullptr;
+  }
 };
 
 struct OperatorEvent {

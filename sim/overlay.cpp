@@ -16,11 +16,38 @@ void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
   stamps[at] = stamp;
 }
 
+void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
+  std::uint8_t* p = &bits[size_t(y) * kScreenWidth + x0];
+  size_t n = size_t(x1 - x0 + 1), k = 0;
+  if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
+    std::memset(p, set ? kOverlayPlanes : 0, n);
+    return;
+  }
+  const std::uint64_t wide = 0x0101010101010101ull * mask;
+  for (; k + 8 <= n; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + k, 8);
+    word = set ? (word | wide) : (word & ~wide);
+    std::memcpy(p + k, &word, 8);
+  }
+  for (; k < n; ++k) p[k] = set ? (p[k] | mask) : (p[k] & ~mask);
+}
+
 std::uint8_t Overlay::PlanesOfValue(int value) {
   return static_cast<std::uint8_t>(((value & 1) ? 64 : 0) | ((value & 2) ? 128 : 0));
 }
 
 namespace {
+
+// Sets (value != 0) or clears the bits of pixels x0 to x1 (inclusive) of a binary frame row, a
+// 32-bit word at a time; the leftmost pixel of a word is its top bit.
+void PutBinarySpan(std::uint32_t* row, int x0, int x1, bool set) {
+  for (int word = x0 / 32; word <= x1 / 32; ++word) {
+    int from = std::max(x0, word * 32) - word * 32, to = std::min(x1, word * 32 + 31) - word * 32;
+    std::uint32_t bits = ~0u >> from & ~0u << (31 - to);
+    row[word] = set ? (row[word] | bits) : (row[word] & ~bits);
+  }
+}
 
 // Fills the rectangle (inclusive corners, clipped to the screen) of the planes in the mask:
 // the overlay planes 64 and 128, the current grey frame memory (32) and binary one (1).
@@ -33,23 +60,17 @@ std::int32_t FillRect(Board& b, Words w) {
   std::uint8_t planes = mask & kOverlayPlanes;
   std::uint8_t* gray = (mask & 32) ? b.frames.Gray(-1) : nullptr;
   std::uint32_t* binary = (mask & 1) ? b.frames.Binary(-1) : nullptr;
-  for (int y = y0; y <= y1; ++y) {
-    for (int x = x0; x <= x1; ++x) {
-      if (planes) b.overlay.Put(x, y, planes, value != 0);
-      if (gray) gray[size_t(y) * kFrameWidth + x] = static_cast<std::uint8_t>(value);
-      if (binary) {
-        std::uint32_t& word = binary[(size_t(y) * kFrameWidth + x) / 32];
-        std::uint32_t bit = 1u << (31 - x % 32);
-        word = value ? (word | bit) : (word & ~bit);
-      }
-    }
+  for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+    if (planes) b.overlay.PutSpan(y, x0, x1, planes, value != 0);
+    if (gray) std::memset(gray + size_t(y) * kFrameWidth + x0, value & 0xFF, size_t(x1 - x0 + 1));
+    if (binary) PutBinarySpan(binary + size_t(y) * (kFrameWidth / 32), x0, x1, value != 0);
   }
   b.Changed();
   return Answer(w, 0);
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 359, FillRect},
+    {Cmd::FillRect, FillRect},
 };
 
 }  // namespace

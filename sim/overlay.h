@@ -1,6 +1,7 @@
 // The overlay: the two graphics planes (plane masks 64 and 128) over the grey image, as bits of
-// one byte per pixel.
-//   overlay.cpp: FillRect (359) and the plane store; the drawing commands live beside it.
+// one byte per pixel (no other bits of the byte are ever set).
+//   overlay.cpp: FillRect (359) and the plane store, a row span at a time; the drawing commands
+//                live beside it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct Overlay {
   std::uint32_t StampAt(int x, int y) const { return stamps[size_t(y) * kScreenWidth + x]; }
   // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
   void Put(int x, int y, std::uint8_t mask, bool set);
+  // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.
+  void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
   // The planes a drawing value paints: bit 0 plane 64, bit 1 plane 128 (so -1 paints both).
   static std::uint8_t PlanesOfValue(int value);
 };

@@ -3,6 +3,7 @@
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "sjis.h"
 
 namespace sim {
 namespace {
@@ -11,12 +12,23 @@ namespace {
 // states 0, 1 and 2. The buttons stay as they were.
 constexpr int kEscapeAnswer = 27;
 
+// What the operator sees while the pointer is polled: the menu buttons on the monitor.
+Waiting PointerWait(const Board& b) {
+  Waiting where(WaitKind::Pointer, "ReadPointer");
+  for (const auto& [at, button] : b.gui.buttons)
+    where.buttons.push_back({at.first, at.second,
+                             ButtonWidth(static_cast<int>(button.label.size())), kButtonHeight,
+                             SjisToUtf8(button.label)});
+  return where;
+}
+
 // 1006: one poll of the pointer; the operator gives the state for this poll.
 std::int32_t ReadPointer(Board& b, Words w) {
-  OperatorEvent e = b.NextEvent({WaitKind::Pointer, "ReadPointer"});
+  Waiting where = PointerWait(b);
+  OperatorEvent e = b.NextEvent(where);
   bool escape = e.kind == OperatorEvent::Key && e.text == "Escape";
   if (e.kind != OperatorEvent::Pointer && !escape) {
-    b.op->Reject(e, {WaitKind::Pointer, "ReadPointer"});
+    b.op->Reject(e, where);
   } else if (!escape) {
     b.pointer.x = e.x;
     b.pointer.y = e.y;
@@ -72,10 +84,14 @@ std::int32_t ResetPointer(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 1006, ReadPointer},        {Family::User, 1010, InitCursor},
-    {Family::User, 1011, ShowCursor},         {Family::User, 1012, HideCursor},
-    {Family::User, 1013, MoveCursor},         {Family::User, 1015, IsCursorShown},
-    {Family::User, 1074, GetPointerPosition}, {Family::User, 153, ResetPointer},
+    {Cmd::ReadPointer, ReadPointer},
+    {Cmd::InitCursor, InitCursor},
+    {Cmd::ShowCursor, ShowCursor},
+    {Cmd::HideCursor, HideCursor},
+    {Cmd::MoveCursor, MoveCursor},
+    {Cmd::IsCursorShown, IsCursorShown},
+    {Cmd::GetPointerPosition, GetPointerPosition},
+    {Cmd::SendCommand153, ResetPointer},
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ std::int32_t DrawPointList(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::Vexa, 214, DrawPointList},
+    {Cmd::VexaCommand214, DrawPointList},
 };
 
 }  // namespace

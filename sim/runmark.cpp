@@ -18,8 +18,8 @@ std::int32_t ShowRunMark(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 806, MarkRunStart},
-    {Family::User, 808, ShowRunMark},
+    {Cmd::MarkRunStart, MarkRunStart},
+    {Cmd::ShowRunMark, ShowRunMark},
 };
 
 }  // namespace

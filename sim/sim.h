@@ -7,7 +7,8 @@
 //                  (pointer.h), toolkit (gui.h, dialogs.h), camera (camera.h), board averaging
 //                  (imageops.cpp), run mark (runmark.h), files (files.h), host display
 //                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
-//                  (trace.h); dispatch.h joins the rooms' command tables
+//                  (trace.h); dispatch.h lists the rooms (ZK_SIM_ROOMS) and joins their rows,
+//                  one per command of the list by name ({Cmd::GetFrameAddress, ...})
 //   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script

@@ -10,7 +10,7 @@ std::int32_t GetVersion(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 157, GetVersion},
+    {Cmd::GetLibraryVersion, GetVersion},
 };
 
 template <typename Fn>

@@ -88,9 +88,11 @@ std::int32_t DrawText(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 402, DrawText, TextWord(6)}, {Family::User, 560, OpenTextOutput},
-    {Family::User, 561, CloseTextOutput},       {Family::User, 563, PutScreenChar},
-    {Family::User, 567, IsTextOutputOpen},
+    {Cmd::DrawText, DrawText},
+    {Cmd::OpenTextOutput, OpenTextOutput},
+    {Cmd::CloseTextOutput, CloseTextOutput},
+    {Cmd::PutScreenChar, PutScreenChar},
+    {Cmd::IsTextOutputOpen, IsTextOutputOpen},
 };
 
 // Removes the drawn cells that overlap the cell at (x, y).

@@ -36,7 +36,7 @@ std::int32_t PutText(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::User, 403, PutText, TextWord(3)},
+    {Cmd::PutText, PutText},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "sjis.h"
 
@@ -24,6 +25,15 @@ std::string JsonQuote(std::string_view utf8) {
     }
   }
   return out + '"';
+}
+
+std::string JsonNumber(double v) {
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    if (std::strtod(text, nullptr) == v) break;
+  }
+  return text;
 }
 
 namespace {
@@ -62,7 +72,7 @@ constexpr int kPointerPoll = 1006;
 
 bool SamePoll(const TraceRecord& a, const TraceRecord& b) {
   return a.code == kPointerPoll && b.code == kPointerPoll && a.family == b.family &&
-         a.result == b.result && std::equal(a.words, a.words + 15, b.words) &&
+         a.result == b.result && a.notes == b.notes && std::equal(a.words, a.words + 15, b.words) &&
          std::equal(a.answer, a.answer + 15, b.answer);
 }
 
@@ -78,6 +88,11 @@ void Trace::End(size_t index, const std::intptr_t* answer, std::int32_t result) 
     records_.pop_back();
   }
   Flush(false);
+}
+
+void Trace::Note(const std::string& name, const std::string& json) {
+  if (depth_ > 0 && !records_.empty())
+    records_.back().notes += ", " + JsonQuote(name) + ": " + json;
 }
 
 // Writes the records not yet in the file; a pointer poll at the end waits (unless all) for the
@@ -98,7 +113,9 @@ void Trace::Flush(bool all) {
 std::string Trace::ToJson(const TraceRecord& r) {
   std::string out = "{\"family\": ";
   out += r.family == Family::User ? "\"user\"" : "\"vexa\"";
-  out += ", \"code\": " + std::to_string(r.code) + ", \"words\": ";
+  out += ", \"code\": " + std::to_string(r.code);
+  out += ", \"name\": " + (r.name ? JsonQuote(r.name) : std::string("null"));
+  out += ", \"words\": ";
   AppendWords(out, r.words, 1);
   out += ", \"answer\": ";
   AppendWords(out, r.answer, 0);
@@ -114,6 +131,8 @@ std::string Trace::ToJson(const TraceRecord& r) {
   out += '}';
   if (r.count > 1) out += ", \"count\": " + std::to_string(r.count);
   if (!r.modelled) out += ", \"modelled\": false";
+  if (!r.known) out += ", \"unknown\": true";
+  out += r.notes;
   out += '}';
   return out;
 }

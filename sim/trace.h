@@ -18,8 +18,11 @@ struct TraceRecord {
   std::intptr_t words[15] = {};      // words as sent (word 0 is the code)
   std::intptr_t answer[15] = {};     // words after the call
   std::int32_t result = 0;           // the entry's return value
+  const char* name = nullptr;        // the command's name in the list; null: not in the list
+  bool known = true;                 // false: a code in no command table (answered NotSupported)
   bool modelled = true;              // false: the board gives this command no effect
   std::map<int, std::string> texts;  // word number -> text as sent, Shift-JIS
+  std::string notes;                 // further fields from the handler, JSON: ", \"name\": value"
   int count = 1;                     // identical consecutive pointer polls, kept as one record
 
   int Word(int k) const { return static_cast<std::int32_t>(words[k]); }
@@ -28,6 +31,8 @@ struct TraceRecord {
 
 // A text as a JSON string (quotes, backslashes and control characters escaped).
 std::string JsonQuote(std::string_view utf8);
+// A number for JSON: the shortest form that reads back the same value.
+std::string JsonNumber(double v);
 
 class Trace {
  public:
@@ -41,6 +46,9 @@ class Trace {
   // thousands of times a second.
   size_t Begin(const TraceRecord& record);
   void End(size_t index, const std::intptr_t* answer, std::int32_t result);
+  // Adds a field (name and JSON value) to the record of the command being handled; none outside
+  // a command.
+  void Note(const std::string& name, const std::string& json);
   const std::vector<TraceRecord>& Records() const { return records_; }
   void Clear() {
     records_.clear();

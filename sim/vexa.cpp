@@ -87,10 +87,10 @@ std::int32_t FrameCounter10(Board& b, Words w) {
 }
 
 const CommandHandler kHandlers[] = {
-    {Family::Vexa, 10, FrameCounter10},
-    {Family::Vexa, 104, Transfer104},
-    {Family::Vexa, 201, DrawText201, TextWord(8)},
-    {Family::Vexa, 223, TransferRect223},
+    {Cmd::VexaCommand10Set, FrameCounter10},
+    {Cmd::VexaCommand104Set, Transfer104},
+    {Cmd::VexaCommand201, DrawText201},
+    {Cmd::VexaCommand223, TransferRect223},
 };
 
 }  // namespace

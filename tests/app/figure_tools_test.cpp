@@ -14,7 +14,7 @@ class FigureToolsTest : public BoardTest {
   // The lines drawn (value -1) and erased (0), in order, as "D x0 y0 x1 y1" / "E ...".
   std::vector<std::string> Lines() {
     std::vector<std::string> out;
-    for (const auto& r : Commands(354))
+    for (const auto& r : Commands(Cmd::DrawLineValue))
       out.push_back(std::string(r.Word(5) == 0 ? "E " : "D ") + std::to_string(r.Word(1)) + " " +
                     std::to_string(r.Word(2)) + " " + std::to_string(r.Word(3)) + " " +
                     std::to_string(r.Word(4)));
@@ -24,7 +24,7 @@ class FigureToolsTest : public BoardTest {
   // when no coordinates are shown), column 12 the prompts after the coordinates.
   std::vector<std::string> Row30Texts(int column = 1) {
     std::vector<std::string> out;
-    for (const auto& r : Commands(403))
+    for (const auto& r : Commands(Cmd::PutText))
       if (r.Word(2) == 30 && r.Word(1) == column) out.push_back(sim::SjisToUtf8(r.texts.at(3)));
     return out;
   }
@@ -48,7 +48,7 @@ TEST_F(FigureToolsTest, AxisLineSnapsAndMovesFromTheRightSectorIntoTheUpperOne) 
                                                "E 100 100 105 100", "D 100 100 100 90"}));
   EXPECT_TRUE(Lit(100, 95));
   EXPECT_FALSE(Lit(103, 100)) << "the horizontal rubber band is erased";
-  auto moves = Commands(1013);
+  auto moves = Commands(Cmd::MoveCursor);
   ASSERT_FALSE(moves.empty());
   EXPECT_EQ(moves.back().Word(1), 100) << "the cursor is pulled onto the axis";
   EXPECT_EQ(moves.back().Word(2), 90);
@@ -60,7 +60,7 @@ TEST_F(FigureToolsTest, AxisLineClickWithoutMovementDrawsAndErasesNothing) {
   int sx, sy, ex, ey;
   PickAxisLine(&sx, &sy, &ex, &ey);
   EXPECT_EQ(std::vector<int>({sx, sy, ex, ey}), std::vector<int>({100, 100, 100, 100}));
-  EXPECT_TRUE(Commands(354).empty());
+  EXPECT_TRUE(Commands(Cmd::DrawLineValue).empty());
 }
 
 TEST_F(FigureToolsTest, LineAndRectangleShowCoordinatesOnlyWithShow) {
@@ -101,7 +101,8 @@ TEST_F(FigureToolsTest, CircleRadiusPhaseIgnoresVerticalMovement) {
   EXPECT_EQ(Row30Texts(12), (std::vector<std::string>{"中心の指定", "半径の指定", "          "}));
   EXPECT_TRUE(Lit(230, 200));
   EXPECT_FALSE(Lit(220, 200)) << "the radius-20 circle is erased";
-  for (const auto& m : Commands(1013)) EXPECT_TRUE(m.Word(2) == 200) << "cursor stays on the row";
+  for (const auto& m : Commands(Cmd::MoveCursor))
+    EXPECT_TRUE(m.Word(2) == 200) << "cursor stays on the row";
 }
 
 TEST_F(FigureToolsTest, AdjustCircleSwitchesPhasesAnyNumberOfTimes) {
@@ -124,13 +125,13 @@ TEST_F(FigureToolsTest, AdjustCircleSwitchesPhasesAnyNumberOfTimes) {
 
 TEST_F(FigureToolsTest, SlopeLines) {
   DrawSlopeLine(0.5, 10);
-  auto points = Commands(352);
+  auto points = Commands(Cmd::DrawPoint);
   ASSERT_EQ(points.size(), 512u);
   EXPECT_EQ(points.back().Word(1), 511);
   EXPECT_EQ(points.back().Word(2), 265);
   board().trace.Clear();
   DrawSlopeLine(2, 0);
-  points = Commands(352);
+  points = Commands(Cmd::DrawPoint);
   ASSERT_EQ(points.size(), 480u);
   EXPECT_EQ(points[100].Word(1), 50);
   EXPECT_EQ(points[100].Word(2), 100);
@@ -142,7 +143,7 @@ TEST_F(FigureToolsTest, SlopeLines) {
   EXPECT_TRUE(Trace().empty()) << "A = B = 0 is no line: nothing is drawn";
   board().trace.Clear();
   DrawLineCoefficients(1, -2, 0);
-  EXPECT_EQ(Commands(352).size(), 512u) << "y = x / 2 through DrawSlopeLine";
+  EXPECT_EQ(Commands(Cmd::DrawPoint).size(), 512u) << "y = x / 2 through DrawSlopeLine";
 }
 
 TEST_F(FigureToolsTest, MarksAndNumbers) {

@@ -58,7 +58,7 @@ class MeasureRunTest : public BoardTest {
   // Lines drawn with value -1 from (x0, y0) to (x1, y1).
   int LinesDrawn(int x0, int y0, int x1, int y1) {
     int n = 0;
-    for (const auto& r : Commands(354))
+    for (const auto& r : Commands(Cmd::DrawLineValue))
       if (r.Word(1) == x0 && r.Word(2) == y0 && r.Word(3) == x1 && r.Word(4) == y1 &&
           r.Word(5) == -1)
         ++n;
@@ -66,7 +66,7 @@ class MeasureRunTest : public BoardTest {
   }
   std::vector<std::pair<int, int>> ConfirmButtons() {
     std::vector<std::pair<int, int>> out;
-    for (const auto& r : Commands(1065))
+    for (const auto& r : Commands(Cmd::DrawMenuButton))
       if (r.Word(4) == 1) out.push_back({r.Word(1), r.Word(2)});
     return out;
   }
@@ -87,8 +87,8 @@ TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
     SetUp();
     settings.direction = c.direction;
     ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-    ASSERT_EQ(lastOutcome.status, 0);
-    double cx = lastOutcome.cx, cy = lastOutcome.cy;
+    ASSERT_EQ(measureReport.status, 0);
+    double cx = measureReport.x.centre, cy = measureReport.y.centre;
     if (c.x) {
       EXPECT_NEAR(cx, kMarkX, 0.25);
     }
@@ -102,7 +102,7 @@ TEST_F(MeasureRunTest, DirectionsGiveTheirResultLinesAndCentreLines) {
     int ix = NearestInteger(cx), iy = NearestInteger(cy);
     EXPECT_EQ(LinesDrawn(ix, 0, ix, 479), c.x ? 1 : 0);
     EXPECT_EQ(LinesDrawn(0, iy, 511, iy), c.y ? 1 : 0);
-    EXPECT_EQ(Commands(254).size(), 1u) << "the camera runs live again";
+    EXPECT_EQ(Commands(Cmd::StartLive).size(), 1u) << "the camera runs live again";
   }
 }
 
@@ -111,7 +111,7 @@ TEST_F(MeasureRunTest, AveragingPasses) {
     SetUp();
     settings.averageCount = count;
     ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-    auto passes = Commands(456);
+    auto passes = Commands(Cmd::AverageFilter);
     ASSERT_EQ(passes.size(), static_cast<size_t>(count));
     for (const auto& p : passes) {
       EXPECT_EQ(p.Word(1), 0);
@@ -123,14 +123,14 @@ TEST_F(MeasureRunTest, AveragingPasses) {
 TEST_F(MeasureRunTest, WaveformsOnWaitTwiceWithoutRunMark) {
   ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
   EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{430, 0}, {460, 0}}));
-  EXPECT_TRUE(Commands(808).empty());
+  EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty());
 }
 
 TEST_F(MeasureRunTest, WaveformsOffWaitOnceAndShowTheRunMarkAfterASuccess) {
   settings.showWaveform = 0;
   ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
   EXPECT_EQ(ConfirmButtons(), (std::vector<std::pair<int, int>>{{460, 0}}));
-  auto mark = Commands(808);
+  auto mark = Commands(Cmd::ShowRunMark);
   ASSERT_EQ(mark.size(), 1u);
   EXPECT_EQ(mark[0].Word(1), 0);
   EXPECT_EQ(mark[0].Word(2), 452);
@@ -146,11 +146,12 @@ TEST_F(MeasureRunTest, TwoBarsOrNoneGiveTheEdgeDetectionError) {
     settings.showWaveform = 0;
     Camera(BarImage(c.name, c.bars));
     ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
-    EXPECT_EQ(lastOutcome.status, -1) << c.name;
+    EXPECT_EQ(measureReport.status, -1) << c.name;
     EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー") << c.name;
     EXPECT_EQ(Row(26), "") << "no result line";
-    EXPECT_TRUE(Commands(808).empty()) << "no run mark after a failure";
-    EXPECT_EQ(Commands(1065).size(), 3u) << "the result still waits for the confirmation";
+    EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty()) << "no run mark after a failure";
+    EXPECT_EQ(Commands(Cmd::DrawMenuButton).size(), 3u)
+        << "the result still waits for the confirmation";
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(MeasureRunTest, AWindowOneColumnWideFails) {
   settings.windowX0 = settings.windowX1 = 261;
   settings.showWaveform = 0;
   ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
-  EXPECT_EQ(lastOutcome.status, -1);
+  EXPECT_EQ(measureReport.status, -1);
   EXPECT_EQ(TextAt(1, 30, 16), "エッジ検出エラー");
 }
 
@@ -169,12 +170,13 @@ TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
   board().files.fs0 = folder;
   settings.fixedImage = 1;
   ASSERT_EQ(Run(std::string(kConfirmWaveform) + kConfirmResult), 0) << EndMessage();
-  auto load = Commands(1111);
+  auto load = Commands(Cmd::LoadImageFile);
   ASSERT_EQ(load.size(), 1u);
   EXPECT_EQ(load[0].texts.at(1), "\\FS0\\GRAYMEM1.DAT");
-  EXPECT_EQ(lastOutcome.status, 0);
-  EXPECT_TRUE(Commands(254).empty()) << "no StartLive after a fixed-image run";
-  EXPECT_EQ(Commands(255).at(0).Word(1), 0) << "the live input stops without a snapshot";
+  EXPECT_EQ(measureReport.status, 0);
+  EXPECT_TRUE(Commands(Cmd::StartLive).empty()) << "no StartLive after a fixed-image run";
+  EXPECT_EQ(Commands(Cmd::SendFreezeVideo).at(0).Word(1), 0)
+      << "the live input stops without a snapshot";
 }
 
 // A fixed image that does not load, and the board answering NotSupported for the load or the
@@ -208,20 +210,20 @@ TEST_F(MeasureRunTest, FailuresBeforeTheMeasurementEndTheRunAfterTheirMessage) {
     board().files.fs0 = c.fs0;
     std::vector<std::uint8_t> acquired;
     ASSERT_EQ(Run("ok\n"), 0) << EndMessage();
-    auto message = Commands(1071);
+    auto message = Commands(Cmd::ShowMessage);
     ASSERT_EQ(message.size(), 1u);
     EXPECT_EQ(message[0].Word(1), 70);
     EXPECT_EQ(message[0].Word(2), 200);
     EXPECT_EQ(sim::SjisToUtf8(message[0].texts.at(3)), c.title);
     EXPECT_EQ(sim::SjisToUtf8(message[0].texts.at(4)), c.message);
-    EXPECT_TRUE(Commands(201).empty()) << "no projection";
-    EXPECT_TRUE(Commands(808).empty()) << "no run mark";
+    EXPECT_TRUE(Commands(Cmd::SetProcessWindow).empty()) << "no projection";
+    EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty()) << "no run mark";
     EXPECT_TRUE(ConfirmButtons().empty()) << "no wait for a result";
     EXPECT_EQ(Row(26), "");
     EXPECT_EQ(board().overlay.At(0, 0), 0) << "the window outline is cleared";
     if (!c.fs0.empty()) {
       std::vector<std::string> row30;
-      for (const auto& r : Commands(403))
+      for (const auto& r : Commands(Cmd::PutText))
         if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
       EXPECT_EQ(row30, (std::vector<std::string>{"画像ロード中．．．", "　　　　　　　　　"}))
           << "the loading text is erased before the message";
@@ -248,6 +250,67 @@ TEST_F(MeasureRunTest, ProfilesStayInFrameMemoryZero) {
   const std::uint8_t* frame = board().frames.Gray(0);
   for (int i = 1; i < 300; ++i) EXPECT_EQ(frame[50 * 512 + 100 + i], xProfile[i] & 0xFF) << i;
   for (int i = 0; i < 300; ++i) EXPECT_EQ(frame[(50 + i) * 512 + 100], yProfile[i] & 0xFF) << i;
+}
+
+// The report carries what the run computed: the profiles, the pair positions, the centres, and
+// which axes were wanted and measured.
+TEST_F(MeasureRunTest, TheReportCarriesProfilesPairsAndCentres) {
+  settings.windowX0 = 100;
+  settings.windowY0 = 50;
+  settings.windowX1 = 399;
+  settings.windowY1 = 349;
+  settings.showWaveform = 0;
+  int before = measureReport.runs;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  const MeasureReport& m = measureReport;
+  EXPECT_EQ(m.runs, before + 1);
+  EXPECT_EQ(m.status, 0);
+  EXPECT_EQ(std::vector<int>(m.window, m.window + 4), (std::vector<int>{100, 50, 399, 349}));
+  EXPECT_EQ(sim::SjisToUtf8(m.text), sim::SjisToUtf8(resultText));
+  struct Axis {
+    const AxisReport& a;
+    int first, last;
+    const std::int32_t* profile;
+    double mark;
+  } axes[] = {{m.x, 100, 399, xProfile, kMarkX}, {m.y, 50, 349, yProfile, kMarkY}};
+  for (const Axis& c : axes) {
+    EXPECT_EQ(c.a.wanted, 1);
+    EXPECT_EQ(c.a.measured, 1);
+    EXPECT_EQ(c.a.status, 0);
+    EXPECT_EQ(c.a.first, c.first);
+    EXPECT_EQ(c.a.last, c.last);
+    ASSERT_EQ(c.a.length, 300);
+    EXPECT_EQ(std::vector<int>(c.a.profile, c.a.profile + 300),
+              std::vector<int>(c.profile, c.profile + 300));
+    EXPECT_EQ(c.a.pairs, 1);
+    EXPECT_EQ(c.a.slopePercent, 50);
+    EXPECT_EQ(c.a.levelPercent, 50);
+    EXPECT_LT(c.a.rise, c.a.fall);
+    EXPECT_DOUBLE_EQ(c.a.centre, (c.a.rise + c.a.fall) / 32.0);
+    EXPECT_NEAR(c.a.centre, c.mark, 0.25);
+  }
+}
+
+TEST_F(MeasureRunTest, TheReportOfAnEdgeErrorNamesTheAxisAndItsPairs) {
+  settings.showWaveform = 0;
+  Camera(BarImage("report_two_bars.raw", {150, 350}));
+  int before = measureReport.runs;
+  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  const MeasureReport& m = measureReport;
+  EXPECT_EQ(m.status, -1);
+  EXPECT_EQ(sim::SjisToUtf8(m.text), "エッジ検出エラー");
+  EXPECT_EQ(m.x.measured, 1);
+  EXPECT_EQ(m.x.status, -1);
+  EXPECT_EQ(m.x.pairs, 2);
+  EXPECT_EQ(m.y.wanted, 1);
+  EXPECT_EQ(m.y.measured, 0) << "Y is not measured after X failed";
+  settings.direction = 2;
+  // The first run's confirm press is released before the second run's confirm.
+  ASSERT_EQ(Run(std::string("move 470 10\n") + kConfirmResult), 0) << EndMessage();
+  EXPECT_EQ(m.runs, before + 2);
+  EXPECT_EQ(m.x.wanted, 0);
+  EXPECT_EQ(m.x.length, 0);
+  EXPECT_EQ(m.y.status, 0);
 }
 
 TEST_F(MeasureRunTest, WaveformRowsFollowTheGreyLevel) {

@@ -13,13 +13,14 @@ class MenuTest : public BoardTest {
   // Menu actions run: the menu bar is drawn again after each (its first button at 0, 0).
   int ActionsRun() {
     int bars = 0;
-    for (const auto& r : Commands(1065)) bars += r.Word(1) == 0 && r.Word(2) == 0 && r.Word(4) == 1;
+    for (const auto& r : Commands(Cmd::DrawMenuButton))
+      bars += r.Word(1) == 0 && r.Word(2) == 0 && r.Word(4) == 1;
     return bars - 1;
   }
   // Help headings written.
   size_t HelpShown() {
     size_t n = 0;
-    for (const auto& r : Commands(403)) n += r.Word(1) == 10 && r.Word(2) == 8;
+    for (const auto& r : Commands(Cmd::PutText)) n += r.Word(1) == 10 && r.Word(2) == 8;
     return n;
   }
 };
@@ -30,17 +31,18 @@ TEST_F(MenuTest, StartUpPreparesMonitorAndWorkFrame) {
   std::vector<int> codes = Codes();
   std::vector<int> start(codes.begin(), codes.begin() + 8);
   EXPECT_EQ(start, (std::vector<int>{157, 2, 211, 200, 326, 327, 359, 1010}));
-  EXPECT_EQ(Commands(211)[0].Word(1), 32);
-  EXPECT_EQ(Commands(200)[0].Word(1), 224);
-  EXPECT_EQ(Commands(359)[0].Word(5), 192);
-  auto show = Commands(1011);
+  EXPECT_EQ(Commands(Cmd::SelectPlane)[0].Word(1), 32);
+  EXPECT_EQ(Commands(Cmd::SetDisplayPlanes)[0].Word(1), 224);
+  EXPECT_EQ(Commands(Cmd::FillRect)[0].Word(5), 192);
+  auto show = Commands(Cmd::ShowCursor);
   ASSERT_EQ(show.size(), 1u);
   EXPECT_EQ(show[0].Word(1), 255);
   EXPECT_EQ(show[0].Word(2), 239);
-  auto clear = Commands(455);
+  auto clear = Commands(Cmd::ClearGrayFrame);
   ASSERT_EQ(clear.size(), 1u);
-  EXPECT_EQ(clear[0].Word(1), Commands(305)[0].Answer0());
-  EXPECT_EQ(Commands(306)[0].Word(1), Commands(305)[0].Answer0());
+  EXPECT_EQ(clear[0].Word(1), Commands(Cmd::AllocFrameMemory)[0].Answer0());
+  EXPECT_EQ(Commands(Cmd::FreeFrameMemory)[0].Word(1),
+            Commands(Cmd::AllocFrameMemory)[0].Answer0());
 }
 
 struct ClickCase {
@@ -74,7 +76,7 @@ TEST_P(MenuClickTest, StrictRegions) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ActionsRun(), what == "none" ? 0 : 1);
   if (what == "settings") {
-    EXPECT_EQ(Commands(1020).size(), 1u) << "the settings dialog ran";
+    EXPECT_EQ(Commands(Cmd::CreateDialog).size(), 1u) << "the settings dialog ran";
   }
   EXPECT_EQ(HelpShown(), what == "help" ? 1u : 0u);
 }
@@ -104,19 +106,20 @@ TEST_F(MenuTest, HelpWritesItsFourLinesAndRedrawsTheMenu) {
   EXPECT_EQ(Row(10), std::string(11, ' ') + "処理ウインド内プロジェクションによる");
   EXPECT_EQ(Row(12), std::string(11, ' ') + "トンボ中心計測サンプル。");
   EXPECT_EQ(Row(14), std::string(11, ' ') + "任意に固定画像（ＦＳ０）入力も可能です。");
-  EXPECT_EQ(Commands(1065).size(), 8u) << "the bar is drawn at start and again after Help";
+  EXPECT_EQ(Commands(Cmd::DrawMenuButton).size(), 8u)
+      << "the bar is drawn at start and again after Help";
 }
 
 TEST_F(MenuTest, HoldingTheButtonOverHelpWritesTheLinesAtEveryPoll) {
   Operate("press 400 10\nmove 401 10\nmove 402 10\nrelease\nclick 470 10\n");
   EXPECT_EQ(RunApplication(), 0);
-  EXPECT_EQ(Commands(403).size(), 12u);
+  EXPECT_EQ(Commands(Cmd::PutText).size(), 12u);
 }
 
 TEST_F(MenuTest, QuitAnswersWhatFreeFrameMemoryAnswers) {
   Operate("click 470 10\n");
   int status = RunApplication();
-  EXPECT_EQ(status, Commands(306).back().Answer0());
+  EXPECT_EQ(status, Commands(Cmd::FreeFrameMemory).back().Answer0());
   sim::BoardSettings s;
   s.notSupported = {306};
   Restart(s);
@@ -127,7 +130,7 @@ TEST_F(MenuTest, QuitAnswersWhatFreeFrameMemoryAnswers) {
 TEST_F(MenuTest, OneMoveCursorPerChangedPosition) {
   Operate("move 10 30\nmove 10 30\nmove 11 30\nmove 255 239\nmove 255 239\nclick 470 10\n");
   EXPECT_EQ(RunApplication(), 0);
-  auto moves = Commands(1013);
+  auto moves = Commands(Cmd::MoveCursor);
   ASSERT_EQ(moves.size(), 4u);
   int expected[4][2] = {{10, 30}, {11, 30}, {255, 239}, {470, 10}};
   for (int i = 0; i < 4; ++i) {
@@ -146,7 +149,7 @@ TEST_F(MenuTest, LabelsFollowTheLanguage) {
     Restart(s);
     Operate("click 470 10\n");
     EXPECT_EQ(RunApplication(), 0);
-    auto buttons = Commands(1065);
+    auto buttons = Commands(Cmd::DrawMenuButton);
     ASSERT_GE(buttons.size(), 4u);
     const int xs[] = {0, 95, 380, 445};
     for (int i = 0; i < 4; ++i) {
@@ -164,15 +167,15 @@ TEST_F(MenuTest, NoFreeFrameMemoryShowsTheMessageAndEndsWithItsAnswer) {
   Restart(s);
   Operate("ok\n");
   int status = RunApplication();
-  auto message = Commands(1071);
+  auto message = Commands(Cmd::ShowMessage);
   ASSERT_EQ(message.size(), 1u);
   EXPECT_EQ(message[0].Word(1), 70);
   EXPECT_EQ(message[0].Word(2), 200);
   EXPECT_EQ(message[0].texts.at(3), Sjis("ｸﾞﾚｲﾒﾓﾘ ｱﾛｹｰｼｮﾝｴﾗｰ"));
   EXPECT_EQ(message[0].texts.at(4), Sjis("処理打ち切り"));
   EXPECT_EQ(status, message[0].result);
-  EXPECT_TRUE(Commands(1006).empty()) << "the menu loop never runs";
-  EXPECT_TRUE(Commands(306).empty()) << "nothing is released";
+  EXPECT_TRUE(Commands(Cmd::ReadPointer).empty()) << "the menu loop never runs";
+  EXPECT_TRUE(Commands(Cmd::FreeFrameMemory).empty()) << "nothing is released";
 }
 
 TEST_F(MenuTest, EveryMemoryBlockIsReturnedAtTheEnd) {

@@ -34,10 +34,10 @@ TEST_F(SettingsDialogTest, ConfirmedValuesAreStoredAndConfirmingAgainUnchangedRe
       << EndMessage();
   EXPECT_EQ(SixValues(), (std::vector<int>{2, 0, 20, 80, 0, 0}));
   // The second opening showed the stored values: its item commands carry them.
-  const sim::TraceRecord choice = Commands(1029).at(1);
+  const sim::TraceRecord choice = Commands(Cmd::AddDialogChoice).at(1);
   EXPECT_EQ(choice.Word(5), 2);
-  EXPECT_EQ(Commands(1025).at(4).Word(5), 20);
-  EXPECT_EQ(Commands(1024).at(2).Word(5), 0);
+  EXPECT_EQ(Commands(Cmd::AddDialogNumber).at(4).Word(5), 20);
+  EXPECT_EQ(Commands(Cmd::AddDialogCheckBox).at(2).Word(5), 0);
 }
 
 TEST_F(SettingsDialogTest, DefaultsConfirmedUnchangedStayTheStartValues) {
@@ -68,7 +68,8 @@ TEST_F(SettingsDialogTest, WindowGivenAsStartAndSizeIsStoredAsCorners) {
   ASSERT_EQ(RunSettings("press-item 0\nset 0 100,50\nset 1 200,100\nok\nok"), 0) << EndMessage();
   EXPECT_EQ(Window(), (std::vector<int>{100, 50, 299, 149}));
   // The default window showed as start (0, 0) and size (512, 480).
-  const sim::TraceRecord start = Commands(1028).at(0), size = Commands(1028).at(1);
+  const sim::TraceRecord start = Commands(Cmd::AddDialogPointField).at(0),
+                         size = Commands(Cmd::AddDialogPointField).at(1);
   EXPECT_EQ((std::vector<int>{start.Word(5), start.Word(6), start.Word(7), start.Word(8)}),
             (std::vector<int>{0, 0, 3, 1}));
   EXPECT_EQ((std::vector<int>{size.Word(5), size.Word(6), size.Word(7), size.Word(8)}),
@@ -126,7 +127,7 @@ TEST_F(SettingsDialogTest, SettingTheFs0BoxOpensTheFileNameEntryAndClearingItOpe
                         "set 7 0\npress-item 7\nkey Escape\nok"),
             0)
       << EndMessage();
-  std::vector<sim::TraceRecord> entries = Commands(1073);
+  std::vector<sim::TraceRecord> entries = Commands(Cmd::InputText);
   ASSERT_EQ(entries.size(), 2u);  // set, and the second setting by press-item; not the clearing
   EXPECT_EQ((std::vector<int>{entries[0].Word(1), entries[0].Word(2), entries[0].Word(3)}),
             (std::vector<int>{50, 100, 12}));
@@ -148,8 +149,8 @@ TEST_F(SettingsDialogTest, DialogRunFailureIsReportedOnRow28AndChangesNothing) {
   ASSERT_EQ(RunSettings(""), 0) << EndMessage();
   EXPECT_EQ(TextAt(1, 28, 12), "pad_meas err");
   EXPECT_EQ(SixValues(), (std::vector<int>{0, 1, 50, 50, 1, 0}));
-  EXPECT_EQ(Commands(1042).size(), 1u);
-  EXPECT_EQ(Commands(1021).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::CloseDialog).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::DeleteDialog).size(), 1u);
 }
 
 // run-dialog=fail-nested fails only a dialog run from inside another dialog's handler: the window
@@ -166,9 +167,10 @@ TEST_F(SettingsDialogTest, WindowDialogRunFailureIsReportedOnRow28AndKeepsTheWin
 
 TEST_F(SettingsDialogTest, DialogsAreBuiltAsTheMenuDescribes) {
   ASSERT_EQ(RunSettings("press-item 0\ncancel\ncancel"), 0) << EndMessage();
-  EXPECT_EQ(Commands(1030).at(0).texts.at(2), Sjis("設定"));
-  EXPECT_EQ(Commands(1030).at(1).texts.at(2), Sjis("処理範囲"));
-  const sim::TraceRecord place = Commands(1053).at(0), inner = Commands(1053).at(1);
+  EXPECT_EQ(Commands(Cmd::SendDialogTitle).at(0).texts.at(2), Sjis("設定"));
+  EXPECT_EQ(Commands(Cmd::SendDialogTitle).at(1).texts.at(2), Sjis("処理範囲"));
+  const sim::TraceRecord place = Commands(Cmd::PlaceDialog).at(0),
+                         inner = Commands(Cmd::PlaceDialog).at(1);
   EXPECT_EQ((std::vector<int>{place.Word(2), place.Word(3), place.Word(4), place.Word(5)}),
             (std::vector<int>{50, 50, 50, 5}));
   EXPECT_EQ((std::vector<int>{inner.Word(2), inner.Word(3), inner.Word(4), inner.Word(5)}),
@@ -183,11 +185,12 @@ TEST_F(SettingsDialogTest, DialogsAreBuiltAsTheMenuDescribes) {
   EXPECT_EQ(labels, (std::vector<std::string>{
                         "0 処理範囲", "1 処理方向", "2 平均回数", "4 微分しきい値",
                         "5 濃度しきい値", "3 エッジ検出パラメータ", "6 波形表示", "7 FS0画像"}));
-  const sim::TraceRecord choice = Commands(1029).at(0);
+  const sim::TraceRecord choice = Commands(Cmd::AddDialogChoice).at(0);
   const char* const* table = reinterpret_cast<const char* const*>(choice.words[7]);
   EXPECT_EQ(choice.Word(6), 3);
   EXPECT_EQ(sim::SjisToUtf8(table[1]), "Ｘ方向　");
-  const sim::TraceRecord button = Commands(1079).at(0), box = Commands(1052).at(0);
+  const sim::TraceRecord button = Commands(Cmd::SetButtonHandler).at(0),
+                         box = Commands(Cmd::SetItemHandler).at(0);
   EXPECT_EQ((std::vector<int>{button.Word(2), button.Word(3), box.Word(2), box.Word(3)}),
             (std::vector<int>{0, 1, 7, 4}));
 }

@@ -36,18 +36,18 @@ TEST_F(SettingsFixedImageTest,
   Operate("click 30 10\nset 7 1\nkey Enter\npress-item 0\ncancel\ncancel\nclick 470 10\n");
   ASSERT_EQ(RunApplication(), 0) << EndMessage();
   bool loaded = false;
-  for (const sim::TraceRecord& r : Commands(1111))
+  for (const sim::TraceRecord& r : Commands(Cmd::LoadImageFile))
     loaded = loaded || (r.texts.count(1) && r.texts.at(1) == Sjis("\\FS0\\GRAYMEM1.DAT"));
   EXPECT_TRUE(loaded) << "no LoadImageFile of \\FS0\\GRAYMEM1.DAT";
-  EXPECT_TRUE(Commands(254).empty());
+  EXPECT_TRUE(Commands(Cmd::StartLive).empty());
   EXPECT_EQ(settings.fixedImage, 0);  // the settings dialog was left without confirming
 
   Restart(settings_);
   board().files.fs0 = fs0_.string();
   Operate("click 30 10\npress-item 0\ncancel\ncancel\nclick 470 10\n");
   ASSERT_EQ(RunApplication(), 0) << EndMessage();
-  EXPECT_EQ(Commands(254).size(), 1u);
-  EXPECT_TRUE(Commands(1111).empty());
+  EXPECT_EQ(Commands(Cmd::StartLive).size(), 1u);
+  EXPECT_TRUE(Commands(Cmd::LoadImageFile).empty());
 }
 
 }  // namespace

@@ -29,19 +29,18 @@ TEST_F(SettingsRunTest, XOnlyThenExecuteGivesTheXOnlyResultLine) {
 }
 
 TEST_F(SettingsRunTest, TheConfirmedWindowIsTheNextRunsProcessingWindow) {
-  Operate("click 30 10\npress-item 0\nset 0 100,50\nset 1 200,100\nok\nok\n" +
-          ExecuteAndQuit(""));
+  Operate("click 30 10\npress-item 0\nset 0 100,50\nset 1 200,100\nok\nok\n" + ExecuteAndQuit(""));
   EXPECT_EQ(RunApplication(), 0) << EndMessage();
-  auto windows = Commands(201);
+  auto windows = Commands(Cmd::SetProcessWindow);
   ASSERT_EQ(windows.size(), 2u);
-  EXPECT_EQ(std::vector<int>({windows[0].Word(1), windows[0].Word(2), windows[0].Word(3),
-                              windows[0].Word(4)}),
+  EXPECT_EQ(std::vector<int>(
+                {windows[0].Word(1), windows[0].Word(2), windows[0].Word(3), windows[0].Word(4)}),
             std::vector<int>({100, 50, 299, 149}));
-  EXPECT_EQ(std::vector<int>({windows[1].Word(1), windows[1].Word(2), windows[1].Word(3),
-                              windows[1].Word(4)}),
+  EXPECT_EQ(std::vector<int>(
+                {windows[1].Word(1), windows[1].Word(2), windows[1].Word(3), windows[1].Word(4)}),
             std::vector<int>({0, 0, 511, 479}))
       << "the whole image again after the run";
-  auto outline = Commands(356).at(0);
+  auto outline = Commands(Cmd::DrawRect).at(0);
   EXPECT_EQ(outline.Word(1), 100);
   EXPECT_EQ(outline.Word(4), 149);
 }

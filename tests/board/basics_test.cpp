@@ -11,19 +11,19 @@ class BasicsTest : public BoardTest {};
 TEST_F(BasicsTest, ScreenSizeFallsBackOnTheFrameSize) {
   EXPECT_EQ(GetScreenWidth(), 512);
   EXPECT_EQ(GetScreenHeight(), 480);
-  EXPECT_TRUE(Commands(317).empty());
+  EXPECT_TRUE(Commands(Cmd::GetFrameWidth).empty());
   sim::BoardSettings s;
   s.notSupported = {326, 327};
   Restart(s);
   EXPECT_EQ(GetScreenWidth(), 512);
   EXPECT_EQ(GetScreenHeight(), 480);
   EXPECT_EQ(Codes(), (std::vector<int>{157, 2, 326, 317, 327, 318}));
-  EXPECT_EQ(Commands(326)[0].Answer0(), NotSupported);
+  EXPECT_EQ(Commands(Cmd::BoardCommand326)[0].Answer0(), NotSupported);
 }
 
 TEST_F(BasicsTest, FillScreenCoversTheWholeScreen) {
   EXPECT_EQ(FillScreen(64, 1), 0);
-  auto fill = Commands(359).at(0);
+  auto fill = Commands(Cmd::FillRect).at(0);
   EXPECT_EQ(fill.Word(3), 511);
   EXPECT_EQ(fill.Word(4), 479);
   EXPECT_EQ(board().overlay.At(0, 0) & 64, 64);
@@ -56,21 +56,25 @@ TEST_F(ConfirmButtonTest, FitsAtTheEdgeAndIsRefusedOnePixelBeyond) {
   struct Case {
     int x, y;
     bool fits;
-  } cases[] = {{512 - 31, 480 - 22, true}, {512 - 30, 0, false}, {0, 480 - 21, false},
-               {-1, 0, false},             {0, -1, false},       {0, 0, true}};
+  } cases[] = {{512 - 31, 480 - 22, true},
+               {512 - 30, 0, false},
+               {0, 480 - 21, false},
+               {-1, 0, false},
+               {0, -1, false},
+               {0, 0, true}};
   for (const Case& c : cases) {
     Restart({});
     Operate("click " + std::to_string(c.x + 5) + " " + std::to_string(c.y + 5) + "\n");
     int answer = ConfirmButton(c.x, c.y, "OK");
     EXPECT_EQ(answer, c.fits ? 1 : -1) << c.x << "," << c.y;
-    EXPECT_EQ(Commands(1065).size(), c.fits ? 3u : 0u) << "drawn, pressed, removed";
+    EXPECT_EQ(Commands(Cmd::DrawMenuButton).size(), c.fits ? 3u : 0u) << "drawn, pressed, removed";
   }
 }
 
 TEST_F(ConfirmButtonTest, EdgesConfirmAndOutsideOnlyMovesTheCursor) {
   Operate("click 200 100\nclick 132 100 2\nclick 131 123\nmove 131 122\nclick 131 122 2\n");
   EXPECT_EQ(ConfirmButton(100, 100, "OK"), 2);
-  auto moves = Commands(1013);
+  auto moves = Commands(Cmd::MoveCursor);
   ASSERT_EQ(moves.size(), 4u) << "first poll, then every change of position";
   EXPECT_EQ(script_.FirstLeft(), nullptr);
   // The press that ended the first wait is released first: a new wait takes only a new press.
@@ -82,26 +86,26 @@ TEST_F(ConfirmButtonTest, KeepsTheCursorState) {
   Operate("click 10 10\n");
   ConfirmButton(0, 0, "OK");
   EXPECT_FALSE(board().pointer.cursorShown) << "hidden before: shown for the wait, hidden after";
-  EXPECT_EQ(Commands(1011).size(), 1u);
-  EXPECT_EQ(Commands(1012).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::ShowCursor).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::HideCursor).size(), 1u);
   ShowCursor(5, 5);
   board().trace.Clear();
   Operate("move 10 10\nclick 10 10\n");
   ConfirmButton(0, 0, "OK");
   EXPECT_TRUE(board().pointer.cursorShown);
-  EXPECT_TRUE(Commands(1011).empty());
-  EXPECT_TRUE(Commands(1012).empty());
+  EXPECT_TRUE(Commands(Cmd::ShowCursor).empty());
+  EXPECT_TRUE(Commands(Cmd::HideCursor).empty());
 }
 
 TEST_F(BasicsTest, Command153KeepsTheCursorAsItWas) {
   BoardCommand153(1);
   EXPECT_FALSE(board().pointer.cursorShown);
-  EXPECT_TRUE(Commands(1011).empty());
+  EXPECT_TRUE(Commands(Cmd::ShowCursor).empty());
   ShowCursor(40, 40);
   board().trace.Clear();
   BoardCommand153(1);
   EXPECT_TRUE(board().pointer.cursorShown);
-  auto show = Commands(1011);
+  auto show = Commands(Cmd::ShowCursor);
   ASSERT_EQ(show.size(), 1u);
   EXPECT_EQ(show[0].Word(1), 0);
   EXPECT_EQ(show[0].Word(2), 0);
@@ -114,7 +118,7 @@ TEST_F(BasicsTest, ShowErrorMessageTitleByLanguage) {
     Restart(s);
     Operate("ok\n");
     ShowErrorMessage(10, 20, "x");
-    EXPECT_EQ(Commands(1071).at(0).texts.at(3), Sjis(language ? "エラー" : "Error"));
+    EXPECT_EQ(Commands(Cmd::ShowMessage).at(0).texts.at(3), Sjis(language ? "エラー" : "Error"));
   }
 }
 
@@ -124,7 +128,7 @@ TEST_F(BasicsTest, BlockWordsFollowTheCatalogue) {
   BoardCommand202Single(7);
   int x = 0, y = 0;
   GetPointerPosition(&x, &y);
-  auto forms = Commands(202);
+  auto forms = Commands(Cmd::BoardCommand202);
   ASSERT_EQ(forms.size(), 3u);
   EXPECT_EQ(forms[0].Word(1), 1);
   EXPECT_EQ(forms[0].Word(2), 2);
@@ -132,11 +136,11 @@ TEST_F(BasicsTest, BlockWordsFollowTheCatalogue) {
   EXPECT_EQ(forms[1].Word(2), 1);
   EXPECT_EQ(forms[2].Word(1), 7);
   EXPECT_EQ(forms[2].Word(2), 0);
-  auto position = Commands(1074).at(0);
+  auto position = Commands(Cmd::GetPointerPosition).at(0);
   EXPECT_EQ(position.words[1], reinterpret_cast<std::intptr_t>(&x)) << "addresses travel whole";
   EXPECT_EQ(BoardCommand1066(-5, 2, 3, 4, 5), 0);
-  EXPECT_EQ(Commands(1066).at(0).words[1], -5) << "integers travel sign-extended";
-  EXPECT_FALSE(Commands(1066).at(0).modelled);
+  EXPECT_EQ(Commands(Cmd::BoardCommand1066).at(0).words[1], -5) << "integers travel sign-extended";
+  EXPECT_FALSE(Commands(Cmd::BoardCommand1066).at(0).modelled);
 }
 
 TEST_F(BasicsTest, FrameMemoriesAndBlocks) {

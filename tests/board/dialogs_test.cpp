@@ -23,7 +23,8 @@ TEST_F(DialogOpsTest, TitleOfFortyBytesIsSentWholeAndLongerIsCutInTheCallersStri
     int dialog = CreateDialog();
     SetDialogTitle(dialog, title);
     EXPECT_EQ(std::strlen(title), c.sent) << c.bytes << " bytes";
-    EXPECT_EQ(TitleSent(Commands(1030).back()), std::string(c.sent, 'T')) << c.bytes << " bytes";
+    EXPECT_EQ(TitleSent(Commands(Cmd::SendDialogTitle).back()), std::string(c.sent, 'T'))
+        << c.bytes << " bytes";
     EXPECT_EQ(board().dialogs.dialogs.at(dialog).title, std::string(c.sent, 'T'));
   }
 }
@@ -31,7 +32,7 @@ TEST_F(DialogOpsTest, TitleOfFortyBytesIsSentWholeAndLongerIsCutInTheCallersStri
 TEST_F(DialogOpsTest, ConstantTitleLongerThanFortyBytesIsSentCutAndLeftAlone) {
   static const char kLong[] = "0123456789012345678901234567890123456789X";
   SetDialogTitle(CreateDialog(), kLong);
-  EXPECT_EQ(TitleSent(Commands(1030).back()), std::string(kLong, 40));
+  EXPECT_EQ(TitleSent(Commands(Cmd::SendDialogTitle).back()), std::string(kLong, 40));
   EXPECT_EQ(std::strlen(kLong), 41u);
 }
 
@@ -43,12 +44,12 @@ TEST_F(DialogOpsTest, MessageDialogBuildsRunsAndDeletesOneLabelDialog) {
   for (int code : Codes())
     if (code >= 1020 && code <= 1079) dialogCodes.push_back(code);
   EXPECT_EQ(dialogCodes, (std::vector<int>{1020, 1030, 1022, 1053, 1040, 1051, 1042, 1021}));
-  const sim::TraceRecord label = Commands(1022).at(0);
+  const sim::TraceRecord label = Commands(Cmd::AddDialogLabel).at(0);
   EXPECT_EQ(label.Word(2), 9);
   EXPECT_EQ(label.Word(3), 9);
   EXPECT_EQ(label.Word(5), 0);
   EXPECT_EQ(label.texts.at(4), Sjis("ファイルがありません"));
-  const sim::TraceRecord place = Commands(1053).at(0);
+  const sim::TraceRecord place = Commands(Cmd::PlaceDialog).at(0);
   EXPECT_EQ((std::vector<int>{place.Word(2), place.Word(3), place.Word(4), place.Word(5)}),
             (std::vector<int>{120, 80, 5, 5}));
   EXPECT_TRUE(board().dialogs.dialogs.empty());
@@ -62,7 +63,7 @@ TEST_F(DialogOpsTest, MessageDialogAnswersHowItEnded) {
   failing.runDialogFails = true;
   Restart(failing);
   EXPECT_EQ(MessageDialog(0, 0, "t", "m"), -1);
-  EXPECT_EQ(Commands(1042).size(), 1u);  // it ran (and failed), so it is closed
+  EXPECT_EQ(Commands(Cmd::CloseDialog).size(), 1u);  // it ran (and failed), so it is closed
   EXPECT_TRUE(board().dialogs.dialogs.empty());
 }
 
@@ -71,9 +72,9 @@ TEST_F(DialogOpsTest, MessageDialogThatDoesNotOpenIsNotRunButDeleted) {
   refusing.notSupported = {1040};
   Restart(refusing);
   EXPECT_EQ(MessageDialog(0, 0, "t", "m"), -1);
-  EXPECT_TRUE(Commands(1051).empty());
-  EXPECT_TRUE(Commands(1042).empty());
-  EXPECT_EQ(Commands(1021).size(), 1u);
+  EXPECT_TRUE(Commands(Cmd::RunDialog).empty());
+  EXPECT_TRUE(Commands(Cmd::CloseDialog).empty());
+  EXPECT_EQ(Commands(Cmd::DeleteDialog).size(), 1u);
   EXPECT_TRUE(board().dialogs.dialogs.empty());
 }
 

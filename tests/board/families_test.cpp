@@ -199,12 +199,12 @@ TEST_F(TransferRectangleTest, RefusedRectanglesSendNothing) {
     SCOPED_TRACE(c.name);
     board().trace.Clear();
     EXPECT_EQ(TransferRectangle(c.frame, c.x0, c.y0, c.x1, c.y1), -1);
-    EXPECT_TRUE(Commands(320).empty());
-    EXPECT_TRUE(Commands(223, Family::Vexa).empty());
+    EXPECT_TRUE(Commands(Cmd::AllocWorkMemory).empty());
+    EXPECT_TRUE(Commands(Cmd::VexaCommand223).empty());
   }
   board().blocks.failAt = board().blocks.requests + 1;
   EXPECT_EQ(TransferRectangle(0, 0, 0, 10, 10), -1);
-  EXPECT_TRUE(Commands(223, Family::Vexa).empty());
+  EXPECT_TRUE(Commands(Cmd::VexaCommand223).empty());
   EXPECT_TRUE(board().blocks.live.empty());
 }
 
@@ -215,12 +215,12 @@ TEST_F(TransferRectangleTest, PacksTheRowsAndReturnsTheBlock) {
     SCOPED_TRACE(testing::Message() << x0 << "," << y0 << "," << x1 << "," << y1);
     board().trace.Clear();
     ASSERT_EQ(TransferRectangle(0, x0, y0, x1, y1), 0);
-    std::vector<sim::TraceRecord> sent = Commands(223, Family::Vexa);
+    std::vector<sim::TraceRecord> sent = Commands(Cmd::VexaCommand223);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].Word(1), x0);
     EXPECT_EQ(sent[0].Word(4), y1);
-    EXPECT_EQ(Commands(320)[0].Word(1), (x1 - x0 + 1) * (y1 - y0 + 1));
-    EXPECT_EQ(Commands(321)[0].words[1], sent[0].words[5]);
+    EXPECT_EQ(Commands(Cmd::AllocWorkMemory)[0].Word(1), (x1 - x0 + 1) * (y1 - y0 + 1));
+    EXPECT_EQ(Releases(321)[0].words[1], sent[0].words[5]);
     EXPECT_TRUE(board().blocks.live.empty());
     // busy polls: one before the transfer, then until the board is done
     std::vector<int> order;
@@ -240,8 +240,8 @@ TEST_F(TransferRectangleTest, RefusedTransferReturnsTheBlock) {
   Restart(sim::BoardSettings{});
   board().trace.Clear();
   EXPECT_EQ(TransferRectangle(0, 0, 0, 10, 10), -1);
-  ASSERT_EQ(Commands(223, Family::Vexa).size(), 1u);
-  EXPECT_EQ(Commands(104, Family::Vexa).size(), 1u);
+  ASSERT_EQ(Commands(Cmd::VexaCommand223).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::VexaCommand104Set).size(), 1u);
   EXPECT_TRUE(board().blocks.live.empty());
 }
 

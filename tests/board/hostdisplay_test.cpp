@@ -50,7 +50,7 @@ class HostDisplayTest : public BoardTest {
   };
   std::vector<Call104> Calls104() {
     std::vector<Call104> out;
-    for (const sim::TraceRecord& r : Commands(104, sim::Family::Vexa))
+    for (const sim::TraceRecord& r : Commands(Cmd::VexaCommand104Set))
       out.push_back({r.Word(1), r.Word(2), r.Word(4), static_cast<int>(r.answer[2])});
     return out;
   }
@@ -280,10 +280,10 @@ TEST_F(HostDisplayTest, FreezeVideoRefreshesOnlyAfterASnapshotThatTheInputModeRe
       SetStateWord(28, 3);
       board().trace.Clear();
       int result = FreezeVideo(snap);
-      ASSERT_EQ(Commands(255).size(), 1u);
-      EXPECT_EQ(result, Commands(255)[0].Answer0());
-      EXPECT_EQ(Commands(255)[0].Word(1), snap);
-      std::vector<sim::TraceRecord> asked = Commands(216);
+      ASSERT_EQ(Commands(Cmd::SendFreezeVideo).size(), 1u);
+      EXPECT_EQ(result, Commands(Cmd::SendFreezeVideo)[0].Answer0());
+      EXPECT_EQ(Commands(Cmd::SendFreezeVideo)[0].Word(1), snap);
+      std::vector<sim::TraceRecord> asked = Commands(Cmd::AskInputMode);
       ASSERT_EQ(asked.size(), 1u);
       EXPECT_EQ(asked[0].Word(1), 3);
       bool refused = asked[0].Answer0() == -1;

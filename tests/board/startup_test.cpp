@@ -12,8 +12,8 @@ TEST_F(StartupTest, SecondHandOverFollowsTheVersion) {
   struct Case {
     int version;
     bool seekAndTell;
-  } cases[] = {{0x20016, true}, {0x20017, true}, {131093, false}, {0, false}, {-1, false},
-               {-2147483647 - 1, false}};
+  } cases[] = {{0x20016, true}, {0x20017, true}, {131093, false},
+               {0, false},      {-1, false},     {-2147483647 - 1, false}};
   for (const Case& c : cases) {
     sim::BoardSettings s;
     s.version = c.version;
@@ -60,8 +60,31 @@ TEST_F(StartupTest, ProcessEndsWithTheApplicationsStatus) {
     char* argv[] = {name, nullptr};
     ProgramMain(1, argv);
   };
-  EXPECT_EXIT(run(15), ::testing::ExitedWithCode(NotSupported & 0xFF), "");
+  EXPECT_EXIT(run(15), ::testing::ExitedWithCode(1), "") << "NotSupported is no exit status";
   EXPECT_EXIT(run(0), ::testing::ExitedWithCode(1), "") << "the message box answers 1";
+}
+
+// A result that a host exit status cannot carry (it would read as the end by a signal) ends
+// with 1; the others are passed on.
+TEST(ExitStatus, OnlyResultsFrom0To127PassUnchanged) {
+  for (auto [result, status] :
+       {std::pair{0, 0}, {1, 1}, {127, 127}, {128, 1}, {255, 1}, {-1, 1}, {NotSupported, 1}})
+    EXPECT_EQ(ExitStatusOf(result), status) << result;
+}
+
+// Without a usable LibraryState address the application does not start: an error message and
+// status 1.
+TEST_F(StartupTest, NoUsableLibraryStateStopsBeforeTheApplication) {
+  sim::BoardSettings s;
+  s.notSupported = {2};
+  sim::ResetBoard(s).trace.Keep(true);
+  Operate("ok\n");
+  char name[] = "zarnekto";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv), 1);
+  ASSERT_EQ(Commands(Cmd::ShowMessage).size(), 1u);
+  EXPECT_EQ(sim::SjisToUtf8(Commands(Cmd::ShowMessage)[0].texts.at(4)), "処理打ち切り");
+  EXPECT_TRUE(Commands(Cmd::AllocFrameMemory).empty()) << "the application never ran";
 }
 
 TEST_F(StartupTest, MmxProbeAndVendor) {

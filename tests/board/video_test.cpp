@@ -16,11 +16,10 @@ class VideoTest : public BoardTest {
   }
   void SetStateWord(int at, std::int32_t value) { board().state.SetWord(at, value); }
   std::vector<std::uint8_t> Overlay() { return board().overlay.bits; }
-  int Count(int code, sim::Family family = sim::Family::User) {
-    return static_cast<int>(Commands(code, family).size());
-  }
+  int Count(Cmd command) { return static_cast<int>(Commands(command).size()); }
+  int Count(int code) { return static_cast<int>(Commands(code).size()); }
   // Whether the last 216 of the trace refused.
-  bool LastInputModeRefused() { return Commands(216).back().Answer0() == -1; }
+  bool LastInputModeRefused() { return Commands(Cmd::AskInputMode).back().Answer0() == -1; }
 };
 
 TEST_F(VideoTest, GuardedCommandsAreSentExactlyWhenTheInputModeIsNotRefused) {
@@ -31,8 +30,8 @@ TEST_F(VideoTest, GuardedCommandsAreSentExactlyWhenTheInputModeIsNotRefused) {
       SetStateWord(28, mode);
       board().trace.Clear();
       int result = send(5);
-      ASSERT_EQ(Count(216), 1) << code;
-      EXPECT_EQ(Commands(216)[0].Word(1), mode) << code;
+      ASSERT_EQ(Count(Cmd::AskInputMode), 1) << code;
+      EXPECT_EQ(Commands(Cmd::AskInputMode)[0].Word(1), mode) << code;
       if (LastInputModeRefused()) {
         EXPECT_EQ(result, -1) << code << " mode " << mode;
         EXPECT_EQ(Count(code), 0) << code << " mode " << mode;
@@ -48,8 +47,8 @@ TEST_F(VideoTest, Command367SendsZeroAsMinusOne) {
   for (auto [value, sent] : {std::pair{0, -1}, {5, 5}, {-1, -1}}) {
     board().trace.Clear();
     BoardCommand367(value);
-    ASSERT_EQ(Count(367), 1);
-    EXPECT_EQ(Commands(367)[0].Word(1), sent) << value;
+    ASSERT_EQ(Count(Cmd::SendCommand367), 1);
+    EXPECT_EQ(Commands(Cmd::SendCommand367)[0].Word(1), sent) << value;
   }
 }
 
@@ -58,12 +57,12 @@ TEST_F(VideoTest, Command269AnsweringOtherThanZeroWaitsForNothing) {
   s.notSupported = {269};
   Restart(s);
   EXPECT_EQ(BoardCommand269(1, 2), NotSupported);
-  EXPECT_EQ(Count(10, sim::Family::Vexa), 0);
+  EXPECT_EQ(Count(Cmd::VexaCommand10Set), 0);
 }
 
 TEST_F(VideoTest, Command269AnsweringZeroWaitsForTheNextFrame) {
   EXPECT_EQ(BoardCommand269(1, 2), 0);
-  auto counter = Commands(10, sim::Family::Vexa);
+  auto counter = Commands(Cmd::VexaCommand10Set);
   ASSERT_EQ(counter.size(), 2u) << "set to 0, then asked until it answers 1 or more";
   EXPECT_EQ(counter[0].Word(1), 0);
   EXPECT_EQ(counter[0].Word(2), 0);
@@ -78,8 +77,8 @@ TEST_F(VideoTest, SaveOverlayRectClearsTheRectangleAndRestoreBringsItBack) {
   int slot = SaveOverlayRect(45, 55, 95, 85, 192);
   EXPECT_EQ(slot, 0);
   EXPECT_NE(OverlaySaveSlots[0], 0);
-  ASSERT_EQ(Count(320), 1);
-  EXPECT_EQ(Commands(320)[0].Word(1), (51 / 8 + 1) * 31 + 20);
+  ASSERT_EQ(Count(Cmd::AllocWorkMemory), 1);
+  EXPECT_EQ(Commands(Cmd::AllocWorkMemory)[0].Word(1), (51 / 8 + 1) * 31 + 20);
   for (int y = 55; y <= 85; ++y)
     for (int x = 45; x <= 95; ++x) ASSERT_EQ(board().overlay.At(x, y), 0) << x << "," << y;
   EXPECT_EQ(board().overlay.At(40, 70), 192);  // outside the rectangle
@@ -90,7 +89,7 @@ TEST_F(VideoTest, SaveOverlayRectClearsTheRectangleAndRestoreBringsItBack) {
   EXPECT_EQ(RestoreOverlayRect(slot), -1);  // empty now: nothing sent
   EXPECT_EQ(RestoreOverlayRect(-1), -1);
   EXPECT_EQ(RestoreOverlayRect(kOverlaySaveSlotCount), -1);
-  EXPECT_EQ(Count(365), 1);
+  EXPECT_EQ(Count(Cmd::BoardCommand365), 1);
 }
 
 TEST_F(VideoTest, WithAllFiftySlotsInUseSaveAnswersMinusOneAndChangesNothing) {
@@ -112,8 +111,8 @@ TEST_F(VideoTest, ARefusedBlockStillClearsTheRectangleAndAnswersMinusOne) {
   DrawRect(10, 10, 30, 30, -1);
   board().blocks.failAt = board().blocks.requests + 1;
   EXPECT_EQ(SaveOverlayRect(5, 5, 35, 35, 192), -1);
-  EXPECT_EQ(Count(361), 0);
-  EXPECT_EQ(Count(359), 1);
+  EXPECT_EQ(Count(Cmd::BoardCommand361), 0);
+  EXPECT_EQ(Count(Cmd::FillRect), 1);
   EXPECT_TRUE(std::all_of(board().overlay.bits.begin(), board().overlay.bits.end(),
                           [](auto v) { return v == 0; }));
   EXPECT_EQ(OverlaySaveSlots[0], 0);  // the slot stays free
@@ -125,7 +124,7 @@ TEST_F(VideoTest, FramedTextDrawsThreeNestedOutlinesAndTheText) {
   const char text[] = "ABC";
   const int x = 100, y = 50, x1 = x + 16 + 8 * 3, y1 = y + 24;
   EXPECT_EQ(DrawFramedText(x, y, text), 0);
-  EXPECT_EQ(Count(366), 12);
+  EXPECT_EQ(Count(Cmd::BoardCommand366), 12);
   for (int inset = 0; inset < 3; ++inset) {
     for (auto [px, py] : {std::pair{x + inset, y + inset},
                           {x1 - inset, y1 - inset},
@@ -135,7 +134,7 @@ TEST_F(VideoTest, FramedTextDrawsThreeNestedOutlinesAndTheText) {
   }
   EXPECT_EQ(board().overlay.At(x + 3, y + 3), 0);
   EXPECT_EQ(board().overlay.At(x - 1, y), 0);
-  auto t = Commands(201, sim::Family::Vexa);
+  auto t = Commands(Cmd::VexaCommand201);
   ASSERT_EQ(t.size(), 1u);
   for (auto [k, want] : {std::pair{1, 1}, {2, 16}, {3, 1}, {4, 0}, {5, 0}, {6, x + 8}, {7, y + 20}})
     EXPECT_EQ(t[0].Word(k), want) << "word " << k;
@@ -149,45 +148,45 @@ TEST_F(VideoTest, FramedTextOffTheScreenAnswersMinusOneAndDrawsNothing) {
   for (auto [x, y] : {std::pair{inside + 1, 0}, {0, 456}, {-1, 0}, {0, -1}}) {
     EXPECT_EQ(DrawFramedText(x, y, "AB"), -1) << x << "," << y;
   }
-  EXPECT_EQ(Count(366), 0);
-  EXPECT_EQ(Count(201, sim::Family::Vexa), 0);
+  EXPECT_EQ(Count(Cmd::BoardCommand366), 0);
+  EXPECT_EQ(Count(Cmd::VexaCommand201), 0);
 }
 
 TEST_F(VideoTest, CaptureIntoFrameMemoriesListsEachKindAndNeedsEveryFrame) {
   SetStateWord(16, 32);
   EXPECT_EQ(CaptureFrameSequence(0, 2, 1), -1);  // frame memory 1 is not allocated
-  EXPECT_EQ(Count(271), 0);
+  EXPECT_EQ(Count(Cmd::CaptureSequence), 0);
   ASSERT_EQ(AllocFrameMemory(), 1);
   EXPECT_EQ(CaptureFrameSequence(0, 2, 1), 0);
-  auto grey = Commands(113, sim::Family::Vexa);
+  auto grey = Commands(Cmd::VexaCommand113);
   ASSERT_EQ(grey.size(), 1u);
   EXPECT_EQ(grey[0].Word(1), 0);
   EXPECT_NE(grey[0].words[2], 0);
   EXPECT_EQ(grey[0].Word(3), 0);
   EXPECT_EQ(grey[0].Word(4), 2);
-  EXPECT_EQ(Count(114, sim::Family::Vexa), 0);
-  ASSERT_EQ(Count(271), 1);
-  EXPECT_EQ(Commands(271)[0].Word(1), 2);
-  EXPECT_EQ(Commands(271)[0].Word(2), 1);
+  EXPECT_EQ(Count(Cmd::VexaCommand114), 0);
+  ASSERT_EQ(Count(Cmd::CaptureSequence), 1);
+  EXPECT_EQ(Commands(Cmd::CaptureSequence)[0].Word(1), 2);
+  EXPECT_EQ(Commands(Cmd::CaptureSequence)[0].Word(2), 1);
   SetStateWord(16, 33);  // binary frame memory 1 does not exist
   EXPECT_EQ(CaptureFrameSequence(-1, 2, 0), -1);
   EXPECT_EQ(CaptureFrameSequence(0, 17, 0), -1);
   EXPECT_EQ(CaptureFrameSequence(0, 0, 0), -1);
-  EXPECT_EQ(Count(271), 1);
+  EXPECT_EQ(Count(Cmd::CaptureSequence), 1);
 }
 
 TEST_F(VideoTest, CaptureIntoAddressesListsThemInBlocksAndReturnsTheBlocks) {
   SetStateWord(16, 33);
   EXPECT_EQ(CaptureAddressSequence(0x100000, 0x200000, 3, 0), 0);
-  EXPECT_EQ(Count(320), 2);
-  EXPECT_EQ(Commands(320)[0].Word(1), 3 * static_cast<int>(sizeof(std::intptr_t)));
-  EXPECT_EQ(Count(113, sim::Family::Vexa), 1);
-  EXPECT_EQ(Count(114, sim::Family::Vexa), 1);
-  EXPECT_EQ(Count(271), 1);
+  EXPECT_EQ(Count(Cmd::AllocWorkMemory), 2);
+  EXPECT_EQ(Commands(Cmd::AllocWorkMemory)[0].Word(1), 3 * static_cast<int>(sizeof(std::intptr_t)));
+  EXPECT_EQ(Count(Cmd::VexaCommand113), 1);
+  EXPECT_EQ(Count(Cmd::VexaCommand114), 1);
+  EXPECT_EQ(Count(Cmd::CaptureSequence), 1);
   EXPECT_TRUE(board().blocks.live.empty());
   board().blocks.failAt = board().blocks.requests + 2;  // the binary list is refused
   EXPECT_EQ(CaptureAddressSequence(0x100000, 0x200000, 3, 0), -1);
-  EXPECT_EQ(Count(271), 1);
+  EXPECT_EQ(Count(Cmd::CaptureSequence), 1);
   EXPECT_TRUE(board().blocks.live.empty());
 }
 
@@ -204,31 +203,31 @@ TEST_F(VideoTest, CaptureBuffersAreKeptUntilReleasedAndEndCaptureRestoresTheInpu
   SetStateWord(16, 33);
   SetStateWord(28, 3);
   EXPECT_EQ(BeginCapture(0x1000, 0x2000, 2), 0);
-  ASSERT_EQ(Count(320), 2);
-  EXPECT_EQ(Commands(320)[0].Word(1), 480 * 16 * 2);
+  ASSERT_EQ(Count(Cmd::AllocWorkMemory), 2);
+  EXPECT_EQ(Commands(Cmd::AllocWorkMemory)[0].Word(1), 480 * 16 * 2);
   EXPECT_EQ(board().blocks.live.size(), 2u);
-  auto grey = Commands(113, sim::Family::Vexa), binary = Commands(114, sim::Family::Vexa);
+  auto grey = Commands(Cmd::VexaCommand113), binary = Commands(Cmd::VexaCommand114);
   ASSERT_EQ(grey.size(), 1u);
   ASSERT_EQ(binary.size(), 1u);
   EXPECT_EQ(grey[0].words[2], 0x1000);
-  EXPECT_EQ(grey[0].words[3], Commands(320)[0].answer[0]);
+  EXPECT_EQ(grey[0].words[3], Commands(Cmd::AllocWorkMemory)[0].answer[0]);
   EXPECT_EQ(binary[0].words[2], 0x2000);
-  EXPECT_EQ(binary[0].words[3], Commands(320)[1].answer[0]);
+  EXPECT_EQ(binary[0].words[3], Commands(Cmd::AllocWorkMemory)[1].answer[0]);
   SetStateWord(28, 5);
   EndCapture();
   EXPECT_TRUE(board().blocks.live.empty());
-  ASSERT_EQ(Count(202), 1);
-  EXPECT_EQ(Commands(202)[0].Word(1), 3);
-  EXPECT_EQ(Commands(202)[0].Word(2), 0);
+  ASSERT_EQ(Count(Cmd::BoardCommand202), 1);
+  EXPECT_EQ(Commands(Cmd::BoardCommand202)[0].Word(1), 3);
+  EXPECT_EQ(Commands(Cmd::BoardCommand202)[0].Word(2), 0);
 }
 
 TEST_F(VideoTest, PrepareCaptureAnswersMinusOneWhenABlockIsRefused) {
   SetStateWord(16, 32);
   board().blocks.failAt = board().blocks.requests + 1;
   EXPECT_EQ(PrepareCapture(0x1000, 0x2000, 1), -1);
-  EXPECT_EQ(Count(113, sim::Family::Vexa), 0);
+  EXPECT_EQ(Count(Cmd::VexaCommand113), 0);
   EXPECT_EQ(ReleaseCapture(), 0);
-  EXPECT_EQ(Count(321), 0);
+  EXPECT_EQ(Releases(321).size(), 0u);
 }
 
 }  // namespace

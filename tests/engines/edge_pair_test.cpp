@@ -51,8 +51,8 @@ TEST_F(EdgePairTest, OpenFailingOnAnyBufferReleasesAllItTook) {
     board().blocks.failAt = board().blocks.requests + n;
     std::uint32_t before = edgePairArea.state;
     EXPECT_EQ(OpenEdgePairEngine(), -1);
-    EXPECT_EQ(Commands(320).size(), 8u);  // every request is made
-    EXPECT_EQ(Commands(321).size(), 7u);
+    EXPECT_EQ(Commands(Cmd::AllocWorkMemory).size(), 8u);  // every request is made
+    EXPECT_EQ(Releases(321).size(), 7u);
     EXPECT_TRUE(board().blocks.live.empty());
     EXPECT_EQ(edgePairArea.state, before);
     EXPECT_EQ(edgePairArea.samples, nullptr);
@@ -262,12 +262,12 @@ TEST_F(EdgePairTest, MarksAreCrossesOnBothEdgesAndSurviveTheClose) {
   DrawEdgePairMarks();
   auto lines = [this] {
     std::vector<std::vector<int>> out;
-    for (const sim::TraceRecord& t : Commands(354))
+    for (const sim::TraceRecord& t : Commands(Cmd::DrawLineValue))
       out.push_back({t.Word(1), t.Word(2), t.Word(3), t.Word(4), t.Word(5)});
     board().trace.Clear();
     return out;
   };
-  EXPECT_EQ(Commands(329).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::GetDisplayReduction).size(), 1u);
   EXPECT_EQ(
       lines(),
       (std::vector<std::vector<int>>{

@@ -237,7 +237,7 @@ TEST_F(EdgeVariantsTest, EdgeCrossIsTwoLines) {
   board().trace.Clear();
   DrawEdgeCross(10, 20);
   std::vector<std::vector<int>> lines;
-  for (const sim::TraceRecord& t : Commands(354))
+  for (const sim::TraceRecord& t : Commands(Cmd::DrawLineValue))
     lines.push_back({t.Word(1), t.Word(2), t.Word(3), t.Word(4), t.Word(5)});
   EXPECT_EQ(lines, (std::vector<std::vector<int>>{{8, 20, 12, 20, -1}, {10, 18, 10, 22, -1}}));
 }

@@ -82,7 +82,7 @@ TEST_P(FrameOpsTest, MissingFrameMemoriesWriteNothing) {
     board().trace.Clear();
     EXPECT_EQ(c.op(c.first, c.second, c.destination), -1) << c.what;
     EXPECT_EQ(Copy(0), before) << c.what;
-    EXPECT_EQ(Commands(302).size(), c.addressesAsked) << c.what;
+    EXPECT_EQ(Commands(Cmd::GetFrameAddress).size(), c.addressesAsked) << c.what;
   }
 }
 
@@ -225,11 +225,11 @@ TEST_F(FilterTest, MissingFrameMemories) {
   board().trace.Clear();
   FilterWindow3x3(9, dst);  // no source: nothing is done, no frame memory obtained
   EXPECT_EQ(ChangedRect(dst), (std::vector<int>{512, 480, -1, -1}));
-  EXPECT_TRUE(Commands(305).empty());
+  EXPECT_TRUE(Commands(Cmd::AllocFrameMemory).empty());
 
   FilterWindow3x3(0, 9);  // no destination: a new frame memory receives the filter
-  ASSERT_EQ(Commands(305).size(), 1u);
-  int fresh = Commands(305)[0].Answer0();
+  ASSERT_EQ(Commands(Cmd::AllocFrameMemory).size(), 1u);
+  int fresh = Commands(Cmd::AllocFrameMemory)[0].Answer0();
   ASSERT_GT(fresh, 0);
   EXPECT_EQ(Pixel(fresh, 50, 50), 215);
   EXPECT_EQ(Gray(9), nullptr);
@@ -243,7 +243,7 @@ TEST_F(FilterTest, NoFrameMemoryLeftForAMissingDestination) {
   std::memset(Gray(0), 255, sim::kGrayBytes);
   std::vector<std::uint8_t> before = Copy(0);
   FilterWindow3x3(0, 5);
-  EXPECT_EQ(Commands(305).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::AllocFrameMemory).size(), 1u);
   EXPECT_EQ(Copy(0), before);
 }
 

@@ -148,9 +148,9 @@ TEST_F(LineSearchTest, WorkBlockAndFrame) {
   // The block of 16 x 512 bytes is released again.
   board().trace.Clear();
   ASSERT_EQ(SearchLineEdge(0, 1, 8, 1, 1, 10, -1, &x_, &y_), 0);
-  ASSERT_EQ(Commands(320).size(), 1u);
-  EXPECT_EQ(Commands(320)[0].Word(1), 16 * W);
-  EXPECT_EQ(Commands(321).size(), 1u);
+  ASSERT_EQ(Commands(Cmd::AllocWorkMemory).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::AllocWorkMemory)[0].Word(1), 16 * W);
+  EXPECT_EQ(Releases(321).size(), 1u);
   // A refused block and a missing frame memory fail.
   board().blocks.failAt = board().blocks.requests + 1;
   EXPECT_EQ(SearchLineEdge(0, 1, 8, 1, 1, 10, -1, &x_, &y_), -1);

@@ -19,10 +19,10 @@ TEST_F(PlanesTest, SelectWindowPlanesMakesTheNamedFrameMemoriesCurrent) {
   board().trace.Clear();
   EXPECT_EQ(SelectWindowPlanes(), 0);
   EXPECT_EQ(GetCurrentGrayFrame(), second);
-  ASSERT_EQ(Commands(315).size(), 1u);
-  EXPECT_EQ(Commands(315)[0].Word(1), second);
-  ASSERT_EQ(Commands(316).size(), 1u);
-  EXPECT_EQ(Commands(316)[0].Word(1), 0);
+  ASSERT_EQ(Commands(Cmd::SelectGrayFrame).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::SelectGrayFrame)[0].Word(1), second);
+  ASSERT_EQ(Commands(Cmd::SelectBinaryFrame).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::SelectBinaryFrame)[0].Word(1), 0);
 }
 
 TEST_F(PlanesTest, SelectWindowPlanesWithoutMatches) {
@@ -41,8 +41,8 @@ TEST_F(PlanesTest, SelectWindowPlanesWithoutMatches) {
     ASSERT_EQ(SetWindowPlaneName(1, c.binary), 0);
     board().trace.Clear();
     EXPECT_EQ(SelectWindowPlanes(), c.result) << c.gray << " " << c.binary;
-    EXPECT_EQ(Commands(315).size(), c.selects315) << c.gray;
-    EXPECT_EQ(Commands(316).size(), size_t(c.result == 0)) << c.binary;
+    EXPECT_EQ(Commands(Cmd::SelectGrayFrame).size(), c.selects315) << c.gray;
+    EXPECT_EQ(Commands(Cmd::SelectBinaryFrame).size(), size_t(c.result == 0)) << c.binary;
   }
 }
 

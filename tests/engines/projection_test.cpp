@@ -155,8 +155,8 @@ TEST_P(ProjectionTest, NoWaveformsAsksForNoMemory) {
   SetWindow(0, 0, 511, 479);
   board().trace.Clear();
   ASSERT_EQ(Project().result, 0);
-  EXPECT_TRUE(Commands(322).empty());
-  EXPECT_TRUE(Commands(214, sim::Family::Vexa).empty());
+  EXPECT_TRUE(Commands(Cmd::AllocListMemory).empty());
+  EXPECT_TRUE(Commands(Cmd::VexaCommand214).empty());
 }
 
 // A floating-point computation right after the call works: the MMX state was cleared.
@@ -178,12 +178,13 @@ TEST_P(ProjectionTest, WaveformsAreDrawnAsPointLists) {
   ASSERT_EQ(Project(true, true, 1).result, 0);
   std::vector<int> codes;
   for (const sim::TraceRecord& r : Trace())
-    if (r.code == 322 || r.code == 323 || r.code == 214) codes.push_back(r.code);
+    if (r.code == 322 || (r.code == 323 && r.words[1] != 0) || r.code == 214)
+      codes.push_back(r.code);
   EXPECT_EQ(codes, (std::vector<int>{322, 214, 323, 322, 214, 323}));
-  ASSERT_EQ(Commands(322).size(), 2u);
-  EXPECT_EQ(Commands(322)[0].Word(1), 4 * 30);
-  EXPECT_EQ(Commands(322)[1].Word(1), 4 * 50);
-  const sim::TraceRecord draw = Commands(214, sim::Family::Vexa)[0];
+  ASSERT_EQ(Commands(Cmd::AllocListMemory).size(), 2u);
+  EXPECT_EQ(Commands(Cmd::AllocListMemory)[0].Word(1), 4 * 30);
+  EXPECT_EQ(Commands(Cmd::AllocListMemory)[1].Word(1), 4 * 50);
+  const sim::TraceRecord draw = Commands(Cmd::VexaCommand214)[0];
   EXPECT_EQ((std::vector<int>{draw.Word(1), draw.Word(2), draw.Word(4), draw.Word(5)}),
             (std::vector<int>{2, 30, 1, -1}));
   EXPECT_TRUE(board().blocks.live.empty());
@@ -212,7 +213,7 @@ TEST_P(ProjectionTest, RefusedWaveformBuffers) {
     std::memset(Gray(0), 50, sim::kGrayBytes);
     Projection p = Project(true, true, 1);
     EXPECT_EQ(p.result, -1);
-    EXPECT_EQ(Commands(214, sim::Family::Vexa).size(), c.drawn);
+    EXPECT_EQ(Commands(Cmd::VexaCommand214).size(), c.drawn);
     EXPECT_EQ(p.rows[10], 50 * 31);  // the projections and statistics are complete
     EXPECT_EQ(p.stats.xMean, 50 * 31);
     EXPECT_EQ(board().overlay.At(25, 20) != 0, c.drawn == 1);
@@ -231,7 +232,7 @@ TEST_P(ProjectionTest, HostDisplayWaveformsWithoutAReduction) {
   std::memset(Gray(0), 64, sim::kGrayBytes);
   SetWindow(5, 6, 7, 8);
   ASSERT_EQ(Project(true, true, 1).result, 0);
-  const auto lists = Commands(214, sim::Family::Vexa);
+  const auto lists = Commands(Cmd::VexaCommand214);
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0].Word(2), 3);
   EXPECT_EQ(board().overlay.At(32, 6), 192);
@@ -249,7 +250,7 @@ TEST_P(ProjectionTest, HostDisplayWaveformsAreReduced) {
   int s2 = GetDisplayReduction(), bottom = GetScreenHeight();
   ASSERT_EQ(s2, 2);
   ASSERT_EQ(Project(true, true, 1).result, 0);
-  const auto lists = Commands(214, sim::Family::Vexa);
+  const auto lists = Commands(Cmd::VexaCommand214);
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0].Word(2), 3);
   EXPECT_EQ(lists[1].Word(2), 4);

@@ -30,7 +30,7 @@ class FieldTest : public BoardTest {
   // mode 0 and row the test drew with.
   std::vector<Drawn> Sent(int value = 1, int size = 0) {
     std::vector<Drawn> out;
-    for (const sim::TraceRecord& r : Commands(402)) {
+    for (const sim::TraceRecord& r : Commands(Cmd::DrawText)) {
       EXPECT_EQ(r.Word(1), value);
       EXPECT_EQ(r.Word(2), size);
       EXPECT_EQ(r.Word(3), 0);
@@ -76,7 +76,7 @@ TEST_F(FieldTest, PositionsOffTheScreenAreRefused) {
     EXPECT_EQ(DrawIntegerField(1, 0, c.x, c.y, 5), -1);
     EXPECT_EQ(DrawNumberField(1, 0, 10, 0, c.x, c.y, 5), -1);
   }
-  EXPECT_TRUE(Commands(402).empty());
+  EXPECT_TRUE(Commands(Cmd::DrawText).empty());
   EXPECT_EQ(DrawThreeDigits(1, 0, 511, 479, 5), 0);
   // A field whose cells start left of the screen fails at the board's refusal.
   EXPECT_EQ(DrawIntegerField(1, 0, 80, kY, 5), -1);
@@ -183,7 +183,7 @@ TEST_F(FieldTest, NumberFieldRefusals) {
   } cases[] = {{0, 5}, {14, 5}, {9, 1e8}, {1, 1e8}, {13, INFINITY}, {13, NAN}, {13, 3e17}};
   for (const Case& c : cases)
     EXPECT_EQ(DrawNumberField(1, 0, c.digits, 0, 100, kY, c.number), -1) << c.digits;
-  EXPECT_TRUE(Commands(402).empty());
+  EXPECT_TRUE(Commands(Cmd::DrawText).empty());
 }
 
 TEST_F(FieldTest, DrawnTextsAppearOnTheMonitor) {

@@ -36,10 +36,11 @@ TEST_F(PrintScreenTest, OpensAndClosesOutputAroundTheTextWhenItIsClosed) {
   expected.insert(expected.end(), 10, 563);
   expected.push_back(561);
   EXPECT_EQ(OutputCodes(), expected);
-  ASSERT_EQ(Commands(567).size(), 1u);
-  EXPECT_EQ(Commands(567)[0].Word(1), 5);
+  ASSERT_EQ(Commands(Cmd::IsTextOutputOpen).size(), 1u);
+  EXPECT_EQ(Commands(Cmd::IsTextOutputOpen)[0].Word(1), 5);
   std::string sent;
-  for (const sim::TraceRecord& r : Commands(563)) sent += static_cast<char>(r.Word(1));
+  for (const sim::TraceRecord& r : Commands(Cmd::PutScreenChar))
+    sent += static_cast<char>(r.Word(1));
   EXPECT_EQ(sent, "(  5, 123)");
   EXPECT_EQ(IsTextOutputOpen(5) & 0xFF, 0);  // closed again
 }

@@ -156,6 +156,30 @@ TEST_F(CameraTest, LiveFramesShowWhatTheNextSnapTakesAndTheNoiseSeedAdvances) {
   Snapshot("camera-frozen.png");
 }
 
+// The truth of a snapped mark is its centre, and the snap's trace carries it; an image has none.
+TEST_F(CameraTest, ASnapOfTheMarkKeepsItsTrueCentreAndTracesIt) {
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource("mark:250.5,230.0625", error)) << error;
+  board().trace.Clear();
+  SendFreezeVideo(1);
+  EXPECT_TRUE(board().camera.truth.known);
+  EXPECT_EQ(board().camera.truth.x, 250.5);
+  EXPECT_EQ(board().camera.truth.y, 230.0625);
+  const sim::TraceRecord& snap = board().trace.Records().back();
+  ASSERT_EQ(snap.code, 255);
+  EXPECT_NE(sim::Trace::ToJson(snap).find(", \"truth\": [250.5, 230.0625]}"), std::string::npos)
+      << sim::Trace::ToJson(snap);
+  SendFreezeVideo(0);  // takes no image: the truth stays
+  EXPECT_TRUE(board().camera.truth.known);
+  EXPECT_EQ(sim::Trace::ToJson(board().trace.Records().back()).find("truth"), std::string::npos);
+
+  WriteFile(dir_ / "plain.raw", Bytes(Pattern(4)));
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "plain.raw").string(), error)) << error;
+  SendFreezeVideo(1);
+  EXPECT_FALSE(board().camera.truth.known);
+  EXPECT_EQ(sim::Trace::ToJson(board().trace.Records().back()).find("truth"), std::string::npos);
+}
+
 TEST_F(CameraTest, FilesDeliverTheirPixelsUnchangedAndAFolderTakesThemInTurn) {
   Image a = Pattern(1), b = Pattern(2), c = Pattern(3);
   fs::create_directories(dir_ / "folder");

@@ -1,5 +1,6 @@
 // Overlay drawing: exact rasterisation of points, lines, rectangles, circles and ellipses, the
 // drawing values, and the saved-rectangle commands.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -58,7 +59,7 @@ TEST_F(DrawingTest, RectangleOutlineCoversItsInclusiveCornersAndNothingInside) {
     int x0, y0, x1, y1;
   };
   for (Case c : {Case{10, 20, 40, 30}, Case{40, 30, 10, 20}, Case{5, 5, 5, 9}, Case{0, 0, 511, 479},
-                 Case{8, 8, 9, 9}}) {
+                 Case{8, 8, 9, 9}, Case{3, 7, 30, 7}}) {
     DrawRect(c.x0, c.y0, c.x1, c.y1, -1);
     PixelSet p = Drawn();
     int w = std::abs(c.x1 - c.x0) + 1, h = std::abs(c.y1 - c.y0) + 1;
@@ -68,6 +69,28 @@ TEST_F(DrawingTest, RectangleOutlineCoversItsInclusiveCornersAndNothingInside) {
       EXPECT_TRUE(p.count(corner)) << corner.first << "," << corner.second;
     for (auto [x, y] : p)
       EXPECT_TRUE(x == c.x0 || x == c.x1 || y == c.y0 || y == c.y1) << x << "," << y;
+    DrawRect(c.x0, c.y0, c.x1, c.y1, 0);
+    EXPECT_TRUE(Drawn().empty());
+  }
+}
+
+// Rectangles reaching off the screen keep exactly their on-screen outline pixels.
+TEST_F(DrawingTest, RectanglesOffTheScreenKeepTheirVisibleOutline) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  for (Case c : {Case{-5, -5, 20, 600}, Case{500, 470, 530, 490}, Case{-100, 10, 600, 10},
+                 Case{-3, -8, -1, 30}, Case{600, 600, 700, 700}}) {
+    DrawRect(c.x0, c.y0, c.x1, c.y1, 2);
+    PixelSet expected;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 512; ++x) {
+        bool across = x >= std::min(c.x0, c.x1) && x <= std::max(c.x0, c.x1);
+        bool down = y >= std::min(c.y0, c.y1) && y <= std::max(c.y0, c.y1);
+        if ((across && (y == c.y0 || y == c.y1)) || (down && (x == c.x0 || x == c.x1)))
+          expected.insert({x, y});
+      }
+    EXPECT_EQ(Drawn(128), expected) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
     DrawRect(c.x0, c.y0, c.x1, c.y1, 0);
     EXPECT_TRUE(Drawn().empty());
   }
@@ -173,6 +196,36 @@ TEST_F(DrawingTest, SavedRectanglesRefuseBlocksThatWereNotHandedOutOrAreTooSmall
   EXPECT_EQ(BoardCommand361(0, 0, 9, 9, 64, small), -1);
   EXPECT_EQ(BoardCommand361(9, 0, 0, 9, 64, small), -1);  // corners the wrong way round
   FreeWorkMemory(small);
+}
+
+// Fills of spans that start and end inside and on the edges of 8-pixel groups and 32-bit words,
+// on the overlay planes, the grey frame memory and the binary one, against each pixel's rule.
+TEST_F(DrawingTest, FillsSetExactlyTheRectangleInEveryPlane) {
+  struct Case {
+    int x0, y0, x1, y1, mask, value;
+  } cases[] = {{0, 0, 511, 479, 64 | 128 | 32 | 1, 1},
+               {3, 2, 4, 2, 64 | 32 | 1, 7},
+               {31, 5, 32, 9, 128 | 1, -1},
+               {5, 3, 70, 4, 64 | 32 | 1, 200},
+               {-20, 470, 600, 900, 64 | 1, 1},
+               {100, 100, 100, 100, 128 | 32 | 1, 1},
+               {600, 10, 700, 20, 64 | 32 | 1, 1}};
+  for (const Case& c : cases) {
+    Restart(settings_);
+    const std::uint32_t* binary = board().frames.Binary(0);
+    const std::uint8_t* gray = board().frames.Gray(0);
+    FillRect(0, 0, 511, 479, 64 | 128 | 32 | 1, 0);
+    FillRect(c.x0, c.y0, c.x1, c.y1, c.mask, c.value);
+    std::uint8_t planes = static_cast<std::uint8_t>(c.mask & sim::kOverlayPlanes);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 512; ++x) {
+        bool in = x >= c.x0 && x <= c.x1 && y >= c.y0 && y <= c.y1;
+        bool bit = binary[(y * 512 + x) / 32] >> (31 - x % 32) & 1;
+        ASSERT_EQ(board().overlay.At(x, y), in ? planes : 0) << x << "," << y;
+        ASSERT_EQ(gray[y * 512 + x], in && (c.mask & 32) ? c.value & 255 : 0) << x << "," << y;
+        ASSERT_EQ(bit, in && (c.mask & 1)) << x << "," << y;
+      }
+  }
 }
 
 TEST_F(DrawingTest, ASavedRectangleOfOnePlaneComesBackExactly) {

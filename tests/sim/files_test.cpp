@@ -107,7 +107,7 @@ TEST_F(FilesTest, FilesOpenForReadingTellTheirLengthAndCloseOnce) {
   EXPECT_EQ(FileClose(other), 0);
   EXPECT_EQ(FileOpen("\\FS0\\GRAYMEM1.DAT", "W"), 0);  // the store is read-only
   EXPECT_EQ(FileOpen("\\FS0\\MISSING.DAT", "R"), 0);
-  EXPECT_EQ(Commands(1102).back().texts.at(1), "\\FS0\\MISSING.DAT");
+  EXPECT_EQ(Commands(Cmd::FileOpen).back().texts.at(1), "\\FS0\\MISSING.DAT");
 }
 
 TEST_F(FilesTest, ImageFileSizeAnswersTheLengthOrZero) {

@@ -197,7 +197,7 @@ TEST_F(SimHostDisplayTest, TextOf201IsDrawnIntoTheOverlay) {
   Send(Family::User, {359, 0, 0, 511, 479, 192, 0});
   int x0, y0, x1, y1;
   EXPECT_EQ(box(&x0, &y0, &x1, &y1), 0);
-  EXPECT_EQ(Commands(201, Family::Vexa)[0].texts.at(8), text);
+  EXPECT_EQ(Commands(Cmd::VexaCommand201)[0].texts.at(8), text);
 }
 
 }  // namespace

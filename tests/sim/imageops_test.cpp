@@ -1,6 +1,7 @@
 // Board averaging (456) and the run marks (806, 808) on the monitor.
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "board.h"
 #include "fixture.h"
@@ -50,6 +51,29 @@ TEST_F(ImageOpsTest, AveragingInPlaceGivesTheSameImageAndUniformImagesStay) {
       std::all_of(Gray(work), Gray(work) + sim::kGrayBytes, [](auto v) { return v == 77; }));
   EXPECT_EQ(AverageFilter(0, 9), -1);  // no such frame memory
   EXPECT_EQ(AverageFilter(9, 0), -1);
+}
+
+// Every pixel of a noisy frame, against the neighbourhood sum computed one pixel at a time.
+TEST_F(ImageOpsTest, AveragingMatchesTheNeighbourhoodSumAtEveryPixel) {
+  std::uint32_t s = 12345;
+  for (size_t i = 0; i < sim::kGrayBytes; ++i) {
+    s = s * 1103515245 + 12345;
+    Gray(0)[i] = static_cast<std::uint8_t>(i % 97 == 0 ? 255 : s >> 24);
+  }
+  std::vector<std::uint8_t> source(Gray(0), Gray(0) + sim::kGrayBytes);
+  int work = AllocFrameMemory();
+  ASSERT_EQ(AverageFilter(0, work), 0);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      int expected = source[y * 512 + x];
+      if (x > 0 && x < 511 && y > 0 && y < 479) {
+        int sum = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) sum += source[(y + dy) * 512 + x + dx];
+        expected = sum / 9;
+      }
+      ASSERT_EQ(At(work, x, y), expected) << x << "," << y;
+    }
 }
 
 TEST_F(ImageOpsTest, TheRunMarkShowsAtItsPositionUntilTheNextRunStarts) {

@@ -16,6 +16,7 @@ void BoardTest::Restart(const sim::BoardSettings& settings) {
   settings_ = settings;
   sim::Board& b = sim::ResetBoard(settings);
   b.trace.Keep(true);
+  RegisterApplication(ApplicationMain);
   StartBoardSystem();
 }
 
@@ -43,6 +44,17 @@ std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) 
   std::vector<sim::TraceRecord> out;
   for (const sim::TraceRecord& r : Trace())
     if (r.code == code && r.family == family) out.push_back(r);
+  return out;
+}
+
+std::vector<sim::TraceRecord> BoardTest::Commands(Cmd command) {
+  return Commands(Info(command).code, Info(command).family);
+}
+
+std::vector<sim::TraceRecord> BoardTest::Releases(int code) {
+  std::vector<sim::TraceRecord> out;
+  for (const sim::TraceRecord& r : Commands(code))
+    if (r.words[1] != 0) out.push_back(r);
   return out;
 }
 

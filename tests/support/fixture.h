@@ -28,6 +28,11 @@ class BoardTest : public ::testing::Test {
   const std::vector<sim::TraceRecord>& Trace() { return board().trace.Records(); }
   // The records of one command (user family unless said), in order.
   std::vector<sim::TraceRecord> Commands(int code, sim::Family family = sim::Family::User);
+  std::vector<sim::TraceRecord> Commands(Cmd command);
+  // The releases of memory blocks by command 321 or 323, in order, without the release of no
+  // block (address 0) with which the system asks once per start-up whether the board takes
+  // blocks back.
+  std::vector<sim::TraceRecord> Releases(int code);
   // The codes of the trace, in order.
   std::vector<int> Codes();
   // The text screen from (column, row) on, n bytes, as UTF-8.

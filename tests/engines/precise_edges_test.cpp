@@ -1,0 +1,158 @@
+// The precise edge locator on profiles with known crossings: linear ramps, blurred bars at
+// sub-pixel positions, sloped backgrounds and a cross's plateau, its codes, and its agreement with
+// the edge-pair engine on the same profile.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "profile_frame.h"
+
+namespace {
+
+constexpr int kLength = 120;
+
+// A profile of straight pieces through (x, grey) corners, sampled at every integer.
+std::vector<double> Corners(const std::vector<std::pair<double, double>>& corners) {
+  std::vector<double> p(kLength);
+  for (int i = 0; i < kLength; ++i) {
+    size_t k = 1;
+    while (k + 1 < corners.size() && corners[k].first < i) ++k;
+    auto [x0, y0] = corners[k - 1];
+    auto [x1, y1] = corners[k];
+    double t = std::clamp((i - x0) / (x1 - x0), 0.0, 1.0);
+    p[i] = y0 + t * (y1 - y0);
+  }
+  return p;
+}
+
+// The pixel means of a bar [lo, hi] of height `contrast` over `base`, blurred by a Gaussian of
+// deviation `blur`, integrated over each pixel [i - 0.5, i + 0.5] with 256 sub-samples.
+std::vector<double> BlurredBar(double lo, double hi, double blur, double base = 40,
+                               double contrast = 100) {
+  std::vector<double> p(kLength);
+  auto step = [&](double x) {
+    if (blur == 0) return x >= 0 ? 1.0 : 0.0;
+    return 0.5 * std::erfc(-x / (blur * std::sqrt(2.0)));
+  };
+  for (int i = 0; i < kLength; ++i) {
+    double sum = 0;
+    for (int k = 0; k < 256; ++k) {
+      double x = i - 0.5 + (k + 0.5) / 256;
+      sum += step(x - lo) - step(x - hi);
+    }
+    p[i] = base + contrast * sum / 256;
+  }
+  return p;
+}
+
+PreciseEdgePair Locate(const std::vector<double>& p, double rise, double fall, int level = 50) {
+  PreciseEdgePair r;
+  EXPECT_EQ(LocatePreciseEdges(p.data(), int(p.size()), rise, fall, level, &r), kPreciseOk);
+  return r;
+}
+
+TEST(PreciseEdges, LinearRampsCrossAtTheirLevel) {
+  struct Case {
+    double riseFrom, riseTo, fallFrom, fallTo;
+    int level;
+  };
+  const Case cases[] = {
+      {30, 40, 70, 80, 50},         {30.25, 39.75, 70.5, 79.5, 50}, {30.3, 34.1, 61.7, 68.9, 50},
+      {30.3, 34.1, 61.7, 68.9, 25}, {20.5, 30.5, 80.5, 90.5, 80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.riseFrom) + " level " + std::to_string(c.level));
+    auto p = Corners({{0, 30},
+                      {c.riseFrom, 30},
+                      {c.riseTo, 190},
+                      {c.fallFrom, 190},
+                      {c.fallTo, 30},
+                      {kLength, 30}});
+    double q = c.level / 100.0;
+    double rise = c.riseFrom + q * (c.riseTo - c.riseFrom);
+    double fall = c.fallTo - q * (c.fallTo - c.fallFrom);
+    PreciseEdgePair r = Locate(p, std::round(rise), std::round(fall), c.level);
+    // Samples of a ramp are points, not pixel means: a corner inside a pixel costs a little.
+    EXPECT_NEAR(r.rise, rise, 0.02);
+    EXPECT_NEAR(r.fall, fall, 0.02);
+    EXPECT_NEAR(r.riseLevel, 30 + q * 160, 1e-9);
+    EXPECT_NEAR(r.fallLevel, 30 + q * 160, 1e-9);
+  }
+}
+
+TEST(PreciseEdges, BlurredBarsAtEverySubPixelPhase) {
+  for (double blur : {0.0, 0.5, 1.0, 2.0}) {
+    for (bool dark : {false, true}) {
+      for (int k = 0; k < 16; ++k) {
+        SCOPED_TRACE("blur " + std::to_string(blur) + (dark ? " dark" : " bright") + " phase " +
+                     std::to_string(k));
+        double lo = 47.3 + k / 16.0, hi = lo + 24;
+        auto p = dark ? BlurredBar(lo, hi, blur, 200, -150) : BlurredBar(lo, hi, blur);
+        PreciseEdgePair r = dark ? Locate(p, hi + 0.4, lo - 0.3) : Locate(p, lo - 0.3, hi + 0.4);
+        EXPECT_NEAR(dark ? r.fall : r.rise, lo, 0.005);
+        EXPECT_NEAR(dark ? r.rise : r.fall, hi, 0.005);
+        EXPECT_NEAR(r.centre, (lo + hi) / 2, blur < 2 ? 0.0015 : 0.005);
+        EXPECT_DOUBLE_EQ(r.centre * 1000, std::round(r.centre * 1000));
+      }
+    }
+  }
+}
+
+// A shading slope and a wide plateau beside the bar (the other arm of a cross, seen in the
+// projection) move neither edge: each level follows its own background.
+TEST(PreciseEdges, SlopedBackgroundAndPlateauKeepTheCentre) {
+  for (double slope : {-0.5, 0.0, 0.3, 1.0}) {
+    SCOPED_TRACE("slope " + std::to_string(slope));
+    const double lo = 50.4, hi = 62.4;
+    auto p = BlurredBar(lo, hi, 1);
+    auto plateau = BlurredBar(20, 95, 1, 0, 8);
+    for (int i = 0; i < kLength; ++i) p[i] += plateau[i] + slope * i;
+    PreciseEdgePair r = Locate(p, lo, hi);
+    EXPECT_NEAR(r.rise, lo, 0.005);
+    EXPECT_NEAR(r.fall, hi, 0.005);
+    EXPECT_NEAR(r.riseOutside, 48 + slope * lo, 0.05);
+    EXPECT_NEAR(r.fallInside, 148 + slope * hi, 0.05);
+  }
+}
+
+TEST(PreciseEdges, CodesForWhatCannotBeLocated) {
+  auto bar = BlurredBar(50, 70, 1);
+  PreciseEdgePair r;
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), 4, 1, 3, 50, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, 101, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, -1, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, -1, 70, 50, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, kLength, 50, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 50, 50, &r), kPreciseBadInput);
+  std::vector<double> flat(kLength, 90);
+  EXPECT_EQ(LocatePreciseEdges(flat.data(), kLength, 50, 70, 50, &r), kPreciseNoSlope);
+  // Rough edges of the wrong sense: the bar's rise given as its fall.
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 70, 50, 50, &r), kPreciseNoSlope);
+}
+
+// The engine's edges, in 1/16 pixel, and the locator's on the same rounded profile.
+class PreciseAgreementTest : public OpenEngineTest {};
+
+// On sharp edges the engine's straight interpolation between two samples errs by up to 0.09
+// pixel, so the comparison starts at a blur of one pixel.
+TEST_F(PreciseAgreementTest, AgreesWithTheEngineToASixteenthPixel) {
+  for (double blur : {1.0, 1.5, 2.0}) {
+    for (int k = 0; k < 16; ++k) {
+      SCOPED_TRACE("blur " + std::to_string(blur) + " phase " + std::to_string(k));
+      double lo = 40.1 + k / 16.0;
+      auto p = BlurredBar(lo, lo + 17, blur, 30, 180);
+      std::vector<int> grey(p.size());
+      std::vector<double> rounded(p.size());
+      for (size_t i = 0; i < p.size(); ++i) rounded[i] = grey[i] = int(std::lround(p[i]));
+      WriteRow(2, grey);
+      EdgePairResult engine{};
+      ASSERT_EQ(LocateEdgePairs(0, 2, kLength - 1, 2, 50, 50, &engine), 0);
+      ASSERT_EQ(engine.count, 1);
+      PreciseEdgePair r = Locate(rounded, engine.riseX[0] / 16.0, engine.fallX[0] / 16.0);
+      EXPECT_NEAR(r.rise, engine.riseX[0] / 16.0, 1 / 16.0);
+      EXPECT_NEAR(r.fall, engine.fallX[0] / 16.0, 1 / 16.0);
+    }
+  }
+}
+
+}  // namespace
