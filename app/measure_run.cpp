@@ -72,7 +72,8 @@ void ReportPairs(AxisReport& axis, int r, const std::int32_t* rise, const std::i
 }
 
 // Starts the report of an axis: its window span and the profile as computed.
-void ReportProfile(AxisReport& axis, int wanted, int first, int last, const std::int32_t* profile) {
+void ReportProfile(AxisReport& axis, int wanted, int first, int last, const std::int32_t* profile,
+                   const std::int32_t* sums, int count) {
   const MeasureSettings& s = settings;
   axis = AxisReport{};
   axis.wanted = wanted;
@@ -83,6 +84,8 @@ void ReportProfile(AxisReport& axis, int wanted, int first, int last, const std:
   if (!wanted) return;
   axis.length = last - first + 1;
   for (int i = 0; i < axis.length; ++i) axis.profile[i] = profile[i];
+  for (int i = 0; i < axis.length; ++i) axis.sums[i] = sums[first + i];
+  axis.count = count;
 }
 
 void ReportRun(int status) {
@@ -221,8 +224,8 @@ void MeasureRun() {
     if (s.showWaveform == 1) DrawYWaveform(y0, y1);
   }
   if (s.showWaveform == 1) ConfirmWaveform();
-  ReportProfile(measureReport.x, s.direction != 2, x0, x1, xProfile);
-  ReportProfile(measureReport.y, s.direction != 1, y0, y1, yProfile);
+  ReportProfile(measureReport.x, s.direction != 2, x0, x1, xProfile, columnSums, h);
+  ReportProfile(measureReport.y, s.direction != 1, y0, y1, yProfile, rowSums, w);
   double cx = 0, cy = 0;
   int r = MeasureCentre(x0, y0, x1, y1, xProfile, yProfile, s.direction, &cx, &cy);
   ReportRun(r);

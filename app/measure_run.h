@@ -25,6 +25,8 @@ struct AxisReport {
   std::int32_t first, last;   // the window along the axis: columns (X) or rows (Y), inclusive
   std::int32_t length;        // profile entries, last - first + 1 (0 when not wanted)
   std::int32_t profile[512];  // mean grey of column (row) first + i, as the run computed it
+  std::int32_t sums[512];     // the projection behind it: profile[i] = sums[i] / count
+  std::int32_t count;         // pixels summed per entry (the window's other side)
   std::int32_t slopePercent;  // the thresholds the engine was given, in percent: the engine
   std::int32_t levelPercent;  // sets its grey levels per edge from these and keeps none
   std::int32_t pairs;         // edge pairs found on the profile line (0 when the engine failed)

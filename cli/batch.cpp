@@ -75,6 +75,25 @@ class BatchOperator : public sim::Operator {
     r.status = measureReport.status == 0 ? BatchStatus::Ok : BatchStatus::EdgeError;
     r.x = measureReport.x.centre;
     r.y = measureReport.y.centre;
+    r.axes[0] = Axis(measureReport.x);
+    r.axes[1] = Axis(measureReport.y);
+    const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
+    r.hasTruth = truth.known;
+    r.truthX = truth.x;
+    r.truthY = truth.y;
+  }
+
+  static AxisResult Axis(const AxisReport& a) {
+    AxisResult r;
+    r.measured = a.measured != 0;
+    r.pairs = a.pairs;
+    r.rise = a.rise / 16.0;
+    r.fall = a.fall / 16.0;
+    r.first = a.first;
+    r.profile.assign(a.profile, a.profile + a.length);
+    for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
+    r.levelPercent = a.levelPercent;
+    return r;
   }
 
   std::vector<std::string> sources_;

@@ -17,6 +17,7 @@ const char kUsage[] =
     "  run       run the application, operated by an operator script or a window\n"
     "  measure   measure the register-mark centre of image files\n"
     "  tools     try the pointer-driven figure tools on the simulated board\n"
+    "  selftest  measure synthetic marks with known centres: how exactly the settings work\n"
     "\n"
     "'zarnekto COMMAND --help' describes each command.\n";
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
   if (command == "demo") return DemoCommand(args);
   if (command == "measure") return MeasureCommand(args);
   if (command == "tools") return ToolsCommand(args);
+  if (command == "selftest") return SelftestCommand(args);
   std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr double kBlurFraction = 0.05;  // slope, relative to the edge's peak, still in its blur
 constexpr int kPeakReach = 2;           // samples from the rough edge searched for the peak
 constexpr int kGap = 2;                 // from the last sample of the blur to the first reference
-constexpr int kReferences = 3;          // samples averaged on each side of an edge
+constexpr int kReferences = 6;          // samples averaged on each side of an edge
 
 struct Profile {
   const double* v;
