@@ -57,6 +57,7 @@ void Replace(Camera&& source) {
   b.camera.images = std::move(source.images);
   b.camera.video = std::move(source.video);
   b.camera.videoFrame = std::move(source.videoFrame);
+  b.camera.source = std::move(source.source);
   b.camera.snaps = 0;
   if (b.camera.live) Deliver(b);
 }
@@ -133,6 +134,7 @@ bool SetCameraSource(const std::string& source, std::string& error) {
                            "' (an image file, a folder, a video, a camera device, or "
                            "mark:CX,CY[,KEY=VALUE...])");
   }
+  next.source = source;
   Replace(std::move(next));
   return true;
 }

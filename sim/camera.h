@@ -36,6 +36,7 @@ struct Camera {
   std::vector<std::vector<std::uint8_t>> images;  // empty: the mark (or the video)
   std::shared_ptr<media::VideoReader> video;      // null: no video
   std::vector<std::uint8_t> videoFrame;           // the video frame the next snap takes
+  std::string source = "mark";                    // the source as the operator named it
   std::uint64_t snaps = 0;                        // images taken so far
   MarkTruth truth;                                // of the image frame memory 0 received last
 
