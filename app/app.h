@@ -15,7 +15,8 @@
 //                         the run has measured, before it waits for the result's confirmation:
 //                         runs, status (0 or -1), direction, window, the line shown, and per axis
 //                         (x, y): wanted, measured, status, the window span first..last, the
-//                         profile (length entries of mean grey, as the run computed them), the
+//                         profile (length entries of mean grey, as the run computed them) with
+//                         the projection sums behind it and their pixel count, the
 //                         thresholds in percent, the number of edge pairs, pair 0's rise and fall
 //                         in 1/16 pixel and the centre in pixels
 // A front end reads nothing else of the application's state and writes none of it.

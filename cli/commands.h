@@ -8,3 +8,4 @@ int RunCommand(const std::vector<std::string>& args);
 int DemoCommand(const std::vector<std::string>& args);
 int MeasureCommand(const std::vector<std::string>& args);
 int ToolsCommand(const std::vector<std::string>& args);
+int SelftestCommand(const std::vector<std::string>& args);

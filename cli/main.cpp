@@ -17,8 +17,9 @@ const char kUsage[] =
     "  run       run the application, operated by an operator script or a window\n"
     "  measure   measure the register-mark centre of image files\n"
     "  tools     try the pointer-driven figure tools on the simulated board\n"
+    "  selftest  measure synthetic marks with known centres: how exactly the settings work\n"
     "\n"
-    "'zarnekto COMMAND --help' describes each command.\n";
+    "'zarnekto COMMAND --help' describes each command; 'zarnekto --version' gives the versions.\n";
 
 }  // namespace
 
@@ -34,10 +35,15 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  if (command == "--version") {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
   if (command == "run") return RunCommand(args);
   if (command == "demo") return DemoCommand(args);
   if (command == "measure") return MeasureCommand(args);
   if (command == "tools") return ToolsCommand(args);
+  if (command == "selftest") return SelftestCommand(args);
   std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
   return 2;
 }

@@ -119,6 +119,9 @@ void CopyEdgePairs(EdgePairResult* result) {
 
 int LocateEdgePairs(int x0, int y0, int x1, int y1, int slopePercent, int levelPercent,
                     EdgePairResult* result) {
+  // The line may reach outside the frame (only the pixels inside are sampled); the thresholds
+  // must be percentages.
+  if (slopePercent < 0 || slopePercent > 100 || levelPercent < 0 || levelPercent > 100) return -4;
   int r = ScanEdgePairs(x0, y0, x1, y1, slopePercent, levelPercent);
   CopyEdgePairs(result);
   return r;

@@ -8,7 +8,8 @@
 //   DrawEdgePairMarks     a cross on both edges of every pair of the last scan
 //
 // Codes: 0 success (also without pairs), -1 a buffer refused, -2 a line end outside the frame or
-// start equal to end, -3 engine not open, -4 a threshold, line count or pixel width out of range,
+// start equal to end, -3 engine not open, -4 a threshold, line count or pixel width out of range
+// (LocateEdgePairs checks only its thresholds, and leaves the result untouched when it refuses),
 // -5 more than 512 pairs, -999 no frame address. Positions are in 1/16 pixel. The engine keeps
 // its state in one global record and is not re-entrant.
 #pragma once
@@ -61,9 +62,6 @@ inline constexpr std::uint32_t kEdgePairOpen = 0x4F504F4B;    // "OPOK"
 inline constexpr std::uint32_t kEdgePairClosed = 0x434C4F4B;  // "CLOK"
 inline constexpr int kEdgePairBuffers = 8;
 
-// Stores one visited pixel of a scan line into the profile.
-using SampleStore = void (*)(int x, int y);
-
 // The engine's state. Every buffer holds `capacity` entries: max(frameWidth, frameHeight), so that
 // a line of the larger side fits even in a frame taller than wide.
 struct EdgePairWorkArea {
@@ -86,7 +84,6 @@ struct EdgePairWorkArea {
   int cosine = 0;       // of the direction, 32768 for 1
   int sine = 0;
   const std::uint8_t* pixels = nullptr;  // first pixel of the frame memory scanned
-  SampleStore store = nullptr;           // plain or checked store of the current line
 
   int pairCount = 0;  // complete pairs of the last scan, 0 to 512
   std::int32_t riseX[kMaxEdgePairs] = {};

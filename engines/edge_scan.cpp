@@ -22,18 +22,6 @@ void StorePixel(int x, int y) {
   area.sampleCount = n + 1;
 }
 
-bool Inside(int x, int y) {
-  return x >= 0 && x < area.frameWidth && y >= 0 && y < area.frameHeight;
-}
-
-// Lines wholly inside the frame pay no bounds test per pixel.
-void StorePlain(int x, int y) {
-  StorePixel(x, y);
-}
-
-void StoreChecked(int x, int y) {
-  if (Inside(x, y)) StorePixel(x, y);
-}
 
 // An edge of pair i that either opens the pair (step 0) or completes it (step 1). Beyond the
 // 512 stored pairs an opening edge is dropped and a completing one fails the scan.
@@ -66,6 +54,11 @@ void PlaceAtCrossing(std::int32_t* xs, std::int32_t* ys, int a, int b, int i, in
       return;
     }
   }
+}
+
+// The dark level plus q percent of the amplitude to the bright one.
+int LevelBetween(int dark, int bright, int q) {
+  return static_cast<int>(dark + std::int64_t{q} * (bright - dark) / 100);
 }
 
 std::int32_t ClampToInt32(std::int64_t v) {
@@ -118,8 +111,8 @@ int ScanEdgePairs(int x0, int y0, int x1, int y1, int slopePercent, int levelPer
 int SampleLine(int x0, int y0, int x1, int y1) {
   area.pixels = FramePixels(-1);
   if (!area.pixels) return -999;
-  area.store = Inside(x0, y0) && Inside(x1, y1) ? StorePlain : StoreChecked;
-  WalkLine(x0, y0, x1, y1, area.store);
+  // Only the pixels inside the frame are sampled, so the walk is clipped to it.
+  WalkLineInside(x0, y0, x1, y1, {0, 0, area.frameWidth - 1, area.frameHeight - 1}, StorePixel);
   return 0;
 }
 
@@ -153,8 +146,8 @@ void MarkSlopePeaks(int p) {
       }
     }
   }
-  const int riseLimit = p * maxRise / 100;
-  const int fallLimit = p * minFall / 100;
+  const int riseLimit = static_cast<int>(std::int64_t{p} * maxRise / 100);
+  const int fallLimit = static_cast<int>(std::int64_t{p} * minFall / 100);
   for (int i = 2; i < n - 2; ++i) {
     if (area.risePeak[i] == 255 && d[i] < riseLimit) area.risePeak[i] = 0;
     if (area.fallPeak[i] == 255 && d[i] > fallLimit) area.fallPeak[i] = 0;
@@ -236,13 +229,13 @@ int PairEdgesByPolarity(int q, int polarity) {
 
 void LocateRisingEdge(int a, int b, int i, int q) {
   const std::int32_t* s = area.samples;
-  PlaceAtCrossing(area.riseX, area.riseY, a, b, i, s[a] + q * (s[b] - s[a]) / 100, 1);
+  PlaceAtCrossing(area.riseX, area.riseY, a, b, i, LevelBetween(s[a], s[b], q), 1);
 }
 
 // The level is again the dark level plus q percent of the amplitude.
 void LocateFallingEdge(int a, int b, int i, int q) {
   const std::int32_t* s = area.samples;
-  PlaceAtCrossing(area.fallX, area.fallY, a, b, i, s[b] + q * (s[a] - s[b]) / 100, -1);
+  PlaceAtCrossing(area.fallX, area.fallY, a, b, i, LevelBetween(s[b], s[a], q), -1);
 }
 
 std::int32_t AspectLength(std::int64_t dx, std::int64_t dy, int pixelWidth, int pixelHeight) {

@@ -1,0 +1,39 @@
+// Centres in either precision from the axes of a run.
+#include "precision.h"
+
+#include "engines.h"
+
+namespace {
+
+const char* PairFault(const AxisResult& a) {
+  if (!a.measured) return "not measured";
+  return a.pairs == 0 ? "no pair" : "a second pair";
+}
+
+const char* LocatorFault(int code) {
+  if (code == kPreciseNoSlope) return "no slope at an edge";
+  if (code == kPreciseNoCrossing) return "no crossing of an edge's level";
+  return "an edge outside the profile";
+}
+
+}  // namespace
+
+bool AxisCentre(const AxisResult& a, Precision precision, double& centre, std::string& why) {
+  if (!a.measured || a.pairs != 1) {
+    why = PairFault(a);
+    return false;
+  }
+  if (precision == Precision::Grid) {
+    centre = (a.rise + a.fall) / 2;
+    return true;
+  }
+  PreciseEdgePair pair;
+  int code = LocatePreciseEdges(a.means.data(), static_cast<int>(a.means.size()), a.rise - a.first,
+                                a.fall - a.first, a.levelPercent, &pair);
+  if (code != kPreciseOk) {
+    why = LocatorFault(code);
+    return false;
+  }
+  centre = a.first + pair.centre;
+  return true;
+}

@@ -1,0 +1,134 @@
+// The sweep of zarnekto selftest: synthetic register marks with known centres over sub-pixel
+// phases and conditions, measured through the batch measurement, and the figures of each.
+#include "selftest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "precision.h"
+
+namespace {
+
+constexpr int kSeeds = 4;  // noise seeds per phase for the repeatability
+// The centre of phase (0, 0); phase i adds i / phases pixel.
+constexpr double kBaseX = 250, kBaseY = 234;
+
+// The conditions: one mark each, the sweep moves its centre.
+const SelftestCondition kConditions[] = {
+    {"sharp, clean", 24, 40, 200, 0, 0, 0},
+    {"blur 1, clean", 24, 40, 200, 1, 0, 0},
+    {"blur 1, noise 2", 24, 40, 200, 1, 2, 0},
+    {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0},
+    {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0},
+    {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0},
+    {"contrast 40, blur 2, noise 8", 24, 90, 130, 2, 8, 0},
+    {"slope 40, contrast 160", 24, 40, 200, 1, 0, 40},
+    {"slope 40, contrast 60", 24, 70, 130, 1, 0, 40},
+    {"slope 40, contrast 20", 24, 80, 100, 1, 0, 40},
+};
+
+std::string Source(const SelftestCondition& c, double x, double y, unsigned seed) {
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "mark:%.6f,%.6f,bar=%g,background=%d,foreground=%d,blur=%g,noise=%g,seed=%u", x, y,
+                c.bar, c.background, c.foreground, c.blur, c.noise, seed);
+  std::string s = text;
+  if (c.slope != 0) {
+    std::snprintf(text, sizeof text, ",gradient-x=%g,gradient-y=%g", c.slope, c.slope);
+    s += text;
+  }
+  return s;
+}
+
+// The marks of a condition: the phases x phases centres (seed 1 + phase number), then, with
+// noise, the diagonal phases (i, i) again with further seeds.
+struct Mark {
+  std::string source;
+  int phaseX, phaseY;
+  int seedIndex;  // 0 for the grid, 1 to kSeeds - 1 for the repeats
+};
+
+std::vector<Mark> Marks(const SelftestCondition& c, int phases) {
+  std::vector<Mark> marks;
+  auto add = [&](int i, int j, int k) {
+    unsigned seed = 1 + unsigned(i * phases + j) + unsigned(k) * phases * phases;
+    marks.push_back(
+        {Source(c, kBaseX + i / double(phases), kBaseY + j / double(phases), seed), i, j, k});
+  };
+  for (int i = 0; i < phases; ++i)
+    for (int j = 0; j < phases; ++j) add(i, j, 0);
+  if (c.noise > 0)
+    for (int k = 1; k < kSeeds; ++k)
+      for (int i = 0; i < phases; ++i) add(i, i, k);
+  return marks;
+}
+
+// The figures of one axis in one precision over the marks of a condition.
+SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchResult>& results,
+                        int axis, Precision precision) {
+  SelftestFigures f;
+  f.total = static_cast<int>(marks.size());
+  std::map<int, std::vector<double>> repeats;  // diagonal phase -> errors over the seeds
+  double sum = 0;
+  for (size_t k = 0; k < marks.size(); ++k) {
+    const BatchResult& r = results[k];
+    double centre = 0;
+    std::string why;
+    if (r.status == BatchStatus::LoadError || !r.hasTruth) {
+      ++f.failures["not loaded"];
+      continue;
+    }
+    if (!AxisCentre(r.axes[axis], precision, centre, why)) {
+      ++f.failures[why];
+      continue;
+    }
+    const double error = centre - (axis == 0 ? r.truthX : r.truthY);
+    const Mark& m = marks[k];
+    f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
+    ++f.measured;
+    sum += error;
+    f.largest = std::max(f.largest, std::fabs(error));
+    if (m.phaseX == m.phaseY) repeats[m.phaseX].push_back(error);
+  }
+  if (f.measured > 0) f.bias = sum / f.measured;
+  // The standard deviation over the seeds of each diagonal phase, as a root mean square.
+  double variance = 0;
+  int groups = 0;
+  for (const auto& [phase, errors] : repeats) {
+    if (errors.size() < 2) continue;
+    double mean = 0, squares = 0;
+    for (double e : errors) mean += e / errors.size();
+    for (double e : errors) squares += (e - mean) * (e - mean);
+    variance += squares / (errors.size() - 1);
+    ++groups;
+  }
+  f.repeatability = groups > 0 ? std::sqrt(variance / groups) : -1;
+  return f;
+}
+
+}  // namespace
+
+std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
+                                     const std::vector<Precision>& precisions, int phases,
+                                     int& status) {
+  std::vector<SelftestRow> rows;
+  for (const SelftestCondition& c : kConditions) {
+    std::vector<Mark> marks = Marks(c, phases);
+    std::vector<std::string> sources;
+    for (const Mark& m : marks) sources.push_back(m.source);
+    std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
+    if (status != 0) return rows;
+    for (Precision p : precisions)
+      for (int axis = 0; axis < 2; ++axis) {
+        if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
+          continue;
+        rows.push_back({c, p, axis, Figures(marks, results, axis, p)});
+      }
+  }
+  return rows;
+}

@@ -1,0 +1,45 @@
+// zarnekto selftest: synthetic register marks with known centres, swept over 16 x 16 sub-pixel
+// phases and a list of conditions (bar width, contrast, blur, noise with several seeds,
+// background slope), measured with the user's settings through the batch measurement, in
+// either precision. Per condition, precision and axis: the bias (mean signed error), the
+// repeatability (standard deviation over noise seeds at the same phase), the largest error, the
+// share measured, and why the others were not.
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "batch.h"
+#include "precision.h"
+
+// One kind of mark; its centre is swept.
+struct SelftestCondition {
+  const char* name;
+  double bar;
+  int background, foreground;
+  double blur, noise;
+  double slope;  // grey levels added across the image, along each axis
+};
+
+struct SelftestFigures {
+  int total = 0, measured = 0;
+  double bias = 0, largest = 0;
+  double repeatability = -1;                   // -1 without noise
+  std::map<std::string, int> failures;         // why a mark gave no centre -> how many
+  std::vector<std::pair<int, double>> errors;  // (phase along the axis, error) of each centre
+};
+
+struct SelftestRow {
+  SelftestCondition condition;
+  Precision precision;
+  int axis;  // 0 X, 1 Y
+  SelftestFigures figures;
+};
+
+// The whole sweep over phases x phases centres per condition; `status` receives the application's
+// exit status (0 when every run ended).
+std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
+                                     const std::vector<Precision>& precisions, int phases,
+                                     int& status);

@@ -1,0 +1,70 @@
+// Both precisions of a centre through the batch measurement, with the truth of the mark, and
+// zarnekto selftest end to end on a small sweep.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "precision.h"
+#include "process.h"
+
+namespace {
+
+TEST(Precision, FineCentresMeetTheTruthWhereTheGridIsASixteenthOff) {
+  const std::vector<std::string> marks = {"mark:250.3,234.7,noise=0", "mark:250.0,234.96875",
+                                          "mark:261.77,228.19,blur=0,noise=0"};
+  int status = 0;
+  std::vector<BatchResult> results = MeasureBatch(BatchSettings{}, marks, RunOptions{}, status);
+  ASSERT_EQ(status, 0);
+  ASSERT_EQ(results.size(), marks.size());
+  for (const BatchResult& r : results) {
+    SCOPED_TRACE(r.file);
+    ASSERT_EQ(r.status, BatchStatus::Ok);
+    ASSERT_TRUE(r.hasTruth);
+    const double truth[2] = {r.truthX, r.truthY};
+    for (int axis = 0; axis < 2; ++axis) {
+      double grid = 0, fine = 0;
+      std::string why;
+      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Grid, grid, why)) << why;
+      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Fine, fine, why)) << why;
+      EXPECT_EQ(grid, axis == 0 ? r.x : r.y);  // the application's own centre
+      EXPECT_NEAR(grid, truth[axis], 0.07);
+      EXPECT_NEAR(fine, truth[axis], 0.02);
+      EXPECT_DOUBLE_EQ(fine * 1000, std::round(fine * 1000));
+    }
+  }
+}
+
+TEST(Precision, AnAxisWithoutOnePairHasNoCentreInEitherPrecision) {
+  AxisResult none, two;
+  none.measured = two.measured = true;
+  two.pairs = 2;
+  double centre = 0;
+  std::string why;
+  for (Precision p : {Precision::Grid, Precision::Fine}) {
+    EXPECT_FALSE(AxisCentre(none, p, centre, why));
+    EXPECT_EQ(why, "no pair");
+    EXPECT_FALSE(AxisCentre(two, p, centre, why));
+    EXPECT_EQ(why, "a second pair");
+  }
+}
+
+TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
+  ProcessResult r = RunZarnekto("selftest --phases 2 --direction x --format json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("{\"phases\": [2, 2], \"rows\": ["), std::string::npos) << r.output;
+  for (const char* row :
+       {"{\"condition\": \"blur 1, clean\", \"precision\": \"grid\", \"axis\": \"X\", ",
+        "{\"condition\": \"blur 1, clean\", \"precision\": \"fine\", \"axis\": \"X\", ",
+        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}}"})
+    EXPECT_NE(r.output.find(row), std::string::npos) << row;
+  EXPECT_EQ(r.output.find("\"axis\": \"Y\""), std::string::npos);
+  ProcessResult text = RunZarnekto("selftest --phases 2 --precision fine --direction y");
+  ASSERT_EQ(text.status, 0) << text.output;
+  EXPECT_NE(text.output.find("| blur 1, clean | fine | Y | "), std::string::npos) << text.output;
+  EXPECT_EQ(text.output.find("| grid |"), std::string::npos);
+  EXPECT_EQ(RunZarnekto("selftest --precision coarse").status, 2);
+}
+
+}  // namespace
