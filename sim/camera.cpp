@@ -195,10 +195,19 @@ bool ReadFolder(const std::string& path, std::vector<std::vector<std::uint8_t>>&
   return true;
 }
 
+// The largest magnitude of a mark's centre, sizes, blur and noise: far beyond the frame, and
+// small enough that the mark's arithmetic stays finite.
+constexpr double kMarkLimit = 1e6;
+
 bool ToNumber(const std::string& text, double& value) {
   char* end = nullptr;
   value = std::strtod(text.c_str(), &end);
   return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// A centre, size, blur or noise within the mark's limit.
+bool ToMarkNumber(const std::string& text, double& value) {
+  return ToNumber(text, value) && std::fabs(value) <= kMarkLimit;
 }
 
 // One KEY=VALUE of a mark source.
@@ -208,6 +217,8 @@ bool ApplyMarkKey(MarkParams& m, const std::string& item, std::string& error) {
   double v = 0;
   if (eq == std::string::npos || !ToNumber(item.substr(eq + 1), v))
     return Fail(error, "mark: '" + item + "' is not KEY=NUMBER");
+  if (key != "seed" && std::fabs(v) > kMarkLimit)
+    return Fail(error, "mark: " + key + " is at most 1e6 in magnitude");
   auto level = [&](int& into) {
     if (v < 0 || v > 255 || v != std::floor(v)) return Fail(error, "mark: " + key + " is 0 to 255");
     into = static_cast<int>(v);
@@ -238,8 +249,11 @@ bool ParseMark(const std::string& source, MarkParams& m, std::string& error) {
   std::vector<std::string> items;
   std::stringstream ss(source.substr(5));
   for (std::string item; std::getline(ss, item, ',');) items.push_back(item);
-  if (items.size() < 2 || !ToNumber(items[0], m.cx) || !ToNumber(items[1], m.cy))
-    return Fail(error, "mark: expected mark:CX,CY[,KEY=VALUE...], not '" + source + "'");
+  if (items.size() < 2 || !ToMarkNumber(items[0], m.cx) || !ToMarkNumber(items[1], m.cy))
+    return Fail(error,
+                "mark: expected mark:CX,CY[,KEY=VALUE...] (numbers at most 1e6 in "
+                "magnitude), not '" +
+                    source + "'");
   for (size_t k = 2; k < items.size(); ++k)
     if (!ApplyMarkKey(m, items[k], error)) return false;
   return true;
