@@ -7,20 +7,26 @@
 #include "board.h"
 #include "engines.h"
 #include "format.h"
+#include "screen_texts.h"
 
 namespace {
 
-// The pointer position that a tool has handled last; a poll that reports another one has moved.
+// One phase of a tool: the pointer position it has handled last, and its own wait, so that the
+// click that ended the previous phase does not end this one as well.
 struct Tracker {
   int x, y;  // what ReadPointer wrote
   int lastX, lastY;
   int button = 0;
+  PointerWait wait;
 
-  Tracker(int startX, int startY) : x(startX), y(startY), lastX(startX), lastY(startY) {}
+  // dragEnds: the phase also ends where a press held over from the previous phase is released
+  // after a drag.
+  Tracker(int startX, int startY, bool dragEnds = false)
+      : x(startX), y(startY), lastX(startX), lastY(startY), wait(dragEnds) {}
   // One poll; true when the pointer has moved. A pointer that cannot be read ends every phase
   // at once, as a click where the pointer last was; the tools' menu then ends the application.
   bool Poll() {
-    button = ReadPointer(&x, &y);
+    button = wait.Poll(&x, &y);
     if (!IsPointerState(button)) {
       button = 1;
       x = lastX;
@@ -32,30 +38,56 @@ struct Tracker {
     lastX = x;
     lastY = y;
   }
+  // The operator leaves the tool: Escape, or the second button where it has no other meaning.
+  bool Leaves(bool secondButtonLeaves = true) const {
+    return button == kPointerEscape || (secondButtonLeaves && button == 2);
+  }
 };
+
+// Row 30: the prompt of the phase, after the coordinates when they are shown.
+constexpr int kPromptRow = 30;
+constexpr int kCoordinateColumn = 1;
+constexpr int kPromptAfterCoordinates = 12;
+static_assert(sizeof kStartPointPrompt == sizeof kEraseCoordinates &&
+                  sizeof kEndPointPrompt == sizeof kEraseCoordinates &&
+                  sizeof kCentrePrompt == sizeof kEraseCoordinates &&
+                  sizeof kRadiusPrompt == sizeof kEraseCoordinates,
+              "a prompt is erased with the ten spaces of the coordinates");
+
+int PromptColumn(int show) {
+  return show == 1 ? kPromptAfterCoordinates : kCoordinateColumn;
+}
+
+void Prompt(int show, const char* prompt) {
+  ShowText(PromptColumn(show), kPromptRow, prompt);
+}
 
 void ShowPosition(int show, int x, int y) {
   if (show != 1) return;
   char text[20];
   FormatString(text, kPositionFormat, x, y);
-  PutText(1, 30, text);
+  ShowText(kCoordinateColumn, kPromptRow, text);
 }
 
 void ShowRadius(int show, int r) {
   if (show != 1) return;
   char text[20];
   FormatString(text, kRadiusFormat, r);
-  PutText(1, 30, text);
+  ShowText(kCoordinateColumn, kPromptRow, text);
 }
 
-void EraseCoordinates(int show) {
-  if (show == 1) PutText(1, 30, kEraseCoordinates);
+// The end of a tool: row 30 is erased (coordinates and prompt).
+void EraseRow30(int show) {
+  if (show == 1) ShowText(kCoordinateColumn, kPromptRow, kEraseCoordinates);
+  ShowText(PromptColumn(show), kPromptRow, kEraseCoordinates);
 }
 
 // The radius phase of the circle tools: the pointer moves along the horizontal through the
-// centre. Answers the final button state; lastX carries the pointer's x across phases.
+// centre; a drag from the centre ends it where it is released. Answers the final button state
+// (1 or, with the cross, 2 to switch back) or kPointerEscape; lastX carries the pointer's x.
 int RadiusPhase(int cx, int cy, int& lastX, int show, bool withCross) {
-  Tracker t(lastX, cy);
+  Tracker t(lastX, cy, true);
+  Prompt(show, kRadiusPrompt);
   for (;;) {
     t.Poll();
     t.y = cy;
@@ -68,7 +100,27 @@ int RadiusPhase(int cx, int cy, int& lastX, int show, bool withCross) {
       lastX = t.x;
       ShowRadius(show, AbsInt(t.x - cx));
     }
-    if (t.button == 1 || (withCross && t.button == 2)) return t.button;
+    if (t.wait.EndedDrag()) return 1;
+    if (t.button == 1 || t.button == kPointerEscape) return t.button;
+    if (t.button == 2) {
+      if (withCross) return 2;
+      return kPointerEscape;  // without a meaning of its own, the second button leaves
+    }
+  }
+}
+
+// The start phase of the line tools: the pointer moves the cursor until the first button picks
+// the point. False when the operator leaves instead.
+bool PickStart(Tracker& t, int show) {
+  for (;;) {
+    bool moved = t.Poll();
+    if (t.button == 1) return true;
+    if (t.Leaves()) return false;
+    if (moved) {
+      t.Remember();
+      ShowPosition(show, t.x, t.y);
+      MoveCursor(t.x, t.y);
+    }
   }
 }
 
@@ -89,103 +141,128 @@ int ClassifySector(int sx, int sy, int px, int py) {
   return dy < 0 ? 1 : 3;
 }
 
-void PickAxisLine(int* sx, int* sy, int* ex, int* ey) {
+int PickAxisLine(int* sx, int* sy, int* ex, int* ey) {
   *sx = *sy = *ex = *ey = 0;
   Tracker t(255, 240);
   ShowCursor(255, 240);
-  PutText(1, 30, kStartPointPrompt);
-  for (;;) {
-    bool moved = t.Poll();
-    if (t.button == 1) break;
-    if (moved) {
-      MoveCursor(t.x, t.y);
-      t.Remember();
-    }
+  Prompt(0, kStartPointPrompt);
+  if (!PickStart(t, 0)) {
+    EraseRow30(0);
+    return -1;
   }
   *sx = *ex = t.x;
   *sy = *ey = t.y;
   ShowCursor(*sx, *sy);
-  PutText(1, 30, kEndPointPrompt);
-  t.Remember();
+  Prompt(0, kEndPointPrompt);
+  Tracker e(t.x, t.y, true);
+  bool drawn = false;
   do {
-    if (!t.Poll()) continue;
-    int sector = ClassifySector(*sx, *sy, t.x, t.y);
+    if (e.Leaves()) {
+      if (drawn) EraseLine(*sx, *sy, *ex, *ey);
+      *sx = *sy = *ex = *ey = 0;
+      EraseRow30(0);
+      return -1;
+    }
+    if (!e.Poll()) continue;
+    int sector = ClassifySector(*sx, *sy, e.x, e.y);
     if (sector == 0) continue;
     bool horizontal = sector == 2 || sector == 4;
-    int x = horizontal ? t.x : *sx, y = horizontal ? *sy : t.y;
+    int x = horizontal ? e.x : *sx, y = horizontal ? *sy : e.y;
     EraseLine(*sx, *sy, *ex, *ey);
     DrawLine(*sx, *sy, x, y);
+    drawn = true;
     MoveCursor(x, y);
     *ex = x;
     *ey = y;
-    t.Remember();
-  } while (t.button != 1);
-  PutText(1, 30, kEraseCoordinates);
+    e.Remember();
+  } while (e.button != 1);
+  EraseRow30(0);
+  return 0;
 }
 
-void PickLine(int* sx, int* sy, int* ex, int* ey, int show) {
+int PickLine(int* sx, int* sy, int* ex, int* ey, int show) {
   *sx = *sy = *ex = *ey = 0;
   Tracker t(255, 240);
   ShowCursor(255, 240);
-  for (;;) {
-    bool moved = t.Poll();
-    if (t.button == 1) break;
-    if (moved) {
-      t.Remember();
-      ShowPosition(show, t.x, t.y);
-      MoveCursor(t.x, t.y);
-    }
+  Prompt(show, kStartPointPrompt);
+  if (!PickStart(t, show)) {
+    EraseRow30(show);
+    return -1;
   }
   *sx = t.x;
   *sy = t.y;
   ShowCursor(*sx, *sy);
-  t.Remember();
+  Prompt(show, kEndPointPrompt);
+  Tracker e(t.x, t.y, true);
   do {
-    if (t.Poll()) {
-      MoveCursor(t.x, t.y);
-      EraseLine(*sx, *sy, t.lastX, t.lastY);
-      DrawLine(*sx, *sy, t.x, t.y);
-      t.Remember();
-      ShowPosition(show, t.x, t.y);
+    if (e.Poll()) {
+      MoveCursor(e.x, e.y);
+      EraseLine(*sx, *sy, e.lastX, e.lastY);
+      DrawLine(*sx, *sy, e.x, e.y);
+      e.Remember();
+      ShowPosition(show, e.x, e.y);
     }
-  } while (t.button != 1);
-  *ex = t.x;
-  *ey = t.y;
-  EraseCoordinates(show);
+    if (e.Leaves()) {
+      EraseLine(*sx, *sy, e.lastX, e.lastY);
+      *sx = *sy = 0;
+      EraseRow30(show);
+      return -1;
+    }
+  } while (e.button != 1);
+  *ex = e.x;
+  *ey = e.y;
+  EraseRow30(show);
+  return 0;
 }
 
-void PickRectangle(int* x0, int* y0, int* x1, int* y1, int show) {
+int PickRectangle(int* x0, int* y0, int* x1, int* y1, int show) {
   Tracker t(255, 240);
   MoveCursor(255, 240);
+  Prompt(show, kStartPointPrompt);
   do {
     if (t.Poll()) {
       MoveCursor(t.x, t.y);
       t.Remember();
       ShowPosition(show, t.x, t.y);
     }
-  } while (t.button != 1);
-  *x0 = t.x;
-  *y0 = t.y;
-  MoveCursor(*x0, *y0);
-  t.Remember();
-  do {
-    if (t.Poll()) {
-      MoveCursor(t.x, t.y);
-      DrawRect(*x0, *y0, t.lastX, t.lastY, 0);
-      DrawRect(*x0, *y0, t.x, t.y, -1);
-      t.Remember();
-      ShowPosition(show, t.x, t.y);
+    if (t.Leaves()) {
+      EraseRow30(show);
+      return -1;
     }
   } while (t.button != 1);
-  *x1 = t.x;
-  *y1 = t.y;
-  EraseCoordinates(show);
+  int startX = t.x, startY = t.y;
+  MoveCursor(startX, startY);
+  Prompt(show, kEndPointPrompt);
+  Tracker e(startX, startY, true);
+  bool drawn = false;
+  do {
+    if (e.Poll()) {
+      MoveCursor(e.x, e.y);
+      DrawRect(startX, startY, e.lastX, e.lastY, 0);
+      DrawRect(startX, startY, e.x, e.y, -1);
+      drawn = true;
+      e.Remember();
+      ShowPosition(show, e.x, e.y);
+    }
+    if (e.Leaves()) {
+      if (drawn) DrawRect(startX, startY, e.lastX, e.lastY, 0);
+      EraseRow30(show);
+      return -1;
+    }
+  } while (e.button != 1);
+  *x0 = startX;
+  *y0 = startY;
+  *x1 = e.x;
+  *y1 = e.y;
+  EraseRow30(show);
+  return 0;
 }
 
-void PickCircle(int* cx, int* cy, int* r, int show) {
+int PickCircle(int* cx, int* cy, int* r, int show) {
   Tracker t(*cx, *cy);
   MoveCursor(*cx, *cy);
   DrawCircle(*cx, *cy, *r);
+  Prompt(show, kCentrePrompt);
   do {
     if (t.Poll()) {
       MoveCursor(t.x, t.y);
@@ -194,49 +271,70 @@ void PickCircle(int* cx, int* cy, int* r, int show) {
       t.Remember();
       ShowPosition(show, t.x, t.y);
     }
+    if (t.Leaves()) {
+      EraseCircle(t.lastX, t.lastY, *r);
+      EraseRow30(show);
+      return -1;
+    }
   } while (t.button != 1);
-  *cx = t.x;
-  *cy = t.y;
-  int lastX = *cx + *r;
-  MoveCursor(lastX, *cy);
-  DrawCircle(*cx, *cy, *r);
-  RadiusPhase(*cx, *cy, lastX, show, false);
-  *r = AbsInt(lastX - *cx);
-  EraseCoordinates(show);
+  int x = t.x, y = t.y;
+  int lastX = x + *r;
+  MoveCursor(lastX, y);
+  DrawCircle(x, y, *r);
+  if (RadiusPhase(x, y, lastX, show, false) != 1) {
+    EraseCircle(x, y, AbsInt(lastX - x));
+    EraseRow30(show);
+    return -1;
+  }
+  *cx = x;
+  *cy = y;
+  *r = AbsInt(lastX - x);
+  EraseRow30(show);
+  return 0;
 }
 
-void AdjustCircle(int* cx, int* cy, int* r, int show) {
-  MoveCursor(*cx, *cy);
-  CrossMark(*cx, *cy, 5, 1);
-  DrawCircle(*cx, *cy, *r);
+int AdjustCircle(int* cx, int* cy, int* r, int show) {
+  int x = *cx, y = *cy, radius = *r;
+  MoveCursor(x, y);
+  CrossMark(x, y, 5, 1);
+  DrawCircle(x, y, radius);
   for (;;) {
-    Tracker t(*cx, *cy);
+    Tracker t(x, y);
+    Prompt(show, kCentrePrompt);
     for (;;) {
       if (t.Poll()) {
         MoveCursor(t.x, t.y);
-        EraseCircle(t.lastX, t.lastY, *r);
+        EraseCircle(t.lastX, t.lastY, radius);
         CrossMark(t.lastX, t.lastY, 5, 0);
-        DrawCircle(t.x, t.y, *r);
+        DrawCircle(t.x, t.y, radius);
         CrossMark(t.x, t.y, 5, 1);
         t.Remember();
         ShowPosition(show, t.x, t.y);
       }
-      if (t.button == 1 || t.button == 2) break;
+      if (t.button == 1 || t.button == 2 || t.button == kPointerEscape) break;
     }
-    *cx = t.x;
-    *cy = t.y;
-    if (t.button == 1) {
-      EraseCoordinates(show);
-      return;
+    x = t.x;
+    y = t.y;
+    int button = t.button;
+    if (button == 2) {
+      int lastX = x + radius;
+      MoveCursor(lastX, y);
+      DrawCircle(x, y, radius);
+      button = RadiusPhase(x, y, lastX, show, true);
+      radius = AbsInt(lastX - x);
     }
-    int lastX = *cx + *r;
-    MoveCursor(lastX, *cy);
-    DrawCircle(*cx, *cy, *r);
-    int button = RadiusPhase(*cx, *cy, lastX, show, true);
-    *r = AbsInt(lastX - *cx);
+    if (button == kPointerEscape) {  // the second button switches phases: only Escape leaves
+      EraseCircle(x, y, radius);
+      CrossMark(x, y, 5, 0);
+      EraseRow30(show);
+      return -1;
+    }
     if (button == 1) {
-      EraseCoordinates(show);
-      return;
+      *cx = x;
+      *cy = y;
+      *r = radius;
+      EraseRow30(show);
+      return 0;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "app_texts.h"
 #include "board.h"
 #include "format.h"
+#include "screen_texts.h"
 #include "settings.h"
 
 std::int32_t rowSums[480];
@@ -109,9 +110,9 @@ void StripSpaces(const char* source, char* destination) {
   } while (*source++ != 0);
 }
 
-void LoadFixedImage(int display) {
+int LoadFixedImage(int display) {
   FreezeVideo(0);
-  PutText(1, 30, kLoadingImage);
+  ShowText(1, 30, kLoadingImage);
   char name[16];
   StripSpaces(settings.imageFileName, name);
   char path[20];
@@ -119,20 +120,25 @@ void LoadFixedImage(int display) {
   // A board that answers no usable frame size or address gets no load: the file is not loaded.
   int size = static_cast<int>(FrameBytes());
   std::intptr_t address = GetFrameAddress(0);
-  if (size > 0 && IsUsableAddress(address) && LoadImageFile(path, address, size) != 0) {
-    PutText(1, 30, kLoadingErase);
-    if (display == 1) ShowFrame(0, 32);
-  } else {
-    PutText(1, 30, kLoadingErase);
+  // A board without file loading answers NotSupported: nothing was loaded then either.
+  int loaded = size > 0 && IsUsableAddress(address) ? LoadImageFile(path, address, size) : 0;
+  ShowText(1, 30, kLoadingErase);
+  if (loaded == 0 || loaded == NotSupported) {
     ShowMessage(70, 200, kLoadErrorTitle, path);
+    NotePointerReleased();
+    return -1;
   }
+  if (display == 1) ShowFrame(0, 32);
+  return 0;
 }
 
-void AverageImage(int count) {
+int AverageImage(int count) {
   for (int pass = 0; pass < count; ++pass) {
-    AverageFilter(0, workFrame);
+    // Without the board's averaging the work frame holds no pass: nothing is copied back.
+    if (AverageFilter(0, workFrame) == NotSupported) return -1;
     CopyFrameMasked(workFrame, 0, 255);
   }
+  return 0;
 }
 
 void ConfirmWaveform() {
@@ -181,18 +187,31 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
   return 0;
 }
 
-void MeasureRun() {
-  const MeasureSettings& s = settings;
-  int x0 = s.windowX0, y0 = s.windowY0, x1 = s.windowX1, y1 = s.windowY1;
-  MarkRunStart();
-  DrawRect(x0, y0, x1, y1, -1);
-  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+// The image of the run in frame memory 0, averaged; false (the run ends, its message shown) when
+// the fixed image did not load or the board cannot average.
+bool AcquireImage(const MeasureSettings& s) {
   if (s.fixedImage != 0) {
-    LoadFixedImage(1);
+    if (LoadFixedImage(1) != 0) return false;
   } else {
     FreezeVideo(1);
   }
-  AverageImage(s.averageCount);
+  if (AverageImage(s.averageCount) == 0) return true;
+  ShowErrorMessage(70, 200, kAverageError);
+  NotePointerReleased();
+  return false;
+}
+
+void MeasureRun() {
+  const MeasureSettings& s = settings;
+  int x0 = s.windowX0, y0 = s.windowY0, x1 = s.windowX1, y1 = s.windowY1;
+  EraseStatusRows();
+  MarkRunStart();
+  DrawRect(x0, y0, x1, y1, -1);
+  int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (!AcquireImage(s)) {
+    FillScreen(192, 0);
+    return;
+  }
   ShowFrame(0, 32);
   SetProcessWindow(x0, y0, x1, y1);
   Project(s.direction);
@@ -211,11 +230,11 @@ void MeasureRun() {
   int r = MeasureCentre(x0, y0, x1, y1, xProfile, yProfile, s.direction, &cx, &cy);
   ReportRun(r);
   if (r == -1) {
-    PutText(1, 30, kEdgeError);
+    ShowText(1, 30, kEdgeError);
     std::strcpy(measureReport.text, kEdgeError);
   } else {
     FormatResult(s.direction, cx, cy);
-    PutText(1, 26, resultText);
+    ShowText(1, 26, resultText);
     std::strcpy(measureReport.text, resultText);
     if (s.showWaveform == 0) ShowRunMark(0, 452);
   }

@@ -46,12 +46,16 @@ struct MeasureReport {
 };
 extern MeasureReport measureReport;
 
+// One measurement. A fixed image that does not load, or averaging the board cannot do, ends the
+// run after its message: nothing is measured and no result is shown.
 void MeasureRun();
 // Loads the file named by settings.imageFileName from the store FS0 into frame memory 0;
-// display 1 also shows frame memory 0 after a successful load.
-void LoadFixedImage(int display);
-// count averaging passes over frame memory 0, through the work frame memory.
-void AverageImage(int count);
+// display 1 also shows frame memory 0 after a successful load. Answers 0, or -1 when the file
+// did not load (its message box has been shown).
+int LoadFixedImage(int display);
+// count averaging passes over frame memory 0, through the work frame memory; -1 when the board
+// cannot average (frame memory 0 is left as it was).
+int AverageImage(int count);
 // Waits for the operator after the waveforms and draws the window outline again.
 void ConfirmWaveform();
 // Measures the wanted axes on the profiles; 0 when every wanted axis gave exactly one pair.

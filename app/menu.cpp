@@ -7,6 +7,7 @@
 #include "app_texts.h"
 #include "board.h"
 #include "measure_run.h"
+#include "screen_texts.h"
 #include "settings.h"
 #include "settings_dialog.h"
 
@@ -63,7 +64,7 @@ MenuChoice ChoiceAt(int x, int y) {
 }  // namespace
 
 int MenuPointer::Poll() {
-  int button = ReadPointer(&x, &y);
+  int button = wait.Poll(&x, &y);
   if (x != shownX || y != shownY) {
     MoveCursor(x, y);
     shownX = x;
@@ -136,17 +137,44 @@ int ReportLostPointer() {
 }
 
 void ShowHelp() {
-  PutText(10, 8, kHelpHeading);
-  PutText(11, 10, kHelpLine1);
-  PutText(11, 12, kHelpLine2);
-  PutText(11, 14, kHelpLine3);
+  ShowText(10, 8, kHelpHeading);
+  ShowText(11, 10, kHelpLine1);
+  ShowText(11, 12, kHelpLine2);
+  ShowText(11, 14, kHelpLine3);
 }
+
+namespace {
+
+// One menu action. Each starts from a clean text screen: Help erases the status rows and writes
+// its lines again, the others erase the help as well. Settings and Execute are waits of their
+// own; the menu's next wait does not take the press that ended them for a choice.
+void RunAction(MenuChoice choice, MenuPointer& pointer) {
+  ClearPlanes(192);
+  if (choice == MenuChoice::Help) {
+    EraseStatusRows();
+    ShowHelp();
+    return;
+  }
+  EraseShownTexts();
+  if (choice == MenuChoice::Settings) {
+    SettingsDialog();
+    NotePointerReleased();
+  }
+  if (choice == MenuChoice::Execute) MeasureRun();
+  pointer.Restart();
+}
+
+}  // namespace
 
 int ApplicationMain(int, char**) {
   ResetSettings();
+  ForgetShownTexts();
+  NotePointerReleased();
   PrepareMenuMonitor(DrawMainMenu);
   workFrame = AllocFrameMemory();
-  if (workFrame == -1) return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
+  // NotSupported is no handle either: the board has no frame memory to give.
+  if (workFrame == -1 || workFrame == NotSupported)
+    return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
   ClearGrayFrame(workFrame);
   MenuPointer pointer;
   for (;;) {
@@ -160,10 +188,7 @@ int ApplicationMain(int, char**) {
     MenuChoice choice = ChoiceAt(pointer.x, pointer.y);
     if (choice == MenuChoice::Quit) return FreeFrameMemory(workFrame);
     if (choice == MenuChoice::None) continue;
-    ClearPlanes(192);
-    if (choice == MenuChoice::Settings) SettingsDialog();
-    if (choice == MenuChoice::Execute) MeasureRun();
-    if (choice == MenuChoice::Help) ShowHelp();
+    RunAction(choice, pointer);
     DrawMainMenu();
   }
 }

@@ -1,6 +1,8 @@
 // The application's entry, the main menu and its painters, and the help text.
 #pragma once
 
+#include "board.h"
+
 // Draws up to four labelled buttons at x = 0, 95, 190, 285 (a null label leaves its slot empty),
 // then Help at 380 and Quit at 445. Answers the last DrawMenuButton's answer.
 int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4);
@@ -15,12 +17,16 @@ int DrawMenuBar3x4(const char* const labels[12]);
 
 int DrawMainMenu();
 
-// The pointer of a menu loop: each poll moves the cursor when the position changed.
+// The pointer of a menu loop: each poll moves the cursor when the position changed. A press held
+// over from before the wait (the click that ended an action) selects nothing.
 struct MenuPointer {
   int x = 255, y = 239;            // the position ReadPointer wrote
   int shownX = 255, shownY = 239;  // where the cursor was last moved to
+  PointerWait wait;
   // One poll; answers the button state.
   int Poll();
+  // A new wait after an action: the press that ended the action is not a choice.
+  void Restart() { wait = PointerWait(); }
 };
 // Prepares the monitor for a menu: the grey image shown, the overlay cleared, the cursor set up,
 // the menu drawn by drawMenu, the cursor shown at the screen centre.

@@ -6,6 +6,7 @@
 #include "app_texts.h"
 #include "board.h"
 #include "measure_run.h"
+#include "screen_texts.h"
 #include "settings.h"
 
 namespace {
@@ -78,8 +79,8 @@ bool CorrectWindow(int& x, int& y, int& w, int& h) {
 // that line again.
 void ShowCorrection(bool corrected) {
   static_assert(sizeof kWindowCorrected == sizeof kWindowCorrectedBlank);
-  if (corrected) PutText(1, 30, kWindowCorrected);
-  if (!corrected && correctionShown) PutText(1, 30, kWindowCorrectedBlank);
+  if (corrected) ShowText(1, 30, kWindowCorrected);
+  if (!corrected && correctionShown) ShowText(1, 30, kWindowCorrectedBlank);
   correctionShown = corrected;
 }
 
@@ -89,7 +90,7 @@ int SettingsDialog() {
   settingsDialog = CreateDialog();
   // Without a dialog handle the dialog cannot run; nothing is sent for it.
   if (!IsHandle(settingsDialog)) {
-    PutText(1, 28, kSettingsRunError);
+    ShowText(1, 28, kSettingsRunError);
     return -1;
   }
   SetDialogTitle(settingsDialog, kSettingsTitle);
@@ -101,7 +102,7 @@ int SettingsDialog() {
   PlaceDialog(settingsDialog, 50, 50, 50, 5);
   OpenDialog(settingsDialog);
   int result = RunDialog(settingsDialog, settingsRecords);
-  if (RunFailed(result)) PutText(1, 28, kSettingsRunError);
+  if (RunFailed(result)) ShowText(1, 28, kSettingsRunError);
   if (result == kConfirmed) {
     for (int item = 0; item < kSettingsItems; ++item)
       if (kItemFields[item]) settings.*kItemFields[item] = settingsRecords[item].value;
@@ -114,7 +115,7 @@ int WindowDialog(int* x0, int* y0, int* x1, int* y1) {
   DialogItemRecord records[2] = {};
   int dialog = CreateDialog();
   if (!IsHandle(dialog)) {
-    PutText(1, 28, kWindowRunError);
+    ShowText(1, 28, kWindowRunError);
     return -1;
   }
   SetDialogTitle(dialog, kWindowTitle);
@@ -127,7 +128,7 @@ int WindowDialog(int* x0, int* y0, int* x1, int* y1) {
   PlaceDialog(dialog, 100, 130, 5, 5);
   OpenDialog(dialog);
   int result = RunDialog(dialog, records);
-  if (RunFailed(result)) PutText(1, 28, kWindowRunError);
+  if (RunFailed(result)) ShowText(1, 28, kWindowRunError);
   if (result == kConfirmed) {
     int x = records[0].value, y = records[0].second;
     int w = records[1].value, h = records[1].second;

@@ -7,14 +7,24 @@
 #include "figure_tools.h"
 #include "format.h"
 #include "menu.h"
+#include "screen_texts.h"
 
 namespace {
 
 enum class Tool { None, AxisLine, Line, Rectangle, Circle, Adjust, Edge, Help, Quit };
 
-const char* const kToolLabels[8] = {kToolAxisLabel,   kToolLineLabel,   kToolRectLabel,
-                                    kToolCircleLabel, kToolAdjustLabel, kToolEdgeLabel,
-                                    nullptr,          nullptr};
+// The tools by slot of DrawMenuBar2x4: row 0 and row 1 of four columns at x = 0, 95, 190, 285.
+constexpr int kColumns = 4, kSlots = 8, kSlotPitch = 95, kRowHeight = 22;
+const char* const kToolLabels[kSlots] = {kToolAxisLabel,   kToolLineLabel,   kToolRectLabel,
+                                         kToolCircleLabel, kToolAdjustLabel, kToolEdgeLabel,
+                                         nullptr,          nullptr};
+constexpr Tool kSlotTools[kSlots] = {Tool::AxisLine, Tool::Line, Tool::Rectangle, Tool::Circle,
+                                     Tool::Adjust,   Tool::Edge, Tool::None,      Tool::None};
+
+// One line of help per tool, then how tools are operated.
+const char* const kHelpLines[] = {kToolsHelpAxis,   kToolsHelpLine,   kToolsHelpRect,
+                                  kToolsHelpCircle, kToolsHelpAdjust, kToolsHelpEdge,
+                                  kToolsHelpUse};
 
 int DrawToolsMenu() {
   return DrawMenuBar2x4(kToolLabels);
@@ -23,68 +33,77 @@ int DrawToolsMenu() {
 // The circle that the circle tools start from and leave behind.
 int circleX = 255, circleY = 240, circleR = 50;
 
-// The same strict regions as the main menu: row 0 and row 1 of four columns, Help and Quit.
+bool Inside(int x, int y, int left, int top, int width) {
+  return left < x && x < left + width && top < y && y < top + kRowHeight;
+}
+
+// Each tool's button is selected inside the button as drawn (strict bounds, as the main menu's);
+// Help and Quit have the main menu's regions.
 Tool ToolAt(int x, int y) {
-  static constexpr Tool kGrid[2][4] = {{Tool::AxisLine, Tool::Line, Tool::Rectangle, Tool::Circle},
-                                       {Tool::Adjust, Tool::Edge, Tool::None, Tool::None}};
-  int row = (0 < y && y < 22) ? 0 : (22 < y && y < 44) ? 1 : -1;
-  if (row < 0) return Tool::None;
-  for (int c = 0; c < 4; ++c)
-    if (95 * c < x && x < 95 * (c + 1)) return kGrid[row][c];
-  if (row == 0 && 380 < x && x < 445) return Tool::Help;
-  if (row == 0 && 445 < x && x < 511) return Tool::Quit;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!kToolLabels[slot]) continue;
+    int width = 0, height = 0;
+    GetButtonSize(static_cast<int>(std::strlen(kToolLabels[slot])), &width, &height);
+    if (Inside(x, y, kSlotPitch * (slot % kColumns), kRowHeight * (slot / kColumns), width))
+      return kSlotTools[slot];
+  }
+  if (Inside(x, y, 380, 0, 65)) return Tool::Help;
+  if (Inside(x, y, 445, 0, 66)) return Tool::Quit;
   return Tool::None;
 }
 
-void ShowResult(const char* text) {
-  static const char kBlank[] = "                                                              ";
-  PutText(1, 26, kBlank);
-  PutText(1, 26, text);
+void ShowToolsHelp() {
+  ShowText(10, 8, kToolsHeading);
+  int row = 10;
+  for (const char* line : kHelpLines) ShowText(11, row++, line);
 }
 
-void RunTool(Tool tool) {
-  char text[70];
+// Runs one tool; false when the operator left it. text receives the result line.
+bool PickFigure(Tool tool, char* text) {
   int a = 0, b = 0, c = 0, d = 0;
   switch (tool) {
     case Tool::AxisLine:
-      PickAxisLine(&a, &b, &c, &d);
+      if (PickAxisLine(&a, &b, &c, &d) != 0) return false;
       FormatString(text, kToolAxisResult, a, b, c, d);
-      break;
+      return true;
     case Tool::Line:
-      PickLine(&a, &b, &c, &d, 1);
+      if (PickLine(&a, &b, &c, &d, 1) != 0) return false;
       FormatString(text, kToolLineResult, a, b, c, d);
-      break;
+      return true;
     case Tool::Rectangle:
-      PickRectangle(&a, &b, &c, &d, 1);
+      if (PickRectangle(&a, &b, &c, &d, 1) != 0) return false;
       FormatString(text, kToolRectResult, a, b, c, d);
-      break;
+      return true;
     case Tool::Circle:
-    case Tool::Adjust:
-      if (tool == Tool::Circle) PickCircle(&circleX, &circleY, &circleR, 1);
-      if (tool == Tool::Adjust) AdjustCircle(&circleX, &circleY, &circleR, 1);
+    case Tool::Adjust: {
+      int picked = tool == Tool::Circle ? PickCircle(&circleX, &circleY, &circleR, 1)
+                                        : AdjustCircle(&circleX, &circleY, &circleR, 1);
+      if (picked != 0) return false;
       FormatString(text, kToolCircleResult, circleX, circleY, circleR);
-      break;
+      return true;
+    }
     case Tool::Edge: {
-      PickLine(&a, &b, &c, &d, 1);
+      if (PickLine(&a, &b, &c, &d, 1) != 0) return false;
       double ex = 0, ey = 0, length = 0;
       if (FindLineEdge(a, b, c, d, 0, 10, &ex, &ey) != 0) {
         std::strcpy(text, kToolEdgeError);
-        break;
+        return true;
       }
       CrossMark(static_cast<int>(ex + 0.5), static_cast<int>(ey + 0.5), 5, 1);
       Distance(a, b, ex, ey, &length);
       FormatString(text, kToolEdgeResult, ex, ey, length);
-      break;
+      return true;
     }
     default:
-      return;
+      return false;
   }
-  ShowResult(text);
 }
 
 }  // namespace
 
 int FigureToolsMain(int, char**) {
+  ForgetShownTexts();
+  NotePointerReleased();
   StartLive();  // the camera image on the monitor, to point at
   PrepareMenuMonitor(DrawToolsMenu);
   MenuPointer pointer;
@@ -95,12 +114,16 @@ int FigureToolsMain(int, char**) {
     Tool tool = ToolAt(pointer.x, pointer.y);
     if (tool == Tool::Quit) return 0;
     if (tool == Tool::None) continue;
-    if (tool == Tool::Help) {
-      PutText(10, 8, kToolsHeading);
+    if (tool == Tool::Help) {  // held over Help, the lines are written at every poll
+      EraseStatusRows();
+      ShowToolsHelp();
       continue;
     }
     ClearPlanes(192);
-    RunTool(tool);
+    EraseShownTexts();
+    char text[70];
+    if (PickFigure(tool, text)) ShowText(1, 26, text);
+    pointer.Restart();
     DrawToolsMenu();
   }
 }

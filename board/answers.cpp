@@ -32,7 +32,7 @@ bool IsUsableAddress(std::intptr_t address) {
 }
 
 bool IsPointerState(int state) {
-  return state >= 0 && state <= 2;
+  return (state >= 0 && state <= 2) || state == kPointerEscape;
 }
 
 bool IsHandle(int answer) {

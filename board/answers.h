@@ -16,8 +16,11 @@ inline constexpr std::int64_t kMaxWorkMemoryBytes = std::int64_t{64} << 20;
 // An address the board handed out: positive and above the first 64 KiB, which the host never
 // maps. NotSupported, -1 and 0 are no addresses.
 bool IsUsableAddress(std::intptr_t address);
-// An answer that reads as a pointer button state (0, 1 or 2); anything else means the pointer
-// cannot be read.
+// ReadPointer's answer at a poll where the operator pressed Escape (the key's code): not a
+// button, and never held.
+inline constexpr int kPointerEscape = 27;
+// An answer that reads as a pointer button state (0, 1 or 2) or as Escape; anything else means
+// the pointer cannot be read.
 bool IsPointerState(int state);
 
 // A handle the board handed out (a dialog, a frame memory): not negative, so neither -1 nor

@@ -31,6 +31,39 @@ int ClearPlanes(int planes) {
   return result;
 }
 
+namespace {
+
+int buttonsAtLastPoll = 0;        // what the system's last poll of the pointer answered
+constexpr int kDragDistance = 3;  // pixels a press moves before its release is a drag's end
+
+}  // namespace
+
+PointerWait::PointerWait(bool dragEnds) : heldButton_(buttonsAtLastPoll), dragEnds_(dragEnds) {}
+
+int PointerWait::Poll(int* x, int* y) {
+  int state = ReadPointer(x, y);
+  endedDrag_ = false;
+  if (!IsPointerState(state) || state == kPointerEscape) return state;
+  buttonsAtLastPoll = state;
+  if (heldButton_ == 0) return state;
+  if (!startSeen_) {
+    startSeen_ = true;
+    startX_ = *x;
+    startY_ = *y;
+  }
+  if (state != 0) return 0;
+  int held = heldButton_;
+  heldButton_ = 0;
+  bool dragged = *x - startX_ >= kDragDistance || startX_ - *x >= kDragDistance ||
+                 *y - startY_ >= kDragDistance || startY_ - *y >= kDragDistance;
+  endedDrag_ = dragEnds_ && dragged;
+  return endedDrag_ ? held : 0;
+}
+
+void NotePointerReleased() {
+  buttonsAtLastPoll = 0;
+}
+
 int ConfirmButton(int x, int y, const char* label) {
   int px = 0, py = 0;
   GetPointerPosition(&px, &py);
@@ -46,8 +79,9 @@ int ConfirmButton(int x, int y, const char* label) {
   }
   DrawMenuButton(x, y, label, 1);
   int lastX = 0, lastY = 0, state = 0;
+  PointerWait wait;
   for (bool first = true;; first = false) {
-    state = ReadPointer(&px, &py);
+    state = wait.Poll(&px, &py);
     if (!IsPointerState(state)) break;  // a pointer that cannot be read ends the wait
     if (first || px != lastX || py != lastY) {
       MoveCursor(px, py);

@@ -68,6 +68,7 @@ int IsMmxAvailable() {
 void ForceMmx(int mmx) {
   forcedMmx = mmx < 0 ? -1 : mmx ? 1 : 0;
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
+  NotePointerReleased();  // no button is down when the board starts
 }
 std::intptr_t LibraryStateAddress() {
   return libraryState;
@@ -88,6 +89,7 @@ void StartBoardSystem() {
   libraryState = GetLibraryStateAddress();
   ForgetMemoryProbes();
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
+  NotePointerReleased();  // no button is down when the board starts
 }
 
 void FinishBoardSystem(int status) {

@@ -1,6 +1,8 @@
 // Batch measurement through the main menu's Execute button.
 #include "batch.h"
 
+#include <algorithm>
+
 #include "app.h"
 #include "board.h"
 
@@ -12,18 +14,57 @@ constexpr int kQuit[2] = {470, 10};
 constexpr int kWaveformConfirm[2] = {430, 0};
 constexpr int kResultConfirm[2] = {460, 0};
 
-// The operator of a batch: for each source switches the camera to it and presses Execute,
+// What an axis of the run's report says, in pixels.
+AxisResult Axis(const AxisReport& a) {
+  AxisResult r;
+  r.wanted = a.wanted != 0;
+  r.measured = a.measured != 0;
+  r.pairs = a.pairs;
+  r.rise = a.rise * 0.0625;
+  r.fall = a.fall * 0.0625;
+  r.first = a.first;
+  r.profile.assign(a.profile, a.profile + a.length);
+  for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
+  r.slopePercent = a.slopePercent;
+  r.levelPercent = a.levelPercent;
+  if (!r.profile.empty())
+    r.contrast = *std::max_element(r.profile.begin(), r.profile.end()) -
+                 *std::min_element(r.profile.begin(), r.profile.end());
+  return r;
+}
+
+// Why an axis gave no centre: "X: no pair", "Y: 2 pairs found".
+std::string AxisReason(const char* name, const AxisResult& a) {
+  if (a.pairs == 0) return std::string(name) + ": no pair";
+  return std::string(name) + ": " + std::to_string(a.pairs) + " pairs found";
+}
+
+// The result of the run the report describes.
+void FromReport(const MeasureReport& m, BatchResult& r) {
+  r.status = m.status == 0 ? BatchStatus::Ok : BatchStatus::EdgeError;
+  for (int k = 0; k < 4; ++k) r.window[k] = m.window[k];
+  r.axes[0] = Axis(m.x);
+  r.axes[1] = Axis(m.y);
+  r.hasX = r.status == BatchStatus::Ok && r.axes[0].wanted;
+  r.hasY = r.status == BatchStatus::Ok && r.axes[1].wanted;
+  r.x = m.x.centre;
+  r.y = m.y.centre;
+  if (r.status == BatchStatus::Ok) return;
+  const char* names[2] = {"X", "Y"};
+  for (int k = 0; k < 2; ++k) {
+    const AxisResult& a = r.axes[k];
+    if (a.wanted && a.measured && a.pairs != 1)  // the run stops at the first failed axis
+      r.reason += (r.reason.empty() ? "" : "; ") + AxisReason(names[k], a);
+  }
+  if (r.reason.empty()) r.reason = "edge detection error";
+}
+
+// The operator of a batch: for each image switches the camera to it and presses Execute,
 // confirms the waveforms and the result at once (reading the run's report at the result), and
 // quits after the last one. It tells the waits apart by the buttons the monitor shows.
 class BatchOperator : public sim::Operator {
  public:
-  explicit BatchOperator(const std::vector<std::string>& sources) : sources_(sources) {
-    for (const std::string& source : sources) {
-      BatchResult r;
-      r.source = source;
-      results_.push_back(r);
-    }
-  }
+  BatchOperator(const BatchNext& next, const BatchDone& done) : next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -37,17 +78,14 @@ class BatchOperator : public sim::Operator {
       Record();
       return Click(kResultConfirm[0] + 5, 5);
     }
-    while (next_ < sources_.size()) {
-      BatchResult& r = results_[next_];
-      if (sim::SetCameraSource(r.source, r.message)) return Click(kExecute[0], kExecute[1]);
-      r.status = BatchStatus::LoadError;
-      ++next_;
+    while (next_(item_)) {
+      if (item_.loaded && Take(item_)) return Click(kExecute[0], kExecute[1]);
+      done_(item_.result, item_);
     }
     return Click(kQuit[0], kQuit[1]);
   }
 
   void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
-  const std::vector<BatchResult>& Results() const { return results_; }
 
  private:
   static sim::OperatorEvent Event(sim::OperatorEvent::Kind kind) {
@@ -69,36 +107,31 @@ class BatchOperator : public sim::Operator {
     return Pointer(x, y, 1);
   }
 
-  // The run of the current source has shown its result.
+  // The item becomes the camera's image; false (a load error) when its source is refused.
+  static bool Take(BatchItem& item) {
+    if (item.source.empty()) {
+      sim::SetCameraImage(item.pixels);
+      return true;
+    }
+    std::string error;
+    if (sim::SetCameraSource(item.source, error)) return true;
+    item.result.reason = error;
+    return false;
+  }
+
+  // The run of the current image has shown its result.
   void Record() {
-    BatchResult& r = results_[next_++];
-    r.status = measureReport.status == 0 ? BatchStatus::Ok : BatchStatus::EdgeError;
-    r.x = measureReport.x.centre;
-    r.y = measureReport.y.centre;
-    r.axes[0] = Axis(measureReport.x);
-    r.axes[1] = Axis(measureReport.y);
+    FromReport(measureReport, item_.result);
     const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
-    r.hasTruth = truth.known;
-    r.truthX = truth.x;
-    r.truthY = truth.y;
+    item_.result.hasTruth = truth.known;
+    item_.result.truthX = truth.x;
+    item_.result.truthY = truth.y;
+    done_(item_.result, item_);
   }
 
-  static AxisResult Axis(const AxisReport& a) {
-    AxisResult r;
-    r.measured = a.measured != 0;
-    r.pairs = a.pairs;
-    r.rise = a.rise / 16.0;
-    r.fall = a.fall / 16.0;
-    r.first = a.first;
-    r.profile.assign(a.profile, a.profile + a.length);
-    for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
-    r.levelPercent = a.levelPercent;
-    return r;
-  }
-
-  std::vector<std::string> sources_;
-  std::vector<BatchResult> results_;
-  size_t next_ = 0;
+  BatchNext next_;
+  BatchDone done_;
+  BatchItem item_;
   bool pressed_ = false;
   int x_ = 0, y_ = 0;
 };
@@ -123,13 +156,29 @@ bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
 }
 
+int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
+                 const RunOptions& options) {
+  MeasureSettings start = StartSettings(settings);
+  SetStartSettings(&start);
+  BatchOperator op(next, done);
+  int status = RunToCompletion(options, op);
+  SetStartSettings(nullptr);
+  return status;
+}
+
 std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status) {
-  MeasureSettings start = StartSettings(settings);
-  SetStartSettings(&start);
-  BatchOperator op(sources);
-  status = RunToCompletion(options, op);
-  SetStartSettings(nullptr);
-  return op.Results();
+  std::vector<BatchResult> results;
+  size_t next = 0;
+  auto give = [&](BatchItem& item) {
+    if (next >= sources.size()) return false;
+    item = BatchItem{};
+    item.result.file = item.source = sources[next++];
+    item.loaded = true;
+    return true;
+  };
+  auto take = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
+  status = MeasureBatch(settings, give, take, options);
+  return results;
 }

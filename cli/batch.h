@@ -1,11 +1,14 @@
-// Batch measurement: the application's own measurement run (the Execute button) on a list of
-// images, operated without waits by an operator that confirms every button at once.
+// Batch measurement: the application's own measurement run (the Execute button) on a sequence
+// of images, operated without waits by an operator that confirms every button at once.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host.h"
+#include "results.h"
 
 struct BatchSettings {
   int window[4] = {0, 0, 511, 479};  // x0, y0, x1, y1
@@ -15,31 +18,26 @@ struct BatchSettings {
   int levelThreshold = 50;
 };
 
-enum class BatchStatus { Ok, EdgeError, LoadError };
-
-// What one axis of a run gave (see MeasureReport in app.h). Positions in pixels along the axis.
-struct AxisResult {
-  bool measured = false;      // the edge pairs of its profile were measured
-  int pairs = 0;              // edge pairs found
-  double rise = 0, fall = 0;  // pair 0 (when pairs > 0)
-  int first = 0;              // the profile's first position
-  std::vector<int> profile;   // mean grey per position, as the run computed it
-  std::vector<double> means;  // the same before the run's truncating division
-  int levelPercent = 0;       // the grey-level threshold the engine was given
+// One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
+struct BatchItem {
+  BatchResult result;  // file and frame; status LoadError with a reason when not loaded
+  bool loaded = false;
+  std::string source;                // a camera source taken as it is (the synthetic mark); or
+  std::vector<std::uint8_t> pixels;  // the image
 };
 
-struct BatchResult {
-  std::string source;
-  BatchStatus status = BatchStatus::LoadError;
-  double x = 0, y = 0;            // pixels; only the axes measured
-  std::string message;            // why an image could not be loaded
-  AxisResult axes[2];             // X, Y
-  bool hasTruth = false;          // a synthetic mark: its true centre is known
-  double truthX = 0, truthY = 0;  // pixels
-};
+// Gives the next image; false when there is none left.
+using BatchNext = std::function<bool(BatchItem& item)>;
+// Receives each result with its image, in order.
+using BatchDone = std::function<void(const BatchResult& result, const BatchItem& item)>;
 
-// Runs the application once over all sources (each taken as the camera image) and answers one
-// result per source, in order. `status` receives the application's exit status.
+// Runs the application once over all images (each taken as the camera image) and hands over one
+// result per image, in order. Answers the application's exit status.
+int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
+                 const RunOptions& options);
+
+// The same over a list of camera sources (SetCameraSource's kinds: marks, files), one result per
+// source, in order; `status` receives the application's exit status.
 std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status);

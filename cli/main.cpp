@@ -19,7 +19,7 @@ const char kUsage[] =
     "  tools     try the pointer-driven figure tools on the simulated board\n"
     "  selftest  measure synthetic marks with known centres: how exactly the settings work\n"
     "\n"
-    "'zarnekto COMMAND --help' describes each command.\n";
+    "'zarnekto COMMAND --help' describes each command; 'zarnekto --version' gives the versions.\n";
 
 }  // namespace
 
@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   if (command == "run") return RunCommand(args);

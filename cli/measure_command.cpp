@@ -1,155 +1,270 @@
-// zarnekto measure: batch measurement of image files through the application's measurement run.
+// zarnekto measure: batch measurement of images through the application's measurement run.
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <initializer_list>
-#include <string>
+#include <filesystem>
 
 #include "batch.h"
 #include "commands.h"
+#include "inputs.h"
+#include "media.h"
+#include "options.h"
+#include "results.h"
 #include "sim.h"
+#include "warnings.h"
 
 namespace {
 
-const char kMeasureUsage[] =
-    "usage: zarnekto measure [--window X0,Y0,X1,Y1] [--direction xy|x|y] [--average N]\n"
-    "                        [--slope P] [--level P] [--format text|json]\n"
-    "                        [--kernels auto|scalar|mmx|avx2] IMAGE...\n"
+const char kSummary[] =
+    "usage: zarnekto measure [OPTIONS] IMAGE...\n"
     "\n"
-    "Measures the register-mark centre of each image (PGM, PNG or raw 512x480 bytes, or\n"
-    "mark:CX,CY[,KEY=VALUE...] for a synthetic mark), taken as the camera image, with the\n"
-    "application's own measurement run. Defaults: the whole image, X and Y, one averaging\n"
-    "pass, thresholds 50 and 50.\n"
-    "  --window X0,Y0,X1,Y1  processing window, inclusive corners inside 512 x 480\n"
-    "  --direction D         xy, x or y\n"
-    "  --average N           averaging passes, 0 to 3\n"
-    "  --slope P, --level P  differential and grey-level thresholds, 1 to 99 percent\n"
-    "  --format F            text (default) or json (one object per line)\n"
-    "\n"
-    "Exit status: 0 every image measured, 1 an image gave an edge error or could not be loaded,\n"
-    "2 a usage error.\n";
+    "Measures the register-mark centre of each image, taken as the camera image, with the\n"
+    "application's own measurement run. An IMAGE is a PNG, JPEG, TIFF, PGM or PPM file (colour\n"
+    "becomes grey by the BT.601 luma weights, 16 bits are rounded to 8), a raw 512x480 frame,\n"
+    "'-' for an image on standard input, a folder (its images in name order), a video file or a\n"
+    "camera device /dev/videoN (every frame), or mark:CX,CY[,KEY=VALUE...] for a synthetic mark.\n"
+    "Defaults: the whole image, X and Y, one averaging pass, thresholds 50 and 50.\n";
 
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+const char kFooter[] =
+    "Results go to standard output (or --output); errors, progress and the summary to standard\n"
+    "error. Exit status: 0 every image measured, 1 an image gave an edge error or could not be\n"
+    "loaded (or, with --strict, a warning), 2 a usage error.\n";
 
-// The index of text among the choices.
-bool ParseChoice(const std::string& text, std::initializer_list<const char*> choices, int& index) {
-  int i = 0;
-  for (const char* choice : choices) {
-    if (text == choice) {
-      index = i;
-      return true;
-    }
-    ++i;
-  }
-  return false;
-}
+struct MeasureOptions {
+  BatchSettings batch;
+  RunOptions run;
+  OutputFormat format = OutputFormat::Text;
+  std::string output, overlay;
+  bool recursive = false, strict = false;
+  int every = 1;
+  media::Region region;
+  WarningLimits limits;
+};
 
+// The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog).
 bool ParseWindow(const std::string& text, int window[4]) {
-  size_t start = 0;
-  for (int k = 0; k < 4; ++k) {
-    size_t comma = text.find(',', start);
-    if ((comma == std::string::npos) != (k == 3)) return false;
-    std::string part =
-        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!ParseNumber(part, 0, 511, window[k])) return false;
-    start = comma + 1;
+  std::vector<int> v;
+  size_t x = text.rfind('x');
+  if (x != std::string::npos && std::count(text.begin(), text.end(), ',') == 2) {
+    std::string corner = text.substr(0, text.rfind(','));
+    std::string size = text.substr(text.rfind(',') + 1);
+    std::vector<int> start, extent;
+    std::string w = size.substr(0, size.find('x')), h = size.substr(size.find('x') + 1);
+    int width = 0, height = 0;
+    if (!ParseIntegers(corner, 2, start) || !ParseInteger(w, 1, 512, width) ||
+        !ParseInteger(h, 1, 480, height))
+      return false;
+    v = {start[0], start[1], start[0] + width - 1, start[1] + height - 1};
+  } else if (!ParseIntegers(text, 4, v)) {
+    return false;
   }
+  for (int k = 0; k < 4; ++k) window[k] = v[k];
   return ValidWindow(window);
 }
 
-const char* StatusName(BatchStatus s) {
-  return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";
+// The option table of measure.
+std::vector<Option> MeasureTable(MeasureOptions& o) {
+  auto integer = [](int& into, long low, long high) {
+    return [&into, low, high](const std::string& v) {
+      return ParseInteger(v, low, high, into) ? std::string()
+                                              : std::to_string(low) + " to " + std::to_string(high);
+    };
+  };
+  auto real = [](double& into, double low, double high, const char* range) {
+    return [&into, low, high, range](const std::string& v) {
+      return ParseReal(v, low, high, into) ? std::string() : std::string(range);
+    };
+  };
+  auto flag = [](bool& into) {
+    return [&into](const std::string&) {
+      into = true;
+      return std::string();
+    };
+  };
+  auto text = [](std::string& into) {
+    return [&into](const std::string& v) {
+      into = v;
+      return v.empty() ? std::string("a name") : std::string();
+    };
+  };
+  return {
+      {"--window", "X0,Y0,X1,Y1",
+       "processing window: inclusive corners, or X,Y,WxH (start and size);\n"
+       "inside 512 x 480",
+       [&o](const std::string& v) {
+         return ParseWindow(v, o.batch.window)
+                    ? std::string()
+                    : std::string(
+                          "X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
+                          "479, or X,Y,WxH inside 512 x 480");
+       }},
+      {"--direction", "D", "xy, x or y",
+       [&o](const std::string& v) {
+         return ParseChoice(v, {"xy", "x", "y"}, o.batch.direction) ? std::string()
+                                                                    : std::string("xy, x or y");
+       }},
+      {"--average", "N", "averaging passes, 0 to 3", integer(o.batch.averageCount, 0, 3)},
+      {"--slope", "P", "differential threshold, 1 to 99 percent",
+       integer(o.batch.slopeThreshold, 1, 99)},
+      {"--level", "P", "grey-level threshold, 1 to 99 percent",
+       integer(o.batch.levelThreshold, 1, 99)},
+      {"--region", "X,Y",
+       "the 512 x 480 region of a larger image, by its top-left corner\n"
+       "(default: the centred region)",
+       [&o](const std::string& v) {
+         std::vector<int> xy;
+         if (!ParseIntegers(v, 2, xy) || xy[0] < 0 || xy[1] < 0 || xy[0] > 16384 || xy[1] > 16384)
+           return std::string("X,Y from 0,0 to 16384,16384");
+         o.region = {xy[0], xy[1]};
+         return std::string();
+       }},
+      {"--recursive", nullptr, "folders: also the images in the folders inside", flag(o.recursive)},
+      {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",
+       integer(o.every, 1, 1000000)},
+      {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
+       [&o](const std::string& v) {
+         int f = 0;
+         if (!ParseChoice(v, {"text", "json", "csv"}, f)) return std::string("text, json or csv");
+         o.format = static_cast<OutputFormat>(f);
+         return std::string();
+       }},
+      {"--output", "FILE", "write the results to FILE instead of standard output", text(o.output)},
+      {"--overlay", "DIR",
+       "write a PNG per image into DIR: the image with window, edges and centre,\n"
+       "and its X and Y profiles with threshold level and edges",
+       text(o.overlay)},
+      {"--min-contrast", "L",
+       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 20)",
+       integer(o.limits.minContrast, 0, 255)},
+      {"--max-edge-ratio", "R",
+       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2)",
+       real(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
+      {"--max-outside-slope", "S",
+       "warn when the profile outside the bar changes by more than S of the\n"
+       "contrast (0 to 10; default 0.25)",
+       real(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
+      {"--strict", nullptr, "a warning is an error (exit status 1)", flag(o.strict)},
+      {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
+       [&o](const std::string& v) {
+         int k = 0;
+         if (!ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, k))
+           return std::string("auto, scalar, mmx or avx2");
+         o.run.kernels = v;
+         return std::string();
+       }},
+  };
 }
 
-std::string Number(bool measured, double v) {
-  if (!measured) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", v);
-  return text;
-}
-
-void PrintResult(const BatchResult& r, const BatchSettings& s, bool json) {
-  bool ok = r.status == BatchStatus::Ok;
-  bool hasX = ok && s.direction != 2, hasY = ok && s.direction != 1;
-  if (json) {
-    std::printf(
-        "{\"file\": %s, \"status\": \"%s\", \"x\": %s, \"y\": %s, \"window\": [%d, %d, %d, %d]}\n",
-        sim::JsonQuote(r.source).c_str(), StatusName(r.status), Number(hasX, r.x).c_str(),
-        Number(hasY, r.y).c_str(), s.window[0], s.window[1], s.window[2], s.window[3]);
-    return;
+// The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
+void WriteOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item) {
+  sim::Board& b = sim::TheBoard();
+  media::OverlayPicture p;
+  // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
+  std::vector<std::uint8_t> grey = item.pixels;
+  if (grey.size() != media::kFrameBytes)
+    grey.assign(b.frames.Gray(0), b.frames.Gray(0) + media::kFrameBytes);
+  p.grey = grey.data();
+  for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
+  p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
+  media::ProfilePlot* plots[2] = {&p.x, &p.y};
+  for (int k = 0; k < 2; ++k) {
+    const AxisResult& a = r.axes[k];
+    media::ProfilePlot& plot = *plots[k];
+    plot.shown = a.measured;
+    plot.first = a.first;
+    plot.profile = a.profile;
+    if (!a.profile.empty()) {
+      int low = *std::min_element(a.profile.begin(), a.profile.end());
+      plot.levels = {low + a.contrast * a.levelPercent / 100.0};
+    }
+    if (a.measured && a.pairs > 0) plot.edges = {a.rise, a.fall};
   }
-  std::printf("%s: %s", r.source.c_str(), StatusName(r.status));
-  if (hasX) std::printf(" x=%.4f", r.x);
-  if (hasY) std::printf(" y=%.4f", r.y);
-  if (r.status == BatchStatus::LoadError && !r.message.empty())
-    std::printf(" (%s)", r.message.c_str());
-  std::printf("\n");
+  std::string name = std::filesystem::path(r.file).filename().string();
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%04d-", number);
+  std::string path = dir + "/" + prefix + name;
+  if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
+  path += ".png";
+  p.caption =
+      r.file + (r.frame >= 0 ? "#" + std::to_string(r.frame) : "") + ": " + StatusName(r.status);
+  char xy[64];
+  if (r.hasX || r.hasY) {
+    std::snprintf(xy, sizeof xy, " (%.4f, %.4f)", r.x, r.y);
+    p.caption += xy;
+  }
+  if (!r.reason.empty()) p.caption += " " + r.reason;
+  if (!r.warning.empty()) p.caption += " warning: " + r.warning;
+  std::string error;
+  if (!media::WriteOverlayPng(p, path, error))
+    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
 }
 
-int Usage(const std::string& error) {
-  std::fprintf(stderr, "zarnekto measure: %s\n\n%s", error.c_str(), kMeasureUsage);
-  return 2;
-}
+// A progress bar on a terminal, once the run has taken more than a second.
+class Progress {
+ public:
+  Progress() : terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
+  void Show(int done, int total, int images) {
+    if (!terminal_ || Clock::now() - start_ < std::chrono::seconds(1)) return;
+    int filled = total > 0 ? 30 * done / total : 0;
+    std::fprintf(stderr, "\r[%-30s] %d/%d inputs, %d images", std::string(filled, '#').c_str(),
+                 done, total, images);
+    shown_ = true;
+  }
+  void End() {
+    if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool terminal_, shown_ = false;
+  Clock::time_point start_;
+};
 
 }  // namespace
 
 int MeasureCommand(const std::vector<std::string>& args) {
-  BatchSettings s;
-  RunOptions options;
-  bool json = false;
+  MeasureOptions o;
   std::vector<std::string> images;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kMeasureUsage, stdout);
-      return 0;
-    }
-    if (a.rfind("--", 0) != 0) {
-      images.push_back(a);
-      continue;
-    }
-    if (i + 1 >= args.size()) return Usage(a + " needs a value");
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (a == "--window") {
-      ok = ParseWindow(v, s.window);
-    } else if (a == "--direction") {
-      ok = ParseChoice(v, {"xy", "x", "y"}, s.direction);
-    } else if (a == "--average") {
-      ok = ParseNumber(v, 0, 3, s.averageCount);
-    } else if (a == "--slope") {
-      ok = ParseNumber(v, 1, 99, s.slopeThreshold);
-    } else if (a == "--level") {
-      ok = ParseNumber(v, 1, 99, s.levelThreshold);
-    } else if (a == "--format") {
-      int format = 0;
-      ok = ParseChoice(v, {"text", "json"}, format);
-      json = format == 1;
-    } else if (a == "--kernels") {
-      int kernels = 0;
-      ok = ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, kernels);
-      options.kernels = v;
-    } else {
-      return Usage("unknown option " + a);
-    }
-    if (!ok) return Usage("bad value '" + v + "' for " + a);
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, args, images);
+  if (end >= 0) return end;
+  if (images.empty()) return UsageError("measure", "no image given");
+  std::FILE* out = stdout;
+  if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "w"))) {
+    std::fprintf(stderr, "zarnekto measure: cannot write %s\n", o.output.c_str());
+    return 2;
   }
-  if (images.empty()) return Usage("no image given");
-  int status = 0;
-  std::vector<BatchResult> results = MeasureBatch(s, images, options, status);
+  std::error_code ec;
+  if (!o.overlay.empty() && !std::filesystem::create_directories(o.overlay, ec) && ec) {
+    std::fprintf(stderr, "zarnekto measure: cannot make the folder %s\n", o.overlay.c_str());
+    return 2;
+  }
+  BatchInputs inputs(images, o.region, o.recursive, o.every);
+  ResultWriter writer(o.format, out);
+  Summary summary;
+  Progress progress;
+  bool warned = false;
+  auto done = [&](const BatchResult& result, const BatchItem& item) {
+    BatchResult r = result;
+    if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
+    JudgeResult(r, o.limits);
+    warned = warned || !r.warning.empty();
+    if (r.status == BatchStatus::LoadError)
+      std::fprintf(stderr, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
+    writer.Write(r);
+    summary.Add(r);
+    if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
+      WriteOverlay(o.overlay, summary.Images(), r, item);
+    progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+  };
+  int status = MeasureBatch(
+      o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+  progress.End();
+  if (out != stdout) std::fclose(out);
   if (status != 0) {
     std::fprintf(stderr, "zarnekto measure: the application ended with status %d\n", status);
     return 2;
   }
-  bool all = true;
-  for (const BatchResult& r : results) {
-    PrintResult(r, s, json);
-    all = all && r.status == BatchStatus::Ok;
-  }
-  return all ? 0 : 1;
+  std::fprintf(stderr, "zarnekto measure: %s\n", summary.Text().c_str());
+  return summary.AllOk() && !(o.strict && warned) ? 0 : 1;
 }

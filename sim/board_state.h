@@ -60,6 +60,11 @@ struct Board {
   HostDisplay hostDisplay;
   RunMark runMark;
 
+  // Drawing order: every command takes the next paint stamp, which the rooms that paint (overlay,
+  // text screen, buttons) record, so the monitor paints what overlaps in the order it was drawn.
+  std::uint32_t paintClock = 0;
+  void NextPaintStamp() { overlay.stamp = text.stamp = gui.stamp = ++paintClock; }
+
   Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
   std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status
 

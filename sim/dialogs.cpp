@@ -173,12 +173,29 @@ void Toggle(Board& b, int handle, int number) {
   ChangeItem(b, handle, number, item.value ? 0 : 1, 0);
 }
 
-// A press at (px, py) with the pointer button given: answers kConfirmed, kLeft or kGoOn.
-int PressAt(Board& b, int handle, int px, int py, int button) {
-  Dialog& d = *Find(b, handle);
+// The end that a press or release at (px, py) points at: kConfirmed on OK, kLeft on Cancel.
+int EndAt(const Dialog& d, int px, int py) {
   DialogLayout dl = LayOutDialog(d);
   if (dl.ok.Has(px, py)) return kConfirmed;
   if (dl.cancel.Has(px, py)) return kLeft;
+  return kGoOn;
+}
+
+// A release at (px, py): the OK or Cancel pressed before acts when released on itself.
+int ReleaseAt(Board& b, int handle, int px, int py) {
+  Dialog& d = *Find(b, handle);
+  int pressed = d.pressedEnd;
+  d.pressedEnd = kGoOn;
+  return pressed != kGoOn && EndAt(d, px, py) == pressed ? pressed : kGoOn;
+}
+
+// A press at (px, py) with the pointer button given: answers kGoOn (OK and Cancel act on their
+// release).
+int PressAt(Board& b, int handle, int px, int py, int button) {
+  Dialog& d = *Find(b, handle);
+  DialogLayout dl = LayOutDialog(d);
+  d.pressedEnd = EndAt(d, px, py);
+  if (d.pressedEnd != kGoOn) return kGoOn;
   for (auto& [number, item] : d.items) {
     ItemLayout l = LayOutItem(item, dl.clientX, dl.clientY);
     if (item.kind == ItemKind::Button && l.press.Has(px, py)) {
@@ -269,11 +286,13 @@ int OnEvent(Board& b, int handle, const OperatorEvent& e, const Waiting& where) 
   switch (e.kind) {
     case OperatorEvent::Pointer: {
       bool press = e.buttons != 0 && b.pointer.buttons == 0;
+      bool release = e.buttons == 0 && b.pointer.buttons != 0;
       b.pointer.x = e.x;
       b.pointer.y = e.y;
       b.pointer.buttons = e.buttons;
       b.pointer.cursorX = e.x;
       b.pointer.cursorY = e.y;
+      if (release) return ReleaseAt(b, handle, e.x, e.y);
       return press ? PressAt(b, handle, e.x, e.y, e.buttons) : kGoOn;
     }
     case OperatorEvent::Key:

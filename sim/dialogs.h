@@ -25,8 +25,9 @@
 //   pointer  a press (the poll where a button goes down) on a button presses it; on a check box
 //            toggles it; on a choice option chooses it; on a number field (or one number of a
 //            point field) gives it the focus; on a field's up or down control adds or takes 1,
-//            10 with the second button (and gives it the focus); on OK confirms (101); on Cancel
-//            leaves (102).
+//            10 with the second button (and gives it the focus). OK and Cancel act as a button
+//            does: a press on them, released on them, confirms (101) or leaves (102), so the dialog
+//            ends with the button up. A press held from before the dialog opened acts on nothing.
 //   keys     Tab moves the focus to the next number (a point field has two), wrapping round;
 //            Up and Down add or take 1 from the focused number; Backspace takes back the last
 //            digit, Delete empties the field (it then holds its minimum); Enter confirms, Escape
@@ -86,6 +87,7 @@ struct Dialog {
   std::int32_t* records = nullptr;    // the running dialog's record array (10 words per item)
   int focusItem = -1, focusPart = 0;  // the focused number; -1: none
   std::string typed;                  // digits typed into the focused number since it took focus
+  int pressedEnd = 0;  // OK (101) or Cancel (102) pressed: it acts when released there; 0: none
 };
 
 struct Dialogs {

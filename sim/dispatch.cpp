@@ -89,6 +89,7 @@ std::int32_t Dispatch(Family family, Words w) {
   record.modelled = h != nullptr || notSupported;
   if (record.known && !notSupported) RecordTexts(record, kCommandList[command], w);
   size_t index = b.trace.Begin(record);
+  b.NextPaintStamp();
   std::int32_t result = 0;
   if (notSupported || !record.known) {
     result = Answer(w, kNotSupported);

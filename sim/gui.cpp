@@ -40,11 +40,31 @@ std::int32_t DrawMenuButton(Board& b, Words w) {
   if (state == 0) {
     b.gui.buttons.erase(at);
   } else {
-    b.gui.buttons[at] = MenuButton{label ? label : "", state};
+    b.gui.buttons[at] = MenuButton{label ? label : "", state, b.gui.stamp};
   }
   b.Changed();
   return Answer(w, 0);
 }
+
+// A box's OK button as a person uses it: a press on it (one that begins while the box is shown),
+// released on it, acts; so the box ends with the button up.
+struct OkButton {
+  bool pressed = false;
+  // Takes one pointer event into the board's pointer; true when it completes a click on the box.
+  bool Click(Board& b, const OperatorEvent& e, int x, int y, int w, int h) {
+    bool press = e.buttons != 0 && b.pointer.buttons == 0;
+    bool release = e.buttons == 0 && b.pointer.buttons != 0;
+    b.pointer.x = e.x;
+    b.pointer.y = e.y;
+    b.pointer.buttons = e.buttons;
+    bool on = Inside(e.x, e.y, x, y, w, h);
+    if (press) pressed = on;
+    if (!release) return false;
+    bool clicked = pressed && on;
+    pressed = false;
+    return clicked;
+  }
+};
 
 // 1071: a modal message box; the operator dismisses it with its OK button, Enter or "ok".
 // Answers 1.
@@ -54,16 +74,14 @@ std::int32_t ShowMessage(Board& b, Words w) {
   b.gui.message = MessageBox{Int(w, 1), Int(w, 2), title ? title : "", message ? message : ""};
   b.Changed();
   Waiting where{WaitKind::MessageBox, "message box '" + SjisToUtf8(b.gui.message->title) + "'"};
+  OkButton ok;
   for (;;) {
     OperatorEvent e = b.NextEvent(where);
     const MessageBox& box = *b.gui.message;
     if (e.kind == OperatorEvent::Ok) break;
     if (e.kind == OperatorEvent::Key && e.text == "Enter") break;
     if (e.kind == OperatorEvent::Pointer) {
-      b.pointer.x = e.x;
-      b.pointer.y = e.y;
-      b.pointer.buttons = e.buttons;
-      if (e.buttons && Inside(e.x, e.y, box.okX(), box.okY(), 48, 22)) break;
+      if (ok.Click(b, e, box.okX(), box.okY(), 48, 22)) break;
       continue;
     }
     if (e.kind != OperatorEvent::Key) b.op->Reject(e, where);
@@ -136,6 +154,7 @@ std::int32_t InputText(Board& b, Words w) {
   Waiting where{WaitKind::EntryBox, "text entry at (" + std::to_string(Int(w, 1)) + ", " +
                                         std::to_string(Int(w, 2)) + ")"};
   bool confirmed = false;
+  OkButton ok;
   for (;;) {
     OperatorEvent e = b.NextEvent(where);
     EntryBox& box = *b.gui.entry;
@@ -146,14 +165,9 @@ std::int32_t InputText(Board& b, Words w) {
     if (e.kind == OperatorEvent::Cancel) break;
     if (e.kind == OperatorEvent::Key && EditEntry(box, e.text, confirmed)) break;
     if (e.kind == OperatorEvent::Text) TypeIntoEntry(box, e.text);
-    if (e.kind == OperatorEvent::Pointer) {
-      b.pointer.x = e.x;
-      b.pointer.y = e.y;
-      b.pointer.buttons = e.buttons;
-      if (e.buttons && Inside(e.x, e.y, box.okX(), box.y + 4, 56, 22)) {
-        confirmed = true;
-        break;
-      }
+    if (e.kind == OperatorEvent::Pointer && ok.Click(b, e, box.okX(), box.y + 4, 56, 22)) {
+      confirmed = true;
+      break;
     }
     if (e.kind == OperatorEvent::Set || e.kind == OperatorEvent::PressItem) b.op->Reject(e, where);
     b.Changed();

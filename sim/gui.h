@@ -3,6 +3,7 @@
 //            InputText (1073); the modal loops that ask the operator for input.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,8 +17,9 @@ inline int ButtonWidth(int labelBytes) {
 }
 
 struct MenuButton {
-  std::string label;  // Shift-JIS
-  int state = 1;      // 1 normal, 2 pressed
+  std::string label;        // Shift-JIS
+  int state = 1;            // 1 normal, 2 pressed
+  std::uint32_t stamp = 0;  // paint stamp of its drawing: buttons are painted in drawing order
 };
 
 struct MessageBox {
@@ -42,6 +44,7 @@ struct EntryBox {
 
 struct Gui {
   std::map<std::pair<int, int>, MenuButton> buttons;  // by top-left corner
+  std::uint32_t stamp = 0;                            // paint stamp of the command drawing now
   std::optional<MessageBox> message;                  // shown while ShowMessage waits
   std::optional<EntryBox> entry;                      // shown while InputText waits
 };

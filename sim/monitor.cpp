@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_map>
 
@@ -78,22 +79,31 @@ void DrawGrayImage(Picture& p, const Board& b) {
     }
 }
 
-void DrawOverlay(Picture& p, const Board& b) {
-  for (int y = 0; y < kScreenHeight; ++y)
-    for (int x = 0; x < kScreenWidth; ++x) {
+// A part of the monitor, and the paint stamp after which what lies in it is painted (0: all).
+struct Area {
+  int x0 = 0, y0 = 0, x1 = kScreenWidth, y1 = kScreenHeight;  // [x0, x1) x [y0, y1)
+  std::uint32_t after = 0;
+};
+
+void DrawOverlay(Picture& p, const Board& b, const Area& a = {}) {
+  for (int y = std::max(a.y0, 0); y < std::min(a.y1, kScreenHeight); ++y)
+    for (int x = std::max(a.x0, 0); x < std::min(a.x1, kScreenWidth); ++x) {
       std::uint8_t planes = b.overlay.At(x, y) & kOverlayPlanes;
-      if (planes)
+      if (planes && b.overlay.StampAt(x, y) > a.after)
         p.Set(x, y, planes == kOverlayPlanes ? kBothPlanes : planes == 64 ? kPlane64 : kPlane128);
     }
 }
 
-void DrawTextScreen(Picture& p, const Board& b) {
-  for (int row = 0; row < kTextRows; ++row) {
+void DrawTextScreen(Picture& p, const Board& b, const Area& a = {}) {
+  for (int row = std::max(a.y0 / kCellHeight, 0);
+       row < std::min((a.y1 + kCellHeight - 1) / kCellHeight, kTextRows); ++row) {
     const auto& cells = b.text.cells[row];
     for (int col = 0; col < kTextColumns;) {
       auto c = static_cast<unsigned char>(cells[col]);
       int n = IsSjisLead(c) && col + 1 < kTextColumns ? 2 : 1;
-      if (c != ' ' && c != 0)
+      bool inside = (col + n) * kCellWidth > a.x0 && col * kCellWidth < a.x1;
+      bool newer = b.text.stamps[row][col] > a.after || b.text.stamps[row][col + n - 1] > a.after;
+      if (c != ' ' && c != 0 && inside && newer)
         DrawSjisText(p, col * kCellWidth, row * kCellHeight, std::string_view(&cells[col], n),
                      kWhite, kCellHeight, true);
       col += n;
@@ -101,11 +111,20 @@ void DrawTextScreen(Picture& p, const Board& b) {
   }
 }
 
+// The buttons in the order they were drawn, each with the figures and texts drawn after it over
+// it again; an erased button is gone, and what lies beneath it shows.
 void DrawButtons(Picture& p, const Board& b) {
-  for (const auto& [at, button] : b.gui.buttons) {
-    int w = ButtonWidth(static_cast<int>(button.label.size()));
-    DrawPanel(p, at.first, at.second, w, kButtonHeight, button.state == 2);
-    DrawSjisText(p, at.first + 7, at.second + 3, button.label, kBlack);
+  std::vector<std::pair<std::pair<int, int>, const MenuButton*>> buttons;
+  for (const auto& [at, button] : b.gui.buttons) buttons.push_back({at, &button});
+  std::sort(buttons.begin(), buttons.end(),
+            [](const auto& l, const auto& r) { return l.second->stamp < r.second->stamp; });
+  for (const auto& [at, button] : buttons) {
+    int w = ButtonWidth(static_cast<int>(button->label.size()));
+    DrawPanel(p, at.first, at.second, w, kButtonHeight, button->state == 2);
+    DrawSjisText(p, at.first + 7, at.second + 3, button->label, kBlack);
+    Area over{at.first, at.second, at.first + w, at.second + kButtonHeight, button->stamp};
+    DrawOverlay(p, b, over);
+    DrawTextScreen(p, b, over);
   }
 }
 

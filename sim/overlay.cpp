@@ -11,8 +11,9 @@ namespace sim {
 
 void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  std::uint8_t& p = bits[size_t(y) * kScreenWidth + x];
-  p = set ? (p | mask) : (p & ~mask);
+  size_t at = size_t(y) * kScreenWidth + x;
+  bits[at] = set ? (bits[at] | mask) : (bits[at] & ~mask);
+  stamps[at] = stamp;
 }
 
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {

@@ -15,8 +15,14 @@ inline constexpr std::uint8_t kOverlayPlanes = 64 | 128;
 
 struct Overlay {
   std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  // The paint stamp of the command that last wrote each pixel (the monitor paints a figure over
+  // a button drawn before it), and the stamp of the command drawing now.
+  std::vector<std::uint32_t> stamps =
+      std::vector<std::uint32_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::uint32_t stamp = 0;
 
   std::uint8_t At(int x, int y) const { return bits[size_t(y) * kScreenWidth + x]; }
+  std::uint32_t StampAt(int x, int y) const { return stamps[size_t(y) * kScreenWidth + x]; }
   // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
   void Put(int x, int y, std::uint8_t mask, bool set);
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.

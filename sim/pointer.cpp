@@ -8,6 +8,10 @@
 namespace sim {
 namespace {
 
+// The answer of a poll at which the operator pressed Escape: the key's code, beside the button
+// states 0, 1 and 2. The buttons stay as they were.
+constexpr int kEscapeAnswer = 27;
+
 // What the operator sees while the pointer is polled: the menu buttons on the monitor.
 Waiting PointerWait(const Board& b) {
   Waiting where(WaitKind::Pointer, "ReadPointer");
@@ -22,16 +26,17 @@ Waiting PointerWait(const Board& b) {
 std::int32_t ReadPointer(Board& b, Words w) {
   Waiting where = PointerWait(b);
   OperatorEvent e = b.NextEvent(where);
-  if (e.kind != OperatorEvent::Pointer) {
+  bool escape = e.kind == OperatorEvent::Key && e.text == "Escape";
+  if (e.kind != OperatorEvent::Pointer && !escape) {
     b.op->Reject(e, where);
-  } else {
+  } else if (!escape) {
     b.pointer.x = e.x;
     b.pointer.y = e.y;
     b.pointer.buttons = e.buttons;
   }
   if (int* x = Ptr<int>(w, 1)) *x = b.pointer.x;
   if (int* y = Ptr<int>(w, 2)) *y = b.pointer.y;
-  return Answer(w, b.pointer.buttons);
+  return Answer(w, escape ? kEscapeAnswer : b.pointer.buttons);
 }
 
 std::int32_t GetPointerPosition(Board& b, Words w) {

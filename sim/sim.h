@@ -9,7 +9,9 @@
 //                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
 //                  (trace.h); dispatch.h lists the rooms (ZK_SIM_ROOMS) and joins their rows,
 //                  one per command of the list by name ({Cmd::GetFrameAddress, ...})
-//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders)
+//   camera.h       the camera sources (SetCameraSource: the synthetic mark, image files, folders,
+//                  videos and camera devices through media/; SetCameraImage)
+//   mark.h         the synthetic register mark (its optics and the keys of a mark source)
 //   operator.h     the operator interface (where input comes from)
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output

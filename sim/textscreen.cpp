@@ -15,6 +15,7 @@ bool TextScreen::Write(int column, int row, std::string_view text) {
   if (row < 0 || row >= kTextRows || column < 0 || column >= kTextColumns) return false;
   for (char c : text) {
     if (column >= kTextColumns) break;
+    stamps[row][column] = stamp;
     cells[row][column++] = c;
   }
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ inline constexpr int kCellHeight = 15;
 
 struct TextScreen {
   std::array<std::array<char, kTextColumns>, kTextRows> cells;
+  // The paint stamp of the command that last wrote each cell, and of the command writing now.
+  std::array<std::array<std::uint32_t, kTextColumns>, kTextRows> stamps{};
+  std::uint32_t stamp = 0;
   int outColumn = 0, outRow = 0;  // where character output (563) writes next
 
   TextScreen() { Clear(); }

@@ -1,6 +1,7 @@
 // The command trace and its JSON-lines form.
 #include "trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,7 +56,7 @@ bool Trace::Open(const std::string& path) {
 
 void Trace::Close() {
   depth_ = 0;
-  Flush();
+  Flush(true);
   if (file_.is_open()) file_.close();
 }
 
@@ -65,11 +66,28 @@ size_t Trace::Begin(const TraceRecord& record) {
   return records_.size() - 1;
 }
 
+namespace {
+
+constexpr int kPointerPoll = 1006;
+
+bool SamePoll(const TraceRecord& a, const TraceRecord& b) {
+  return a.code == kPointerPoll && b.code == kPointerPoll && a.family == b.family &&
+         a.result == b.result && a.notes == b.notes && std::equal(a.words, a.words + 15, b.words) &&
+         std::equal(a.answer, a.answer + 15, b.answer);
+}
+
+}  // namespace
+
 void Trace::End(size_t index, const std::intptr_t* answer, std::int32_t result) {
   TraceRecord& r = records_[index];
   for (int k = 0; k < 15; ++k) r.answer[k] = answer[k];
   r.result = result;
-  if (--depth_ == 0) Flush();
+  if (--depth_ > 0) return;
+  if (index > 0 && index + 1 == records_.size() && SamePoll(records_[index - 1], r)) {
+    ++records_[index - 1].count;
+    records_.pop_back();
+  }
+  Flush(false);
 }
 
 void Trace::Note(const std::string& name, const std::string& json) {
@@ -77,13 +95,17 @@ void Trace::Note(const std::string& name, const std::string& json) {
     records_.back().notes += ", " + JsonQuote(name) + ": " + json;
 }
 
-void Trace::Flush() {
+// Writes the records not yet in the file; a pointer poll at the end waits (unless all) for the
+// polls that may repeat it.
+void Trace::Flush(bool all) {
+  size_t end = records_.size();
+  if (!all && end > written_ && records_.back().code == kPointerPoll) --end;
   if (file_.is_open()) {
-    for (; written_ < records_.size(); ++written_) file_ << ToJson(records_[written_]) << '\n';
+    for (; written_ < end; ++written_) file_ << ToJson(records_[written_]) << '\n';
     file_.flush();
   }
   if (!keep_) {
-    records_.clear();
+    records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(end));
     written_ = 0;
   }
 }
@@ -107,6 +129,7 @@ std::string Trace::ToJson(const TraceRecord& r) {
     out += JsonQuote(SjisToUtf8(text));
   }
   out += '}';
+  if (r.count > 1) out += ", \"count\": " + std::to_string(r.count);
   if (!r.modelled) out += ", \"modelled\": false";
   if (!r.known) out += ", \"unknown\": true";
   out += r.notes;

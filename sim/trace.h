@@ -23,6 +23,7 @@ struct TraceRecord {
   bool modelled = true;              // false: the board gives this command no effect
   std::map<int, std::string> texts;  // word number -> text as sent, Shift-JIS
   std::string notes;                 // further fields from the handler, JSON: ", \"name\": value"
+  int count = 1;                     // identical consecutive pointer polls, kept as one record
 
   int Word(int k) const { return static_cast<std::int32_t>(words[k]); }
   int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
@@ -40,7 +41,9 @@ class Trace {
   void Close();
   // A block is traced before it is handled (Begin) and completed with its answer (End). Records
   // of commands nested inside another (dialog handlers) follow it; the file receives them in
-  // order once the outermost command has returned.
+  // order once the outermost command has returned. A pointer poll (1006) identical to the one
+  // before it, answer included, only counts up that record: a person's wait in a window polls
+  // thousands of times a second.
   size_t Begin(const TraceRecord& record);
   void End(size_t index, const std::intptr_t* answer, std::int32_t result);
   // Adds a field (name and JSON value) to the record of the command being handled; none outside
@@ -54,7 +57,7 @@ class Trace {
   static std::string ToJson(const TraceRecord& record);
 
  private:
-  void Flush();
+  void Flush(bool all);
 
   bool keep_ = true;
   int depth_ = 0;

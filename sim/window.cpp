@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <filesystem>
 #include <utility>
 
 #include "board_state.h"
@@ -54,6 +56,80 @@ int DefaultScale() {
       (room.w < 2 * kScreenWidth || room.h < 2 * kScreenHeight))
     return 1;
   return 2;
+}
+
+bool StartsWith(const std::string& s, const std::string& part) {
+  return s.compare(0, part.size(), part) == 0;
+}
+
+bool EndsWith(const std::string& s, const std::string& part) {
+  return s.size() >= part.size() && s.compare(s.size() - part.size(), part.size(), part) == 0;
+}
+
+// A label without its padding (half- and full-width spaces), as UTF-8.
+std::string Trimmed(const std::string& sjis) {
+  static const std::string kSpaces[] = {" ", "\u3000"};
+  std::string utf8 = SjisToUtf8(sjis);
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (const std::string& space : kSpaces) {
+      if (StartsWith(utf8, space)) {
+        utf8.erase(0, space.size());
+        cut = true;
+      }
+      if (EndsWith(utf8, space)) {
+        utf8.resize(utf8.size() - space.size());
+        cut = true;
+      }
+    }
+  }
+  return utf8;
+}
+
+bool Overlap(const std::pair<int, int>& a, const MenuButton& ab, const std::pair<int, int>& b,
+             const MenuButton& bb) {
+  int aw = ButtonWidth(static_cast<int>(ab.label.size()));
+  int bw = ButtonWidth(static_cast<int>(bb.label.size()));
+  return a.first < b.first + bw && b.first < a.first + aw && a.second < b.second + kButtonHeight &&
+         b.second < a.second + kButtonHeight;
+}
+
+// The button that a pointer wait is about: the newest one when it lies over an older one (a
+// confirm button over the menu bar) or stands alone; null when the monitor shows a menu.
+const std::string* PoppedUpLabel(const Board& b) {
+  const std::pair<const std::pair<int, int>, MenuButton>* newest = nullptr;
+  for (const auto& entry : b.gui.buttons)
+    if (!newest || entry.second.stamp > newest->second.stamp) newest = &entry;
+  if (!newest) return nullptr;
+  if (b.gui.buttons.size() == 1) return &newest->second.label;
+  for (const auto& [at, button] : b.gui.buttons)
+    if (&button != &newest->second && Overlap(at, button, newest->first, newest->second))
+      return &newest->second.label;
+  return nullptr;
+}
+
+// What the application waits for, in the operator's words.
+std::string WaitingFor(const Board& b, const Waiting& where) {
+  switch (where.kind) {
+    case WaitKind::Pointer:
+      if (const std::string* label = PoppedUpLabel(b)) return Trimmed(*label);
+      return "the pointer";
+    case WaitKind::MessageBox:
+      return "OK (" + (b.gui.message ? SjisToUtf8(b.gui.message->title) : std::string()) + ")";
+    case WaitKind::EntryBox:
+      return "text entry";
+    case WaitKind::Dialog:
+      return where.what;
+  }
+  return where.what;
+}
+
+// The camera source by its last path component (a file or folder), or as given (a mark).
+std::string CameraName(const Board& b) {
+  const std::string& source = b.camera.source;
+  size_t slash = source.find_last_of('/');
+  if (slash == std::string::npos || slash + 1 == source.size()) return source;
+  return source.substr(slash + 1);
 }
 
 bool Closes(const SDL_Event& e) {
@@ -141,6 +217,10 @@ bool WindowOperator::Translate(const SDL_Event& e) {
       SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
       return true;
     case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_F12) {
+        WriteSnapshot();
+        return false;
+      }
       if (const char* name = KeyName(e.key.keysym.sym)) {
         OperatorEvent key;
         key.kind = OperatorEvent::Key;
@@ -193,12 +273,13 @@ OperatorEvent WindowOperator::PointerState() const {
 // The title names where the application waits; the host's arrow gives way to the board's own
 // cursor while the application polls the pointer with its cursor shown.
 void WindowOperator::ShowWaiting(const Waiting& where) {
-  std::string title = "zarnekto - " + where.what;
+  const Board& b = TheBoard();
+  std::string title = "zarnekto - " + CameraName(b) + " - waiting for " + WaitingFor(b, where);
   if (title != title_) {
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  bool hostCursor = !(where.kind == WaitKind::Pointer && TheBoard().pointer.cursorShown);
+  bool hostCursor = !(where.kind == WaitKind::Pointer && b.pointer.cursorShown);
   if (hostCursor != hostCursorShown_) {
     hostCursorShown_ = hostCursor;
     SDL_ShowCursor(hostCursor ? SDL_ENABLE : SDL_DISABLE);
@@ -213,6 +294,19 @@ void WindowOperator::Redraw() {
   SDL_RenderPresent(renderer_);
   changed_ = false;
   lastRedraw_ = SDL_GetTicks64();
+}
+
+// F12: the monitor as it is now, into the first zarnekto-window-N.png not taken.
+void WindowOperator::WriteSnapshot() {
+  std::string path;
+  std::error_code ec;
+  for (int n = 1; path.empty() || std::filesystem::exists(path, ec); ++n)
+    path = "zarnekto-window-" + std::to_string(n) + ".png";
+  std::string error;
+  if (WritePng(RenderMonitor(TheBoard()), path, error))
+    std::fprintf(stderr, "zarnekto: wrote %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "zarnekto: %s\n", error.c_str());
 }
 
 }  // namespace sim

@@ -11,7 +11,10 @@
 // across polls; the left button wins while both are down. Every press and release is queued as a
 // pointer event of its own, so a click shorter than one poll still reaches the application.
 // Keys: Enter, Escape, Backspace, Delete, Tab, Left, Right, Up, Down, Home and End as named keys;
-// typed text as Shift-JIS. Events that do not fit the wait are dropped.
+// typed text as Shift-JIS. Events that do not fit the wait are dropped. F12 writes the monitor as
+// zarnekto-window-N.png (the first N not taken) in the current folder.
+// Title: the program, the camera source and what the application waits for in the operator's
+// words, for example "zarnekto - mark:261.25,228.75 - waiting for 確認".
 // The window redraws at most about 60 times a second after the board reports a change; a poll
 // that brings no new input sleeps about a millisecond, so the application's polling loops do not
 // take a whole processor.
@@ -54,6 +57,7 @@ class WindowOperator : public Operator {
   OperatorEvent PointerState() const;
   void ShowWaiting(const Waiting& where);
   void Redraw();
+  void WriteSnapshot();
 
   int scale_;
   SDL_Window* window_ = nullptr;

@@ -20,10 +20,12 @@ class FigureToolsTest : public BoardTest {
                     std::to_string(r.Word(4)));
     return out;
   }
-  std::vector<std::string> Row30Texts() {
+  // The texts written at one column of row 30: column 1 holds the coordinates (and the prompts
+  // when no coordinates are shown), column 12 the prompts after the coordinates.
+  std::vector<std::string> Row30Texts(int column = 1) {
     std::vector<std::string> out;
     for (const auto& r : Commands(Cmd::PutText))
-      if (r.Word(2) == 30) out.push_back(sim::SjisToUtf8(r.texts.at(3)));
+      if (r.Word(2) == 30 && r.Word(1) == column) out.push_back(sim::SjisToUtf8(r.texts.at(3)));
     return out;
   }
 };
@@ -69,12 +71,16 @@ TEST_F(FigureToolsTest, LineAndRectangleShowCoordinatesOnlyWithShow) {
     PickLine(&a, &b, &c, &d, show);
     EXPECT_EQ(std::vector<int>({a, b, c, d}), std::vector<int>({50, 60, 80, 90}));
     EXPECT_TRUE(Lit(65, 75));
-    if (show == 1)
+    const std::vector<std::string> prompts = {"始点の指定", "終点の指定", "          "};
+    if (show == 1) {
       EXPECT_EQ(Row30Texts(), (std::vector<std::string>{"( 50,  60)", "( 80,  90)", "          "}));
-    else
-      EXPECT_TRUE(Row30Texts().empty());
+      EXPECT_EQ(Row30Texts(12), prompts) << "the prompts stand after the coordinates";
+    } else {
+      EXPECT_EQ(Row30Texts(), prompts) << "no coordinates, only what the tool waits for";
+    }
   }
-  Operate("click 10 20\nmove 40 50\nclick 5 8\n");
+  // The press that ended the line is released before the rectangle's first corner.
+  Operate("move 10 20\nclick 10 20\nmove 40 50\nclick 5 8\n");
   int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
   PickRectangle(&x0, &y0, &x1, &y1, 0);
   EXPECT_EQ(std::vector<int>({x0, y0, x1, y1}), std::vector<int>({10, 20, 5, 8}))
@@ -92,6 +98,7 @@ TEST_F(FigureToolsTest, CircleRadiusPhaseIgnoresVerticalMovement) {
   EXPECT_EQ(Row30Texts(),
             (std::vector<std::string>{"(  0)     ", "( 30)     ", "( 30)     ", "          "}))
       << "left of the centre gives the same radius";
+  EXPECT_EQ(Row30Texts(12), (std::vector<std::string>{"中心の指定", "半径の指定", "          "}));
   EXPECT_TRUE(Lit(230, 200));
   EXPECT_FALSE(Lit(220, 200)) << "the radius-20 circle is erased";
   for (const auto& m : Commands(Cmd::MoveCursor))
@@ -107,8 +114,10 @@ TEST_F(FigureToolsTest, AdjustCircleSwitchesPhasesAnyNumberOfTimes) {
   EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({220, 210, 30}));
   EXPECT_TRUE(Lit(250, 210));
   EXPECT_TRUE(Lit(220, 205)) << "the centre cross";
-  EXPECT_TRUE(Row30Texts().empty());
-  Operate("click 200 200\n");
+  EXPECT_EQ(Row30Texts(), (std::vector<std::string>{"中心の指定", "半径の指定", "中心の指定",
+                                                    "半径の指定", "          "}))
+      << "only the prompts, no coordinates";
+  Operate("move 200 200\nclick 200 200\n");
   AdjustCircle(&cx, &cy, &r, 0);
   EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({200, 200, 30}))
       << "the first button ends the centre phase";

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 
 #include "app.h"
 #include "board.h"
@@ -178,24 +179,59 @@ TEST_F(MeasureRunTest, FixedImageRunLeavesTheCameraStopped) {
       << "the live input stops without a snapshot";
 }
 
-TEST_F(MeasureRunTest, AFailedFixedLoadShowsTheMessageAndTheRunGoesOn) {
-  board().files.fs0 = ::testing::TempDir() + "zk_no_such_folder";
-  settings.fixedImage = 1;
-  settings.showWaveform = 0;
-  ASSERT_EQ(Run(std::string("ok\n") + kConfirmResult), 0) << EndMessage();
-  auto message = Commands(Cmd::ShowMessage);
-  ASSERT_EQ(message.size(), 1u);
-  EXPECT_EQ(message[0].Word(1), 70);
-  EXPECT_EQ(message[0].Word(2), 200);
-  EXPECT_EQ(message[0].texts.at(3), "fload_err");
-  EXPECT_EQ(message[0].texts.at(4), "\\FS0\\GRAYMEM1.DAT");
-  std::vector<std::string> row30;
-  for (const auto& r : Commands(Cmd::PutText))
-    if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
-  ASSERT_GE(row30.size(), 2u);
-  EXPECT_EQ(row30[0], "画像ロード中．．．");
-  EXPECT_EQ(row30[1], "　　　　　　　　　") << "the loading text is erased before the message";
-  EXPECT_EQ(Commands(Cmd::SetProcessWindow).size(), 2u) << "the run went on to the projection";
+// A fixed image that does not load, and the board answering NotSupported for the load or the
+// averaging, end the run after the message: nothing is measured, no result and no run mark.
+TEST_F(MeasureRunTest, FailuresBeforeTheMeasurementEndTheRunAfterTheirMessage) {
+  std::string folder = TempPath("fs0_present");
+  mkdir(folder.c_str(), 0755);
+  std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << Bars({261});
+  struct Case {
+    const char* name;
+    std::set<int> notSupported;
+    std::string fs0;  // empty: the camera
+    const char* title;
+    const char* message;
+  } cases[] = {
+      {"no such file",
+       {},
+       ::testing::TempDir() + "zk_no_such_folder",
+       "fload_err",
+       "\\FS0\\GRAYMEM1.DAT"},
+      {"LoadImageFile NotSupported", {1111}, folder, "fload_err", "\\FS0\\GRAYMEM1.DAT"},
+      {"AverageFilter NotSupported", {456}, "", "エラー", "平均化エラー"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::BoardSettings s;
+    s.notSupported = c.notSupported;
+    Restart(s);
+    SetUp();
+    settings.fixedImage = c.fs0.empty() ? 0 : 1;
+    board().files.fs0 = c.fs0;
+    std::vector<std::uint8_t> acquired;
+    ASSERT_EQ(Run("ok\n"), 0) << EndMessage();
+    auto message = Commands(Cmd::ShowMessage);
+    ASSERT_EQ(message.size(), 1u);
+    EXPECT_EQ(message[0].Word(1), 70);
+    EXPECT_EQ(message[0].Word(2), 200);
+    EXPECT_EQ(sim::SjisToUtf8(message[0].texts.at(3)), c.title);
+    EXPECT_EQ(sim::SjisToUtf8(message[0].texts.at(4)), c.message);
+    EXPECT_TRUE(Commands(Cmd::SetProcessWindow).empty()) << "no projection";
+    EXPECT_TRUE(Commands(Cmd::ShowRunMark).empty()) << "no run mark";
+    EXPECT_TRUE(ConfirmButtons().empty()) << "no wait for a result";
+    EXPECT_EQ(Row(26), "");
+    EXPECT_EQ(board().overlay.At(0, 0), 0) << "the window outline is cleared";
+    if (!c.fs0.empty()) {
+      std::vector<std::string> row30;
+      for (const auto& r : Commands(Cmd::PutText))
+        if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
+      EXPECT_EQ(row30, (std::vector<std::string>{"画像ロード中．．．", "　　　　　　　　　"}))
+          << "the loading text is erased before the message";
+    } else {
+      EXPECT_GT(board().frames.Gray(0)[228 * 512 + 261], 150)
+          << "the blank work frame is not copied over the image";
+    }
+  }
 }
 
 // With the camera stopped after a fixed-image run, the profiles stay where the run wrote them.
@@ -269,7 +305,8 @@ TEST_F(MeasureRunTest, TheReportOfAnEdgeErrorNamesTheAxisAndItsPairs) {
   EXPECT_EQ(m.y.wanted, 1);
   EXPECT_EQ(m.y.measured, 0) << "Y is not measured after X failed";
   settings.direction = 2;
-  ASSERT_EQ(Run(kConfirmResult), 0) << EndMessage();
+  // The first run's confirm press is released before the second run's confirm.
+  ASSERT_EQ(Run(std::string("move 470 10\n") + kConfirmResult), 0) << EndMessage();
   EXPECT_EQ(m.runs, before + 2);
   EXPECT_EQ(m.x.wanted, 0);
   EXPECT_EQ(m.x.length, 0);

@@ -77,7 +77,8 @@ TEST_F(ConfirmButtonTest, EdgesConfirmAndOutsideOnlyMovesTheCursor) {
   auto moves = Commands(Cmd::MoveCursor);
   ASSERT_EQ(moves.size(), 4u) << "first poll, then every change of position";
   EXPECT_EQ(script_.FirstLeft(), nullptr);
-  Operate("click 131 122\n");
+  // The press that ended the first wait is released first: a new wait takes only a new press.
+  Operate("move 131 122\nclick 131 122\n");
   EXPECT_EQ(ConfirmButton(100, 100, "OK"), 1) << "the right and bottom edges are inside";
 }
 
@@ -89,7 +90,7 @@ TEST_F(ConfirmButtonTest, KeepsTheCursorState) {
   EXPECT_EQ(Commands(Cmd::HideCursor).size(), 1u);
   ShowCursor(5, 5);
   board().trace.Clear();
-  Operate("click 10 10\n");
+  Operate("move 10 10\nclick 10 10\n");
   ConfirmButton(0, 0, "OK");
   EXPECT_TRUE(board().pointer.cursorShown);
   EXPECT_TRUE(Commands(Cmd::ShowCursor).empty());

@@ -50,13 +50,16 @@ TEST(Measure, StatusesAndExitCodes) {
   ProcessResult r =
       RunZarnekto("measure --format json " + good + " " + twoBars + " /nonexistent/image.pgm");
   EXPECT_EQ(r.status, 1) << r.output;
-  EXPECT_NE(r.output.find("{\"file\": \"mark:255.5,239.5\", \"status\": \"ok\", \"x\": 255."),
+  EXPECT_NE(r.output.find("{\"file\": \"mark:255.5,239.5\", \"frame\": null, \"status\": \"ok\", "
+                          "\"reason\": null, \"warning\": null, \"x\": 255."),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("\"status\": \"edge-error\", \"x\": null, \"y\": null"),
+  EXPECT_NE(r.output.find("\"status\": \"edge-error\", \"reason\": \"X: 2 pairs found\", "
+                          "\"warning\": null, \"x\": null, \"y\": null"),
             std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("{\"file\": \"/nonexistent/image.pgm\", \"status\": \"load-error\""),
+  EXPECT_NE(r.output.find("{\"file\": \"/nonexistent/image.pgm\", \"frame\": null, "
+                          "\"status\": \"load-error\", \"reason\": \"cannot open: "),
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("\"window\": [0, 0, 511, 479]"), std::string::npos);

@@ -19,7 +19,7 @@ TEST(Precision, FineCentresMeetTheTruthWhereTheGridIsASixteenthOff) {
   ASSERT_EQ(status, 0);
   ASSERT_EQ(results.size(), marks.size());
   for (const BatchResult& r : results) {
-    SCOPED_TRACE(r.source);
+    SCOPED_TRACE(r.file);
     ASSERT_EQ(r.status, BatchStatus::Ok);
     ASSERT_TRUE(r.hasTruth);
     const double truth[2] = {r.truthX, r.truthY};

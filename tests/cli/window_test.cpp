@@ -407,7 +407,7 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   if (const char* keep = std::getenv("ZARNEKTO_WINDOW_SHOT")) sim::WritePng(shown, keep, error);
   sim::WritePng(shown, (dir_ / "window.png").string(), error);
   EXPECT_TRUE(same) << "the window does not show the monitor after Help (see " << dir_ << ")";
-  EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - ReadPointer");
+  EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - black.raw - waiting for the pointer");
 
   Click(kQuitX, kMenuY);
   std::optional<int> windowStatus = Finish(app_);

@@ -207,6 +207,22 @@ TEST_F(CameraTest, FilesDeliverTheirPixelsUnchangedAndAFolderTakesThemInTurn) {
   EXPECT_EQ(p.At(300, 200).r, a[200 * 512 + 300]);
 }
 
+TEST_F(CameraTest, ColourAndLargerImagesBecomeGreyFrames) {
+  std::string error;
+  sim::Picture rgb(512, 480);
+  rgb.Set(10, 20, {100, 200, 50});
+  ASSERT_TRUE(sim::WritePng(rgb, (dir_ / "colour.png").string(), error)) << error;
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "colour.png").string(), error)) << error;
+  SendFreezeVideo(1);
+  EXPECT_EQ(Frame0()[20 * 512 + 10], 153);  // 0.299 * 100 + 0.587 * 200 + 0.114 * 50
+  Image large(600 * 500, 0);
+  large[(10 + 100) * 600 + 44 + 200] = 77;  // the centred region starts at 44, 10
+  WriteFile(dir_ / "large.pgm", Pgm(large, 600, 500));
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "large.pgm").string(), error)) << error;
+  SendFreezeVideo(1);
+  EXPECT_EQ(Frame0()[100 * 512 + 200], 77);
+}
+
 TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   Image a = Pattern(5);
   WriteFile(dir_ / "small.pgm", Pgm(Image(100 * 80), 100, 80));
@@ -214,9 +230,8 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   WriteFile(dir_ / "short.pgm", Pgm(a).substr(0, 1000));
   WriteFile(dir_ / "short.raw", Bytes(a).substr(1));
   WriteFile(dir_ / "plain.pgm", "P2\n512 480\n255\n0 0 0\n");
+  WriteFile(dir_ / "trailing.pgm", Pgm(a) + "x");
   std::string error;
-  sim::Picture rgb(512, 480);
-  ASSERT_TRUE(sim::WritePng(rgb, (dir_ / "colour.png").string(), error)) << error;
   WriteFile(dir_ / "broken.png", "\x89PNG\r\n\x1a\nnot really");
   fs::create_directories(dir_ / "empty");
   WriteFile(dir_ / "empty" / "readme.txt", "no images here");
@@ -227,7 +242,7 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
         std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
         (dir_ / "small.pgm").string(), (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
         (dir_ / "short.raw").string(), (dir_ / "plain.pgm").string(),
-        (dir_ / "colour.png").string(), (dir_ / "broken.png").string(),
+        (dir_ / "trailing.pgm").string(), (dir_ / "broken.png").string(),
         (dir_ / "empty").string()}) {
     error.clear();
     EXPECT_FALSE(sim::SetCameraSource(source, error)) << source;

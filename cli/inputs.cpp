@@ -1,0 +1,97 @@
+// The inputs of a measure run: folders listed up front, videos read frame by frame.
+#include "inputs.h"
+
+#include <filesystem>
+
+#include "sim.h"
+
+BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region region,
+                         bool recursive, int every)
+    : region_(region), every_(every) {
+  for (const std::string& operand : operands) {
+    std::error_code ec;
+    std::vector<std::string> files;
+    std::string error;
+    if (operand == "-" || sim::IsMarkSource(operand) ||
+        !std::filesystem::is_directory(operand, ec)) {
+      inputs_.push_back(operand);
+      folderErrors_.emplace_back();
+    } else if (!media::ListImages(operand, recursive, files, error) || files.empty()) {
+      inputs_.push_back(operand);  // one load error names the folder
+      folderErrors_.push_back(error.empty() ? "no image files in the folder" : error);
+    } else {
+      inputs_.insert(inputs_.end(), files.begin(), files.end());
+      folderErrors_.resize(inputs_.size());
+    }
+  }
+}
+
+BatchInputs::~BatchInputs() = default;
+
+bool BatchInputs::NextFrame(BatchItem& item) {
+  while (video_) {
+    int frame = videoFrame_++;
+    std::string error;
+    bool got = video_->Next(item.pixels, error);
+    if (!got && error.empty()) {  // the end of the video
+      video_.reset();
+      break;
+    }
+    item.result.file = videoName_;
+    item.result.frame = frame;
+    if (!got) {  // a fault ends the video with one load error
+      video_.reset();
+      item.result.reason = error;
+      return true;
+    }
+    if (frame % every_ != 0) continue;
+    item.loaded = true;
+    return true;
+  }
+  return false;
+}
+
+void BatchInputs::Load(const std::string& input, BatchItem& item) {
+  std::string error;
+  if (sim::IsMarkSource(input)) {
+    item.source = input;
+    item.loaded = true;
+  } else if (input == "-") {
+    std::string bytes;
+    item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
+                  media::DecodeFrame(bytes, "-", region_, item.pixels, error);
+  } else {
+    item.loaded = media::LoadFrame(input, region_, item.pixels, error);
+  }
+  if (!item.loaded) item.result.reason = error;
+}
+
+bool BatchInputs::Next(BatchItem& item) {
+  item = BatchItem{};
+  if (NextFrame(item)) return true;
+  if (taken_ >= Total()) return false;
+  int k = taken_++;
+  const std::string& input = inputs_[k];
+  item.result.file = input;
+  if (!folderErrors_[k].empty()) {
+    item.result.reason = folderErrors_[k];
+    return true;
+  }
+  if (input != "-" && (media::IsVideoName(input) || media::IsDevice(input))) {
+    std::string error;
+    video_ = media::VideoReader::Open(input, region_, error);
+    videoName_ = input;
+    videoFrame_ = 0;
+    if (!video_) {
+      item.result.reason = error;
+      return true;
+    }
+    if (NextFrame(item)) return true;
+    item = BatchItem{};
+    item.result.file = input;
+    item.result.reason = "the video has no frames";
+    return true;
+  }
+  Load(input, item);
+  return true;
+}

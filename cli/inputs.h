@@ -1,0 +1,37 @@
+// The images of a measure run, one at a time: image files, `-` (an image on standard input),
+// folders (their image files in name order; with `recursive` also those of the folders inside),
+// video files and V4L2 devices (every frame, or every N-th), and synthetic mark sources.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch.h"
+#include "media.h"
+
+class BatchInputs {
+ public:
+  BatchInputs(const std::vector<std::string>& operands, media::Region region, bool recursive,
+              int every);
+  ~BatchInputs();
+  // The next image; false when none is left.
+  bool Next(BatchItem& item);
+  // Inputs (files, videos, marks) taken so far and in all, for progress.
+  int Taken() const { return taken_; }
+  int Total() const { return static_cast<int>(inputs_.size()); }
+
+ private:
+  bool NextFrame(BatchItem& item);
+  void Load(const std::string& input, BatchItem& item);
+
+  std::vector<std::string> inputs_;        // the operands with every folder replaced by its files
+  std::vector<std::string> folderErrors_;  // per input: why its folder gave no files
+  media::Region region_;
+  int every_;
+  int taken_ = 0;
+  std::unique_ptr<media::VideoReader> video_;  // the video being read
+  std::string videoName_;
+  int videoFrame_ = 0;  // the number of the next frame of the video
+};

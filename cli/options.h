@@ -1,0 +1,38 @@
+// Command-line options from one table per command: `--opt value` and `--opt=value`, `--` ends
+// the options, `-` is an operand (standard input), `--help` prints the usage made from the
+// table, `--version` the versions. A usage error is one line on standard error that names the
+// option and what it takes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct Option {
+  const char* name;   // "--average"
+  const char* value;  // what it takes, as shown in the usage ("N"); null for a flag
+  const char* help;   // one line (or more, separated by '\n') for the usage
+  // Takes the value (empty for a flag); answers "" when it is good, otherwise what the option
+  // takes, in words ("0 to 3").
+  std::function<std::string(const std::string& value)> apply;
+};
+
+// Parses args against the table; the operands are appended to `operands`. Answers -1 to go on,
+// or the exit status to end with: 0 after --help or --version, 2 after a usage error.
+// `summary` (the usage's first lines) and `footer` frame the option list.
+int ParseOptions(const char* command, const std::vector<Option>& table, const char* summary,
+                 const char* footer, const std::vector<std::string>& args,
+                 std::vector<std::string>& operands);
+
+// One line of usage error: "zarnekto COMMAND: TEXT (see zarnekto COMMAND --help)"; answers 2.
+int UsageError(const char* command, const std::string& text);
+
+// The program's version and the versions of the libraries it reads and writes images with.
+std::string VersionText();
+
+// Value parsers for option tables: each answers false when the text is not one.
+bool ParseInteger(const std::string& text, long low, long high, int& value);
+bool ParseReal(const std::string& text, double low, double high, double& value);
+bool ParseChoice(const std::string& text, const std::vector<std::string>& choices, int& index);
+// Comma-separated integers, exactly `count` of them.
+bool ParseIntegers(const std::string& text, int count, std::vector<int>& values);

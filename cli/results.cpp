@@ -1,0 +1,197 @@
+// Result fields, the JSON, CSV and text writers, and the summary.
+#include "results.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "sim.h"
+
+namespace {
+
+Value Position(bool has, double v) {
+  return has ? Value::Of(v) : Value{};
+}
+
+// The fields of one axis: edges, bar width and contrast only where its pairs were measured.
+Value AxisValue(const AxisResult& a) {
+  bool edges = a.measured && a.pairs > 0;
+  Value v = Value::Empty(Value::Object);
+  v.items = {{"rise", Position(edges, a.rise)},
+             {"fall", Position(edges, a.fall)},
+             {"width", Position(edges, a.fall - a.rise)},
+             {"contrast", a.measured ? Value::Int(a.contrast) : Value{}},
+             {"pairs", a.measured ? Value::Int(a.pairs) : Value{}}};
+  return v;
+}
+
+const std::vector<Field> kFields = {
+    {"file", [](const BatchResult& r) { return Value::Str(r.file); }},
+    {"frame", [](const BatchResult& r) { return r.frame < 0 ? Value{} : Value::Int(r.frame); }},
+    {"status", [](const BatchResult& r) { return Value::Str(StatusName(r.status)); }},
+    {"reason", [](const BatchResult& r) { return Value::StrOrNull(r.reason); }},
+    {"warning", [](const BatchResult& r) { return Value::StrOrNull(r.warning); }},
+    {"x", [](const BatchResult& r) { return Position(r.hasX, r.x); }},
+    {"y", [](const BatchResult& r) { return Position(r.hasY, r.y); }},
+    {"window",
+     [](const BatchResult& r) {
+       Value v = Value::Empty(Value::List);
+       for (int c : r.window) v.items.push_back({"", Value::Int(c)});
+       return v;
+     }},
+    {"axes",
+     [](const BatchResult& r) {
+       Value v = Value::Empty(Value::Object);
+       v.items = {{"x", AxisValue(r.axes[0])}, {"y", AxisValue(r.axes[1])}};
+       return v;
+     }},
+};
+
+std::string Json(const Value& v) {
+  switch (v.kind) {
+    case Value::Null:
+      return "null";
+    case Value::Number:
+      return JsonNumber(v.number);
+    case Value::Integer:
+      return std::to_string(v.integer);
+    case Value::Text:
+      return sim::JsonQuote(v.text);
+    case Value::List:
+    case Value::Object: {
+      bool object = v.kind == Value::Object;
+      std::string s = object ? "{" : "[";
+      for (size_t i = 0; i < v.items.size(); ++i) {
+        if (i > 0) s += ", ";
+        if (object) s += sim::JsonQuote(v.items[i].first) + ": ";
+        s += Json(v.items[i].second);
+      }
+      return s + (object ? "}" : "]");
+    }
+  }
+  return "null";
+}
+
+std::string CsvCell(const Value& v) {
+  switch (v.kind) {
+    case Value::Null:
+      return "";
+    case Value::Number:
+      return JsonNumber(v.number);
+    case Value::Integer:
+      return std::to_string(v.integer);
+    case Value::Text: {
+      if (v.text.find_first_of(",\"\n\r") == std::string::npos) return v.text;
+      std::string s = "\"";
+      for (char c : v.text) s += c == '"' ? std::string("\"\"") : std::string(1, c);
+      return s + "\"";
+    }
+    case Value::List: {  // one cell, the entries separated by spaces
+      std::string s;
+      for (const auto& item : v.items) s += (s.empty() ? "" : " ") + CsvCell(item.second);
+      return s;
+    }
+    case Value::Object:
+      break;
+  }
+  return "";
+}
+
+// The CSV columns of a value: objects flatten into "name.field" columns.
+void Flatten(const std::string& name, const Value& v,
+             std::vector<std::pair<std::string, std::string>>& cells) {
+  if (v.kind != Value::Object) {
+    cells.push_back({name, CsvCell(v)});
+    return;
+  }
+  for (const auto& [field, item] : v.items) Flatten(name + "." + field, item, cells);
+}
+
+std::string TextLine(const BatchResult& r) {
+  std::string s = r.file;
+  if (r.frame >= 0) s += "#" + std::to_string(r.frame);
+  s += std::string(": ") + StatusName(r.status);
+  char number[48];
+  if (r.hasX) std::snprintf(number, sizeof number, " x=%.4f", r.x), s += number;
+  if (r.hasY) std::snprintf(number, sizeof number, " y=%.4f", r.y), s += number;
+  if (r.status == BatchStatus::EdgeError) s += " (" + r.reason + ")";
+  if (!r.warning.empty()) s += " warning: " + r.warning;
+  return s;
+}
+
+}  // namespace
+
+const char* StatusName(BatchStatus s) {
+  return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";
+}
+
+const std::vector<Field>& ResultFields() {
+  return kFields;
+}
+
+std::string JsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  char text[64];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  std::string s(text, ec == std::errc() ? end : text);
+  // A whole number keeps a decimal point, so that a position always reads as a real number.
+  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+  return s;
+}
+
+void ResultWriter::Write(const BatchResult& r) {
+  if (format_ == OutputFormat::Text) {
+    std::fprintf(out_, "%s\n", TextLine(r).c_str());
+  } else if (format_ == OutputFormat::Json) {
+    Value v = Value::Empty(Value::Object);
+    for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
+    std::fprintf(out_, "%s\n", Json(v).c_str());
+  } else {
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (const Field& f : ResultFields()) Flatten(f.name, f.value(r), cells);
+    std::string header, row;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      header += (i > 0 ? "," : "") + cells[i].first;
+      row += (i > 0 ? "," : "") + cells[i].second;
+    }
+    if (!headerDone_) std::fprintf(out_, "%s\n", header.c_str());
+    headerDone_ = true;
+    std::fprintf(out_, "%s\n", row.c_str());
+  }
+  std::fflush(out_);
+}
+
+void Summary::Figures::Add(double v) {
+  low = n == 0 ? v : std::min(low, v);
+  high = n == 0 ? v : std::max(high, v);
+  ++n;
+  sum += v;
+  sumSquares += v * v;
+}
+
+std::string Summary::Figures::Text(const char* name) const {
+  if (n == 0) return "";
+  double mean = sum / n;
+  double sd = n > 1 ? std::sqrt(std::max(0.0, (sumSquares - n * mean * mean) / (n - 1))) : 0;
+  char text[160];
+  std::snprintf(text, sizeof text, "; %s mean %.4f, sd %.4f, range %.4f to %.4f", name, mean, sd,
+                low, high);
+  return text;
+}
+
+void Summary::Add(const BatchResult& r) {
+  ++images_;
+  if (r.status != BatchStatus::Ok) {
+    ++errors_;
+    return;
+  }
+  ++ok_;
+  if (!r.warning.empty()) ++warnings_;
+  if (r.hasX) x_.Add(r.x);
+  if (r.hasY) y_.Add(r.y);
+}
+
+std::string Summary::Text() const {
+  return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
+         " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
+         " errors" + x_.Text("x") + y_.Text("y");
+}

@@ -1,0 +1,107 @@
+// The results of a batch measurement and their writers: one field list, expanded into JSON
+// lines, CSV rows (with a header) and text lines, and the closing summary.
+//
+// A result is written as a tree of values (fields in a fixed order, fixed types: a number field
+// is a number or null, a text field a string or null). To add an output field, add one entry to
+// the field list in results.cpp: every format takes it from there.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class BatchStatus { Ok, EdgeError, LoadError };
+
+// What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
+// for Y).
+struct AxisResult {
+  bool wanted = false;        // the direction takes this axis
+  bool measured = false;      // the edge pairs of its profile were measured
+  int pairs = 0;              // edge pairs found
+  double rise = 0;            // rising edge of pair 0 (when pairs > 0)
+  double fall = 0;            // falling edge of pair 0
+  int contrast = 0;           // grey levels between the profile's lowest and highest entry
+  int first = 0;              // the profile's first position
+  std::vector<int> profile;   // mean grey per position, as the run computed it
+  std::vector<double> means;  // the same before the run's truncating division
+  int slopePercent = 0, levelPercent = 0;  // the thresholds the engine was given
+  // Diagnostics for the warnings (0 when not measured).
+  double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
+  double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast
+};
+
+struct BatchResult {
+  std::string file;  // the image (or video) as given, or the file found in a folder
+  int frame = -1;    // video frame number from 0; -1 for still images
+  BatchStatus status = BatchStatus::LoadError;
+  std::string reason;   // why the result is an error (empty for ok)
+  std::string warning;  // why an ok result is in doubt (empty: none)
+  double x = 0, y = 0;  // the centre in pixels
+  bool hasX = false, hasY = false;
+  int window[4] = {0, 0, 0, 0};
+  AxisResult axes[2];             // X, Y
+  bool hasTruth = false;          // a synthetic mark: its true centre is known
+  double truthX = 0, truthY = 0;  // pixels
+};
+
+const char* StatusName(BatchStatus s);
+
+// An output value: null, a number, an integer, a text, a list or an object (named fields).
+struct Value {
+  enum Kind { Null, Number, Integer, Text, List, Object } kind = Null;
+  double number = 0;
+  long integer = 0;
+  std::string text;
+  std::vector<std::pair<std::string, Value>> items;  // list (names empty) or object
+
+  static Value Empty(Kind k) { return {k, 0, 0, {}, {}}; }  // an empty list or object
+  static Value Of(double v) { return {Number, v, 0, {}, {}}; }
+  static Value Int(long v) { return {Integer, 0, v, {}, {}}; }
+  static Value Str(const std::string& v) { return {Text, 0, 0, v, {}}; }
+  static Value StrOrNull(const std::string& v) { return v.empty() ? Value{} : Str(v); }
+};
+
+// One output field: its name and how it is taken from a result.
+struct Field {
+  const char* name;
+  std::function<Value(const BatchResult&)> value;
+};
+// The output fields of a result, in their order.
+const std::vector<Field>& ResultFields();
+
+enum class OutputFormat { Text, Json, Csv };
+
+// Writes results one at a time in a format (the CSV header before the first).
+class ResultWriter {
+ public:
+  ResultWriter(OutputFormat format, std::FILE* out) : format_(format), out_(out) {}
+  void Write(const BatchResult& r);
+
+ private:
+  OutputFormat format_;
+  std::FILE* out_;
+  bool headerDone_ = false;
+};
+
+// The figures of a batch so far, and the summary line made from them.
+class Summary {
+ public:
+  void Add(const BatchResult& r);
+  std::string Text() const;
+  int Images() const { return images_; }
+  bool AllOk() const { return errors_ == 0; }
+
+ private:
+  struct Figures {
+    int n = 0;
+    double sum = 0, sumSquares = 0, low = 0, high = 0;
+    void Add(double v);
+    std::string Text(const char* name) const;
+  };
+  int images_ = 0, ok_ = 0, warnings_ = 0, errors_ = 0;
+  Figures x_, y_;
+};
+
+// A JSON number: full precision, shortest form that reads back the same.
+std::string JsonNumber(double v);

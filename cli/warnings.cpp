@@ -1,0 +1,77 @@
+// Diagnostics of the profiles and the warnings made from them.
+#include "warnings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// The steepest slope (central difference) of the profile within `reach` of an image position,
+// rising (sign 1) or falling (sign -1).
+double Steepest(const AxisResult& a, double at, int reach, int sign) {
+  int n = static_cast<int>(a.profile.size());
+  int centre = static_cast<int>(std::lround(at)) - a.first;
+  double best = 0;
+  for (int i = std::max(1, centre - reach); i <= std::min(n - 2, centre + reach); ++i)
+    best = std::max(best, sign * (a.profile[i + 1] - a.profile[i - 1]) / 2.0);
+  return best;
+}
+
+// The change of the least-squares line through the profile outside the bar (less a margin on
+// each side), over the whole profile's length.
+double OutsideChange(const AxisResult& a) {
+  int n = static_cast<int>(a.profile.size());
+  double width = a.fall - a.rise, margin = std::max(3.0, width / 2);
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    double x = a.first + i;
+    if (x > a.rise - margin && x < a.fall + margin) continue;
+    sx += x, sy += a.profile[i], sxx += x * x, sxy += x * a.profile[i];
+    ++count;
+  }
+  double d = count * sxx - sx * sx;
+  if (count < 2 || d <= 0) return 0;
+  return (count * sxy - sx * sy) / d * n;
+}
+
+void Diagnose(AxisResult& a) {
+  if (!a.measured || a.pairs < 1 || a.profile.size() < 3) return;
+  int reach = std::max(2, static_cast<int>((a.fall - a.rise) / 4));
+  double rise = Steepest(a, a.rise, reach, 1), fall = Steepest(a, a.fall, reach, -1);
+  double weak = std::min(rise, fall), strong = std::max(rise, fall);
+  a.edgeRatio = weak > 0 ? strong / weak : INFINITY;
+  a.outsideSlope = a.contrast > 0 ? std::fabs(OutsideChange(a)) / a.contrast : 0;
+}
+
+std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l) {
+  char text[120];
+  if (a.contrast < l.minContrast) {
+    std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
+                  l.minContrast);
+  } else if (a.edgeRatio > l.maxEdgeRatio) {
+    std::snprintf(text, sizeof text, "%s: one edge is %.1f times as strong as the other", name,
+                  a.edgeRatio);
+  } else if (a.outsideSlope > l.maxOutsideSlope) {
+    std::snprintf(text, sizeof text,
+                  "%s: the profile slopes by %.0f%% of the contrast outside the bar", name,
+                  100 * a.outsideSlope);
+  } else {
+    return "";
+  }
+  return text;
+}
+
+}  // namespace
+
+void JudgeResult(BatchResult& r, const WarningLimits& limits) {
+  const char* names[2] = {"X", "Y"};
+  for (int k = 0; k < 2; ++k) {
+    AxisResult& a = r.axes[k];
+    Diagnose(a);
+    if (r.status != BatchStatus::Ok || !a.wanted) continue;
+    std::string w = Judge(names[k], a, limits);
+    if (!w.empty()) r.warning += (r.warning.empty() ? "" : "; ") + w;
+  }
+}

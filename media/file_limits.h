@@ -1,0 +1,33 @@
+// What a file may be and claim before it is decoded: a regular file of bounded size, images of
+// bounded sides, decoders held to a frame's worth of memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace media {
+
+// The frame every image becomes.
+inline constexpr int kFrameWidth = 512;
+inline constexpr int kFrameHeight = 480;
+inline constexpr std::size_t kFrameBytes = std::size_t(kFrameWidth) * kFrameHeight;
+
+// The largest image file read, and the largest side of an image.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(256) << 20;
+inline constexpr int kMaxSide = 16384;
+// The most memory a decoder may take for one image (beyond the frame kept): enough for the
+// rows of the largest image a region is cut from.
+inline constexpr std::size_t kMaxDecoderBytes = std::size_t(64) << 20;
+
+// Reads a whole regular file of at most maxBytes. Devices, FIFOs and folders are refused without
+// being read (a FIFO is opened without waiting for a writer).
+bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                     std::string& error);
+// Reads standard input up to maxBytes (more is refused).
+bool ReadStdinBounded(std::size_t maxBytes, std::string& bytes, std::string& error);
+
+// True for a character device (a camera such as /dev/video0).
+bool IsDevice(const std::string& path);
+
+}  // namespace media

@@ -1,0 +1,50 @@
+// The grey frame: region placement and the conversion of sample rows.
+#include "grey_frame.h"
+
+namespace media {
+namespace {
+
+// Places the region on one axis of the given size; -1 when it does not fit.
+int Place(int corner, int size, int frame) {
+  if (corner < 0) return (size - frame) / 2;
+  return corner + frame <= size ? corner : -1;
+}
+
+template <typename Sample>
+std::uint8_t Grey(const Sample* p, int channels, int bits) {
+  std::uint32_t v = channels >= 3 ? Luma(p[0], p[1], p[2]) : p[0];
+  return bits == 16 ? RoundTo8(v) : static_cast<std::uint8_t>(v);
+}
+
+}  // namespace
+
+bool GreyFrame::Begin(int width, int height, std::string& error) {
+  std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width < kWidth || height < kHeight) {
+    error = "the image is " + size + ", smaller than the 512 x 480 frame";
+    return false;
+  }
+  x0_ = Place(region_.x, width, kWidth);
+  y0_ = Place(region_.y, height, kHeight);
+  if (x0_ < 0 || y0_ < 0) {
+    error = "the region at " + std::to_string(region_.x) + "," + std::to_string(region_.y) +
+            " reaches outside the " + size + " image";
+    return false;
+  }
+  pixels_.assign(std::size_t(kWidth) * kHeight, 0);
+  return true;
+}
+
+void GreyFrame::Row(int y, const void* samples, int channels, int bits, bool inverted) {
+  if (y < y0_ || y > LastRow()) return;
+  std::uint8_t* out = &pixels_[std::size_t(y - y0_) * kWidth];
+  for (int x = 0; x < kWidth; ++x) {
+    std::size_t at = std::size_t(x0_ + x) * channels;
+    std::uint8_t v = bits == 16
+                         ? Grey(static_cast<const std::uint16_t*>(samples) + at, channels, 16)
+                         : Grey(static_cast<const std::uint8_t*>(samples) + at, channels, 8);
+    out[x] = inverted ? 255 - v : v;
+  }
+}
+
+}  // namespace media

@@ -1,0 +1,48 @@
+// Decoded samples into the grey frame: colour by the ITU-R BT.601 luma weights
+// (0.299 R + 0.587 G + 0.114 B), alpha ignored, 16-bit samples rounded to 8 bits, and an image
+// larger than 512 x 480 cut to the 512 x 480 region at a given corner (default: centred).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace media {
+
+// The top-left corner of the frame in a larger image; -1: centred on that axis.
+struct Region {
+  int x = -1, y = -1;
+};
+
+// One grey sample from RGB samples (8- or 16-bit), by the BT.601 weights in 1/65536, rounded.
+inline std::uint32_t Luma(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return static_cast<std::uint32_t>((19595ull * r + 38470ull * g + 7471ull * b + 32768) >> 16);
+}
+// A 16-bit sample rounded to 8 bits: v / 257 to the nearest.
+inline std::uint8_t RoundTo8(std::uint32_t v16) {
+  return static_cast<std::uint8_t>((v16 + 128) / 257);
+}
+
+// Collects the rows of a decoded image that fall inside the frame's region, as grey. A decoder
+// calls Begin with the image's size, then Row for the rows in [FirstRow, LastRow].
+class GreyFrame {
+ public:
+  explicit GreyFrame(Region region = {}) : region_(region) {}
+
+  // Checks the image's size against the frame and the region; places the region.
+  bool Begin(int width, int height, std::string& error);
+  int FirstRow() const { return y0_; }
+  int LastRow() const { return y0_ + kHeight - 1; }
+  // Row y of the image: width pixels of `channels` samples (1 grey, 2 grey and alpha, 3 RGB,
+  // 4 RGBA), 8-bit (bytes) or 16-bit (native std::uint16_t). `inverted`: 0 is white.
+  void Row(int y, const void* samples, int channels, int bits, bool inverted = false);
+  std::vector<std::uint8_t>& Pixels() { return pixels_; }
+
+ private:
+  static constexpr int kWidth = 512, kHeight = 480;
+  Region region_;
+  int x0_ = 0, y0_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace media

@@ -1,0 +1,116 @@
+// Image files: the kind of a file, the decoder for it, and the image files of a folder.
+#include "image_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "file_limits.h"
+
+namespace media {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Extension(const std::string& path) {
+  std::string ext = fs::path(path).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+bool HasExtension(const std::string& path, std::initializer_list<const char*> extensions) {
+  std::string ext = Extension(path);
+  return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; });
+}
+
+bool StartsWith(const std::string& bytes, const char* magic, std::size_t n) {
+  return bytes.size() >= n && bytes.compare(0, n, magic, n) == 0;
+}
+
+using Decoder = bool (*)(const std::string&, GreyFrame&, std::string&);
+
+// The decoders by the first bytes of their files.
+struct Kind {
+  const char* name;
+  const char* magic;
+  std::size_t magicBytes;
+  Decoder decode;
+};
+const Kind kKinds[] = {
+    {"PNG", "\x89PNG\r\n\x1a\n", 8, DecodePng},
+    {"JPEG", "\xff\xd8\xff", 3, DecodeJpeg},
+    {"TIFF", "II*\0", 4, DecodeTiff},
+    {"TIFF", "MM\0*", 4, DecodeTiff},
+    {"PGM", "P5", 2, DecodePnm},
+    {"PPM", "P6", 2, DecodePnm},
+};
+
+bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::string& error) {
+  if (bytes.size() != kFrameBytes) {
+    error = "a raw frame has 512 x 480 = 245760 bytes, not " + std::to_string(bytes.size());
+    return false;
+  }
+  frame.assign(bytes.begin(), bytes.end());
+  return true;
+}
+
+}  // namespace
+
+bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
+                 std::vector<std::uint8_t>& frame, std::string& error) {
+  if (HasExtension(name, {".raw", ".dat"})) return DecodeRaw(bytes, frame, error);
+  for (const Kind& k : kKinds) {
+    if (!StartsWith(bytes, k.magic, k.magicBytes)) continue;
+    GreyFrame grey(region);
+    std::string why;
+    if (!k.decode(bytes, grey, why)) {
+      error = std::string("cannot read ") + k.name + ": " + why;
+      return false;
+    }
+    frame = std::move(grey.Pixels());
+    return true;
+  }
+  if (bytes.size() == kFrameBytes) return DecodeRaw(bytes, frame, error);
+  error = "not an image file (PNG, JPEG, TIFF, PGM, PPM or a raw 512 x 480 frame)";
+  return false;
+}
+
+bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
+               std::string& error) {
+  std::string bytes;
+  return ReadFileBounded(path, kMaxFileBytes, bytes, error) &&
+         DecodeFrame(bytes, path, region, frame, error);
+}
+
+bool IsImageName(const std::string& path) {
+  return HasExtension(
+      path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pgm", ".ppm", ".pnm", ".raw", ".dat"});
+}
+
+bool IsVideoName(const std::string& path) {
+  return HasExtension(path, {".mp4", ".mkv", ".avi", ".mov", ".webm", ".mpg", ".mpeg", ".m4v",
+                             ".ogv", ".y4m", ".nut"});
+}
+
+bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
+                std::string& error) {
+  std::error_code ec;
+  std::vector<std::string> found;
+  auto take = [&](const fs::directory_entry& e) {
+    if (e.is_regular_file(ec) && IsImageName(e.path().string())) found.push_back(e.path().string());
+  };
+  if (recursive) {
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec)) take(e);
+  } else {
+    for (const auto& e : fs::directory_iterator(folder, ec)) take(e);
+  }
+  if (ec) {
+    error = "cannot read the folder " + folder + ": " + ec.message();
+    return false;
+  }
+  std::sort(found.begin(), found.end());
+  files.insert(files.end(), found.begin(), found.end());
+  return true;
+}
+
+}  // namespace media

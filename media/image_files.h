@@ -1,0 +1,36 @@
+// Image files into the 512 x 480 grey frame: PNG of every colour type and depth, JPEG, TIFF (8
+// and 16 bits, grey and RGB), PGM and PPM (8 and 16 bits), raw frames of 512 x 480 bytes. The
+// kind is told by the file's first bytes (raw: by the name .raw or .dat, or by the size).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "grey_frame.h"
+
+namespace media {
+
+// Decodes the bytes of an image file (name: for raw frames and messages) into the frame.
+bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
+                 std::vector<std::uint8_t>& frame, std::string& error);
+// Reads (bounded, regular files only) and decodes an image file.
+bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
+               std::string& error);
+
+// By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
+// or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).
+bool IsImageName(const std::string& path);
+bool IsVideoName(const std::string& path);
+// The image files of a folder in name order (with `recursive`, also those of its folders, each
+// folder's files in the order of their full paths).
+bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
+                std::string& error);
+
+// The decoders, each for the bytes of one kind of file (false with the reason).
+bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error);
+bool DecodeJpeg(const std::string& bytes, GreyFrame& frame, std::string& error);
+bool DecodeTiff(const std::string& bytes, GreyFrame& frame, std::string& error);
+bool DecodePnm(const std::string& bytes, GreyFrame& frame, std::string& error);
+
+}  // namespace media

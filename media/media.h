@@ -1,0 +1,31 @@
+// Images, video and cameras in, pictures out: every image format and depth into 8-bit grey
+// frames, video files and V4L2 cameras, and the pictures drawn for a person to look at.
+//
+//   file_limits.h      what a file may be and claim: sizes, memory, the bounded read of a file
+//   grey_frame.h       samples into grey (BT.601 luma, 16 bits rounded to 8), the frame region
+//   image_files.h      LoadFrame, DecodeFrame: PNG (libpng), JPEG (libjpeg-turbo), TIFF
+//                      (libtiff), PGM/PPM and raw frames, each decoder in its own file
+//                      (png_decoder.cpp, jpeg_decoder.cpp, tiff_decoder.cpp, pnm_decoder.cpp);
+//                      the image files of a folder
+//   video_input.h      VideoReader: video files and V4L2 devices (FFmpeg's libraries)
+//   overlay_picture.h  WriteOverlayPng: the image with window, edges and centre beside its
+//                      profiles (Cairo)
+//   versions.cpp       LibraryVersions
+//
+// Every call answers true on success, or false with the reason in words in `error`.
+#pragma once
+
+#include <string>
+
+#include "file_limits.h"
+#include "grey_frame.h"
+#include "image_files.h"
+#include "overlay_picture.h"
+#include "video_input.h"
+
+namespace media {
+
+// The versions of the libraries above, one "name version" per line.
+std::string LibraryVersions();
+
+}  // namespace media

@@ -1,0 +1,152 @@
+// Overlay pictures: one Cairo surface holding the image, its marks and the two profile plots.
+#include "overlay_picture.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+
+#include "file_limits.h"
+
+namespace media {
+namespace {
+
+constexpr int kPlot = 200;    // height of the X plot, width of the Y plot
+constexpr int kCaption = 24;  // the caption line
+constexpr int kWidth = kFrameWidth + kPlot, kHeight = kFrameHeight + kPlot + kCaption;
+
+void Colour(cairo_t* c, double r, double g, double b) {
+  cairo_set_source_rgb(c, r, g, b);
+}
+
+void Line(cairo_t* c, double x0, double y0, double x1, double y1) {
+  cairo_move_to(c, x0, y0);
+  cairo_line_to(c, x1, y1);
+  cairo_stroke(c);
+}
+
+void DrawImage(cairo_t* c, const OverlayPicture& p) {
+  cairo_surface_t* image =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kFrameWidth, kFrameHeight);
+  unsigned char* data = cairo_image_surface_get_data(image);
+  int stride = cairo_image_surface_get_stride(image);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(stride) * y);
+    for (int x = 0; x < kFrameWidth; ++x) {
+      std::uint32_t v = p.grey[std::size_t(y) * kFrameWidth + x];
+      row[x] = (v << 16) | (v << 8) | v;
+    }
+  }
+  cairo_surface_mark_dirty(image);
+  cairo_set_source_surface(c, image, 0, 0);
+  cairo_paint(c);
+  cairo_surface_destroy(image);
+}
+
+// The window (green), the edges (orange lines across the window), the centre (red cross).
+void DrawMarks(cairo_t* c, const OverlayPicture& p) {
+  const int* w = p.window;
+  cairo_set_line_width(c, 1);
+  Colour(c, 0.1, 0.9, 0.2);
+  cairo_rectangle(c, w[0] + 0.5, w[1] + 0.5, w[2] - w[0], w[3] - w[1]);
+  cairo_stroke(c);
+  Colour(c, 1, 0.6, 0);
+  for (double e : p.x.edges) Line(c, e + 0.5, w[1], e + 0.5, w[3] + 1);
+  for (double e : p.y.edges) Line(c, w[0], e + 0.5, w[2] + 1, e + 0.5);
+  if (!p.hasX && !p.hasY) return;
+  double cx = p.hasX ? p.cx + 0.5 : (w[0] + w[2] + 1) / 2.0;
+  double cy = p.hasY ? p.cy + 0.5 : (w[1] + w[3] + 1) / 2.0;
+  Colour(c, 1, 0.1, 0.1);
+  cairo_set_line_width(c, 2);
+  Line(c, cx - 12, cy, cx + 12, cy);
+  Line(c, cx, cy - 12, cx, cy + 12);
+}
+
+// A profile in a box: along the axis it follows the image; across it, grey 0 to 255 at the
+// box's far side to its near side; the Y plot is turned through a right angle.
+void DrawPlot(cairo_t* c, const ProfilePlot& plot, bool yAxis) {
+  double ox = yAxis ? kFrameWidth : 0, oy = yAxis ? 0 : kFrameHeight;
+  double along = yAxis ? kFrameHeight : kFrameWidth;
+  Colour(c, 0.12, 0.12, 0.14);
+  cairo_rectangle(c, ox, oy, yAxis ? kPlot : along, yAxis ? along : kPlot);
+  cairo_fill(c);
+  // A point of the plot: position along the axis, grey level across it.
+  auto at = [&](double position, double grey, double& px, double& py) {
+    double across = 8 + (kPlot - 16) * (1 - grey / 255.0);  // 255 near the image
+    if (yAxis) {
+      px = ox + kPlot - across;
+      py = oy + position + 0.5;
+    } else {
+      px = ox + position + 0.5;
+      py = oy + across;
+    }
+  };
+  double px = 0, py = 0;
+  cairo_set_line_width(c, 1);
+  Colour(c, 0.35, 0.35, 0.4);
+  for (double g : {0.0, 255.0}) {
+    at(0, g, px, py);
+    double qx = 0, qy = 0;
+    at(along - 1, g, qx, qy);
+    Line(c, px, py, qx, qy);
+  }
+  if (!plot.shown) return;
+  Colour(c, 0.3, 0.6, 1);
+  for (double level : plot.levels) {
+    double qx = 0, qy = 0;
+    at(plot.first, level, px, py);
+    at(plot.first + double(plot.profile.size()) - 1, level, qx, qy);
+    const double dash[2] = {4, 3};
+    cairo_set_dash(c, dash, 2, 0);
+    Line(c, px, py, qx, qy);
+    cairo_set_dash(c, nullptr, 0, 0);
+  }
+  Colour(c, 0.95, 0.95, 0.95);
+  for (std::size_t i = 0; i < plot.profile.size(); ++i) {
+    at(plot.first + double(i), std::clamp(plot.profile[i], 0, 255), px, py);
+    if (i == 0)
+      cairo_move_to(c, px, py);
+    else
+      cairo_line_to(c, px, py);
+  }
+  cairo_stroke(c);
+  Colour(c, 1, 0.6, 0);
+  for (double e : plot.edges) {
+    double qx = 0, qy = 0;
+    at(e, 0, px, py);
+    at(e, 255, qx, qy);
+    Line(c, px, py, qx, qy);
+  }
+}
+
+void DrawCaption(cairo_t* c, const std::string& caption) {
+  Colour(c, 0, 0, 0);
+  cairo_rectangle(c, 0, kFrameHeight + kPlot, kWidth, kCaption);
+  cairo_fill(c);
+  Colour(c, 1, 1, 1);
+  cairo_select_font_face(c, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(c, 13);
+  cairo_move_to(c, 6, kFrameHeight + kPlot + 17);
+  cairo_show_text(c, caption.c_str());
+}
+
+}  // namespace
+
+bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::string& error) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  cairo_t* c = cairo_create(surface);
+  Colour(c, 0, 0, 0);
+  cairo_paint(c);
+  DrawImage(c, p);
+  DrawMarks(c, p);
+  DrawPlot(c, p.x, false);
+  DrawPlot(c, p.y, true);
+  DrawCaption(c, p.caption);
+  cairo_destroy(c);
+  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  error = "cannot write " + path + ": " + cairo_status_to_string(status);
+  return false;
+}
+
+}  // namespace media

@@ -1,0 +1,94 @@
+// PNG through libpng: every colour type and depth, interlaced or not, held to its limits.
+#include <png.h>
+
+#include <cstring>
+
+#include "file_limits.h"
+#include "image_files.h"
+
+namespace media {
+namespace {
+
+struct Input {
+  const std::string* bytes;
+  std::size_t at;
+  std::string* error;
+};
+
+void ReadBytes(png_structp png, png_bytep into, png_size_t n) {
+  auto* in = static_cast<Input*>(png_get_io_ptr(png));
+  if (in->bytes->size() - in->at < n) png_error(png, "the file ends early");
+  std::memcpy(into, in->bytes->data() + in->at, n);
+  in->at += n;
+}
+
+// libpng's faults become the reason (instead of lines on standard error).
+void Error(png_structp png, png_const_charp message) {
+  *static_cast<Input*>(png_get_error_ptr(png))->error = message;
+  png_longjmp(png, 1);
+}
+void Warning(png_structp, png_const_charp) {}
+
+// Reads the image after its header: expanded to 8 or 16 bits per sample (16 in host order),
+// palettes to RGB; the rows of the frame's region are kept, the others read through one row.
+// The row buffers live outside the function libpng may jump out of.
+struct Rows {
+  std::vector<std::uint16_t> kept, scratch;  // 16-bit words: aligned for 16-bit rows
+};
+
+bool ReadRows(png_structp png, png_infop info, GreyFrame& frame, Rows& rows, std::string& error) {
+  png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+  if (!frame.Begin(static_cast<int>(width), static_cast<int>(height), error)) return false;
+  png_set_palette_to_rgb(png);
+  png_set_expand_gray_1_2_4_to_8(png);
+  if (png_get_bit_depth(png, info) == 16) png_set_swap(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  int channels = png_get_channels(png, info), bits = png_get_bit_depth(png, info);
+  std::size_t rowBytes = png_get_rowbytes(png, info);
+  int first = frame.FirstRow(), count = frame.LastRow() - first + 1;
+  if (rowBytes * (count + 1) > kMaxDecoderBytes) {
+    error = "its rows need more than " + std::to_string(kMaxDecoderBytes >> 20) + " MiB";
+    return false;
+  }
+  rows.kept.resize((rowBytes * count + 1) / 2);
+  rows.scratch.resize((rowBytes + 1) / 2);
+  auto* base = reinterpret_cast<png_bytep>(rows.kept.data());
+  auto* scratch = reinterpret_cast<png_bytep>(rows.scratch.data());
+  for (int pass = 0; pass < passes; ++pass)
+    for (png_uint_32 y = 0; y < height; ++y) {
+      int k = static_cast<int>(y) - first;
+      bool keep = k >= 0 && k < count;
+      png_read_row(png, keep ? base + rowBytes * k : scratch, nullptr);
+    }
+  png_read_end(png, nullptr);
+  for (int k = 0; k < count; ++k) frame.Row(first + k, base + rowBytes * k, channels, bits);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error) {
+  Input in{&bytes, 0, &error};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, Error, Warning);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = "out of memory";
+    return false;
+  }
+  Rows rows;
+  bool ok = false;
+  if (!setjmp(png_jmpbuf(png))) {
+    png_set_read_fn(png, &in, ReadBytes);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, 1 << 20);
+    png_read_info(png, info);
+    ok = ReadRows(png, info, frame, rows, error);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return ok;
+}
+
+}  // namespace media

@@ -1,0 +1,165 @@
+// Video input: demuxing (libavformat, libavdevice for V4L2), decoding (libavcodec), conversion to
+// RGB (libswscale), then the grey frame.
+#include "video_input.h"
+
+#include <sys/stat.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavdevice/avdevice.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include "file_limits.h"
+
+namespace media {
+
+struct VideoReader::State {
+  AVFormatContext* format = nullptr;
+  AVCodecContext* codec = nullptr;
+  SwsContext* scale = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  int stream = -1;
+  bool draining = false;  // the input has ended; the decoder gives what it holds
+  std::vector<std::uint8_t> rgb;
+
+  ~State() {
+    sws_freeContext(scale);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+  }
+};
+
+namespace {
+
+// The most pixels a decoded frame may have (it is converted to RGB before it becomes grey).
+constexpr std::int64_t kMaxVideoPixels = std::int64_t(kMaxDecoderBytes / 4);
+
+std::string Reason(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+void SetUp() {
+  static const bool done = [] {
+    av_log_set_level(AV_LOG_QUIET);  // faults reach the caller as reasons
+    avdevice_register_all();
+    return true;
+  }();
+  (void)done;
+}
+
+bool Fail(std::string& error, const std::string& why) {
+  error = why;
+  return false;
+}
+
+bool OpenDecoder(VideoReader::State& s, std::string& error) {
+  int r = avformat_find_stream_info(s.format, nullptr);
+  if (r < 0) return Fail(error, "cannot read the streams: " + Reason(r));
+  const AVCodec* decoder = nullptr;
+  s.stream = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+  if (s.stream < 0 || !decoder) return Fail(error, "no video stream that can be decoded");
+  s.codec = avcodec_alloc_context3(decoder);
+  if (!s.codec) return Fail(error, "out of memory");
+  avcodec_parameters_to_context(s.codec, s.format->streams[s.stream]->codecpar);
+  s.codec->max_pixels = kMaxVideoPixels;
+  r = avcodec_open2(s.codec, decoder, nullptr);
+  if (r < 0) return Fail(error, "cannot open the decoder: " + Reason(r));
+  s.packet = av_packet_alloc();
+  s.frame = av_frame_alloc();
+  return s.packet && s.frame ? true : Fail(error, "out of memory");
+}
+
+// The decoded frame as RGB rows, then the grey frame.
+bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out,
+             std::string& error) {
+  AVFrame* f = s.frame;
+  if (std::int64_t(f->width) * f->height > kMaxVideoPixels)
+    return Fail(error, "a frame is larger than " + std::to_string(kMaxVideoPixels) + " pixels");
+  GreyFrame grey(region);
+  if (!grey.Begin(f->width, f->height, error)) return false;
+  s.scale = sws_getCachedContext(s.scale, f->width, f->height, AVPixelFormat(f->format), f->width,
+                                 f->height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+  if (!s.scale) return Fail(error, "cannot convert frames of this pixel format");
+  int stride = f->width * 3;
+  s.rgb.resize(std::size_t(stride) * f->height);
+  std::uint8_t* planes[4] = {s.rgb.data(), nullptr, nullptr, nullptr};
+  int strides[4] = {stride, 0, 0, 0};
+  sws_scale(s.scale, f->data, f->linesize, 0, f->height, planes, strides);
+  for (int y = grey.FirstRow(); y <= grey.LastRow(); ++y)
+    grey.Row(y, s.rgb.data() + std::size_t(stride) * y, 3, 8);
+  out = std::move(grey.Pixels());
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region region,
+                                               std::string& error) {
+  SetUp();
+  std::unique_ptr<VideoReader> v(new VideoReader);
+  v->state_ = std::make_unique<State>();
+  v->region_ = region;
+  v->device_ = media::IsDevice(path);
+  const AVInputFormat* input = nullptr;
+  if (v->device_) {
+    input = av_find_input_format("video4linux2");
+    if (!input) return Fail(error, "no V4L2 input in this build"), nullptr;
+  } else {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      return Fail(error, "not a video file or a camera device"), nullptr;
+  }
+  int r = avformat_open_input(&v->state_->format, path.c_str(), input, nullptr);
+  if (r < 0) return Fail(error, "cannot open video: " + Reason(r)), nullptr;
+  if (!OpenDecoder(*v->state_, error)) {
+    error = "cannot read video: " + error;
+    return nullptr;
+  }
+  return v;
+}
+
+VideoReader::~VideoReader() = default;
+
+bool VideoReader::Next(std::vector<std::uint8_t>& frame, std::string& error) {
+  State& s = *state_;
+  error.clear();
+  for (;;) {
+    int r = avcodec_receive_frame(s.codec, s.frame);
+    if (r == 0) {
+      bool ok = Convert(s, region_, frame, error);
+      av_frame_unref(s.frame);
+      return ok;
+    }
+    if (r == AVERROR_EOF) return false;
+    if (r != AVERROR(EAGAIN)) return Fail(error, "cannot decode video: " + Reason(r));
+    if (s.draining) return false;
+    r = av_read_frame(s.format, s.packet);
+    if (r < 0) {  // the end of the input: the decoder gives what it still holds
+      s.draining = true;
+      avcodec_send_packet(s.codec, nullptr);
+      continue;
+    }
+    if (s.packet->stream_index == s.stream) r = avcodec_send_packet(s.codec, s.packet);
+    av_packet_unref(s.packet);
+    if (r < 0 && r != AVERROR(EAGAIN) && r != AVERROR_INVALIDDATA)
+      return Fail(error, "cannot decode video: " + Reason(r));
+  }
+}
+
+bool VideoReader::Rewind() {
+  State& s = *state_;
+  if (device_ || av_seek_frame(s.format, s.stream, 0, AVSEEK_FLAG_BACKWARD) < 0) return false;
+  avcodec_flush_buffers(s.codec);
+  s.draining = false;
+  return true;
+}
+
+}  // namespace media

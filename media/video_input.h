@@ -1,0 +1,36 @@
+// Video files and V4L2 cameras through FFmpeg's libraries (libavformat, libavcodec,
+// libavdevice, libswscale): frames decoded one at a time into the grey frame (as RGB, then
+// BT.601 luma; frames larger than 512 x 480 cut to the region like images).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grey_frame.h"
+
+namespace media {
+
+class VideoReader {
+ public:
+  // Opens a video file (a regular file) or a V4L2 device (/dev/videoN, a character device).
+  static std::unique_ptr<VideoReader> Open(const std::string& path, Region region,
+                                           std::string& error);
+  ~VideoReader();
+  // The next frame; false at the end (error empty) or on a fault (error says why).
+  bool Next(std::vector<std::uint8_t>& frame, std::string& error);
+  // Starts again from the first frame (files only); false when the file cannot seek.
+  bool Rewind();
+  bool IsDevice() const { return device_; }
+
+  struct State;  // the libraries' contexts (video_input.cpp)
+
+ private:
+  VideoReader() = default;
+  std::unique_ptr<State> state_;
+  bool device_ = false;
+  Region region_;
+};
+
+}  // namespace media

@@ -1,0 +1,173 @@
+// The synthetic register mark: exact rendering of the blurred cross, noise, the source's keys.
+#include "mark.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <sstream>
+
+#include "board_state.h"
+
+namespace sim {
+namespace {
+
+// The integral of the unit step blurred by a Gaussian of deviation s, from -inf to t.
+double StepIntegral(double t, double s) {
+  double u = t / s;
+  return t * 0.5 * std::erfc(-u / std::sqrt(2.0)) +
+         s * std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
+}
+
+// The mean over pixel i (covering [i - 0.5, i + 0.5)) of the box [lo, hi] blurred by deviation s.
+double AxisCoverage(int i, double lo, double hi, double s) {
+  double a = i - 0.5, b = i + 0.5;
+  if (s <= 0) return std::max(0.0, std::min(b, hi) - std::max(a, lo));
+  return StepIntegral(b - lo, s) - StepIntegral(a - lo, s) - StepIntegral(b - hi, s) +
+         StepIntegral(a - hi, s);
+}
+
+std::vector<double> AxisCoverages(int n, double lo, double hi, double s) {
+  std::vector<double> c(n);
+  for (int i = 0; i < n; ++i) c[i] = AxisCoverage(i, lo, hi, s);
+  return c;
+}
+
+// A small deterministic generator (splitmix64) and normal deviates from it (Box-Muller).
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(seed) {}
+  double Normal() {
+    if (spare_) {
+      spare_ = false;
+      return other_;
+    }
+    double u = (Next() + 1.0) / 18446744073709551617.0, v = Next() / 18446744073709551616.0;
+    double r = std::sqrt(-2 * std::log(u));
+    other_ = r * std::sin(2 * std::numbers::pi * v);
+    spare_ = true;
+    return r * std::cos(2 * std::numbers::pi * v);
+  }
+
+ private:
+  double Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<double>(z ^ (z >> 31));
+  }
+  std::uint64_t state_;
+  bool spare_ = false;
+  double other_ = 0;
+};
+
+bool Fail(std::string& error, const std::string& why) {
+  error = why;
+  return false;
+}
+
+bool ToNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && end == text.c_str() + text.size() && std::isfinite(value);
+}
+
+// The keys of a mark source: name, range (low exclusive when `positive`), whole numbers only,
+// and where the value goes.
+struct MarkKey {
+  const char* name;
+  double low, high;
+  bool positive, whole;
+  void (*set)(MarkParams&, double);
+};
+const MarkKey kMarkKeys[] = {
+    {"arm", 0, 1e6, true, false, [](MarkParams& m, double v) { m.arm = v; }},
+    {"bar", 0, 1e6, true, false, [](MarkParams& m, double v) { m.bar = v; }},
+    {"background", 0, 255, false, true, [](MarkParams& m, double v) { m.background = int(v); }},
+    {"foreground", 0, 255, false, true, [](MarkParams& m, double v) { m.foreground = int(v); }},
+    {"blur", 0, 1e3, false, false, [](MarkParams& m, double v) { m.blur = v; }},
+    {"noise", 0, 1e3, false, false, [](MarkParams& m, double v) { m.noise = v; }},
+    {"seed", 0, 4294967295.0, false, true,
+     [](MarkParams& m, double v) { m.seed = std::uint32_t(v); }},
+    {"gradient-x", -255, 255, false, false, [](MarkParams& m, double v) { m.gradientX = v; }},
+    {"gradient-y", -255, 255, false, false, [](MarkParams& m, double v) { m.gradientY = v; }},
+};
+
+std::string Range(const MarkKey& k) {
+  std::ostringstream s;
+  s << (k.positive ? "more than " : "") << k.low << " to " << k.high
+    << (k.whole ? ", whole numbers" : "");
+  return s.str();
+}
+
+// One KEY=VALUE of a mark source.
+bool ApplyMarkKey(MarkParams& m, const std::string& item, std::string& error) {
+  size_t eq = item.find('=');
+  std::string key = item.substr(0, eq == std::string::npos ? item.size() : eq);
+  double v = 0;
+  if (eq == std::string::npos || !ToNumber(item.substr(eq + 1), v))
+    return Fail(error, "mark: '" + item + "' is not KEY=NUMBER");
+  for (const MarkKey& k : kMarkKeys) {
+    if (key != k.name) continue;
+    bool low = k.positive ? v > k.low : v >= k.low;
+    if (!low || v > k.high || (k.whole && v != std::floor(v)))
+      return Fail(error, "mark: " + key + " takes " + Range(k) + ", not " + item.substr(eq + 1));
+    k.set(m, v);
+    return true;
+  }
+  return Fail(error, "mark: unknown key '" + key + "' (" + MarkKeysHelp() + ")");
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> RenderMark(const MarkParams& m, std::uint32_t seed) {
+  double half = m.bar / 2;
+  std::vector<double> hx = AxisCoverages(kFrameWidth, m.cx - m.arm, m.cx + m.arm, m.blur);
+  std::vector<double> vx = AxisCoverages(kFrameWidth, m.cx - half, m.cx + half, m.blur);
+  std::vector<double> hy = AxisCoverages(kFrameHeight, m.cy - half, m.cy + half, m.blur);
+  std::vector<double> vy = AxisCoverages(kFrameHeight, m.cy - m.arm, m.cy + m.arm, m.blur);
+  std::vector<std::uint8_t> image(kGrayBytes);
+  Noise noise(seed);
+  double contrast = m.foreground - m.background;
+  for (int y = 0; y < kFrameHeight; ++y)
+    for (int x = 0; x < kFrameWidth; ++x) {
+      // The union of the two bars: each bar's cover, less the square they share.
+      double cover = hx[x] * hy[y] + vx[x] * vy[y] - vx[x] * hy[y];
+      double v = m.background + contrast * cover;
+      v += m.gradientX * x / (kFrameWidth - 1) + m.gradientY * y / (kFrameHeight - 1);
+      if (m.noise > 0) v += m.noise * noise.Normal();
+      image[size_t(y) * kFrameWidth + x] =
+          static_cast<std::uint8_t>(std::clamp(std::floor(v + 0.5), 0.0, 255.0));
+    }
+  return image;
+}
+
+bool IsMarkSource(const std::string& source) {
+  return source == "mark" || source.rfind("mark:", 0) == 0;
+}
+
+bool ParseMark(const std::string& source, MarkParams& m, std::string& error) {
+  if (source == "mark") return true;
+  std::vector<std::string> items;
+  std::stringstream ss(source.substr(5));
+  for (std::string item; std::getline(ss, item, ',');) items.push_back(item);
+  // A centre beyond 1e6 pixels lies as far outside the frame as a mark can reach.
+  auto centre = [](const std::string& text, double& into) {
+    return ToNumber(text, into) && std::fabs(into) <= 1e6;
+  };
+  if (items.size() < 2 || !centre(items[0], m.cx) || !centre(items[1], m.cy))
+    return Fail(error,
+                "mark: expected mark:CX,CY[,KEY=VALUE...] with CX and CY at most 1e6 in "
+                "magnitude, not '" +
+                    source + "'");
+  for (size_t k = 2; k < items.size(); ++k)
+    if (!ApplyMarkKey(m, items[k], error)) return false;
+  return true;
+}
+
+std::string MarkKeysHelp() {
+  std::string s;
+  for (const MarkKey& k : kMarkKeys) s += (s.empty() ? "" : ", ") + std::string(k.name);
+  return s;
+}
+
+}  // namespace sim
