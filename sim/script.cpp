@@ -105,9 +105,12 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
     c.text = std::string(NextWord(line));
     std::string_view count = NextWord(line);
     int repeat = 1;
-    if (!count.empty() && (!ToInt(count, repeat) || repeat < 1 || repeat > kMaxKeyCount)) {
-      error =
-          "key: bad count '" + std::string(count) + "' (1 to " + std::to_string(kMaxKeyCount) + ")";
+    if (!count.empty() && (!ToInt(count, repeat) || repeat < 1)) {
+      error = "key: bad count '" + std::string(count) + "'";
+      return false;
+    }
+    if (repeat > kMaxKeyCount) {
+      error = "key: count " + std::string(count) + " is more than " + std::to_string(kMaxKeyCount);
       return false;
     }
     c.numbers.push_back(repeat);
