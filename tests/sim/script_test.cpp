@@ -19,6 +19,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"move 1 2 3\n", "line 1: move: unexpected '3'"},
       {"key Space\n", "line 1: key: unknown key 'Space'"},
       {"key Enter 0\n", "line 1: key: bad count '0'"},
+      {"key Up 2147483647\n", "line 1: key: count 2147483647 is more than 1000"},
       {"type \"abc\n", "line 1: missing closing quote"},
       {"expect-text 1 2 \"a\" b\n", "line 1: text after the closing quote"},
       {"snapshot\n", "line 1: snapshot: missing argument"},
@@ -30,22 +31,28 @@ TEST(ScriptParse, ErrorsNameTheLine) {
     EXPECT_FALSE(OperatorScript::Parse(c.script, script, error)) << c.script;
     EXPECT_EQ(error, c.error);
   }
+  // A NUL byte ends no message short: the line is refused as a whole.
+  OperatorScript script;
+  std::string error;
+  EXPECT_FALSE(OperatorScript::Parse(std::string_view("move 1 1\nfo\0o\n", 14), script, error));
+  EXPECT_EQ(error, "line 2: a NUL byte (an operator script is text)");
 }
 
 TEST(ScriptEvents, InputCommandsOnePerRequest) {
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
-                                    "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
-                                    "ok\ncancel\n",
-                                    script, error))
+  ASSERT_TRUE(
+      OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
+                            "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
+                            "ok\ncancel\n",
+                            script, error))
       << error;
   sim::Waiting where;
   struct Want {
     OperatorEvent::Kind kind;
     int x, y, buttons;
-  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},  {OperatorEvent::Pointer, 7, 8, 2},
-               {OperatorEvent::Pointer, 7, 8, 0},  {OperatorEvent::Pointer, 9, 10, 1},
+  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},   {OperatorEvent::Pointer, 7, 8, 2},
+               {OperatorEvent::Pointer, 7, 8, 0},   {OperatorEvent::Pointer, 9, 10, 1},
                {OperatorEvent::Pointer, 11, 12, 1}, {OperatorEvent::Pointer, 11, 12, 0}};
   for (const Want& w : wants) {
     OperatorEvent e = script.Next(where);
@@ -88,9 +95,10 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   sim::TheBoard().text.Write(1, 26, sim::Utf8ToSjis("トンボ中心( 255.5, 239.0 )"));
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
-                                    "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
-                                    script, error));
+  ASSERT_TRUE(
+      OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
+                            "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
+                            script, error));
   EXPECT_EQ(script.Next({}).x, 1);
   try {
     script.Next({});
@@ -98,8 +106,7 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 3);
     EXPECT_NE(ended.message.find("line 3"), std::string::npos) << ended.message;
-    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos)
-        << ended.message;
+    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos) << ended.message;
   }
 }
 
