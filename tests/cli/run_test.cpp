@@ -28,6 +28,19 @@ TEST(Cli, ScriptStatuses) {
   }
 }
 
+TEST(Cli, ScriptFromStandardInput) {
+  std::string script = WriteTemp("stdin.txt",
+                                 "click 400 10   # Help\n"
+                                 "expect-text 11 12 \"トンボ中心計測サンプル。\"\n"
+                                 "click 470 10   # Quit\n");
+  ProcessResult r = RunZarnekto("run --script - < " + script);
+  EXPECT_EQ(r.status, 0) << r.output;
+  r = RunZarnekto("run --script - < " + WriteTemp("stdin_bad.txt", "fly\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("standard input: line 1: unknown command 'fly'"), std::string::npos)
+      << r.output;
+}
+
 TEST(Cli, UsageErrors) {
   struct Case {
     std::string arguments;
