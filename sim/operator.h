@@ -52,7 +52,7 @@ struct OperatorEvent {
   int item = 0;
   std::string itemName;  // Set, PressItem: the item by its label (UTF-8); empty: by number
   std::string text;      // Key name, Text bytes, Set value
-  int line = 0;      // script line, 0 when not from a script
+  int line = 0;          // script line, 0 when not from a script
 };
 
 // Raised by a front end when it ends the run from inside a wait; unwinds to the host.

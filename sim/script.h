@@ -1,7 +1,8 @@
 // The operator script: a headless, deterministic operator. One command per line; a '#' outside a
 // quoted text starts a comment, anywhere on the line. `set` and `press-item` name the item by
-// its number or by its label as the dialog shows it. Input commands are consumed one per request for input; the others (snapshot,
-// expect-text, camera) run when the application next asks for input.
+// its number or by its label as the dialog shows it. Input commands are consumed one per request
+// for input; the others (snapshot, expect-text, camera) run when the application next asks for
+// input.
 #pragma once
 
 #include <functional>

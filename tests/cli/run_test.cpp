@@ -74,8 +74,9 @@ TEST(Cli, HelpOnEveryCommand) {
 
 TEST(Cli, TraceIsOneJsonObjectPerCommand) {
   std::string trace = TempPath("trace.jsonl");
-  ProcessResult r = RunZarnekto("run --script " + WriteTemp("help.txt", "click 400 10\nclick 470 10\n") +
-                 " --trace " + trace);
+  ProcessResult r =
+      RunZarnekto("run --script " + WriteTemp("help.txt", "click 400 10\nclick 470 10\n") +
+                  " --trace " + trace);
   ASSERT_EQ(r.status, 0) << r.output;
   std::istringstream lines(ReadFile(trace));
   std::string line, helpLine;
@@ -95,9 +96,10 @@ TEST(Cli, TraceIsOneJsonObjectPerCommand) {
 
 TEST(Cli, SnapshotsArePng) {
   std::string during = TempPath("during.png"), end = TempPath("end.png");
-  ProcessResult r = RunZarnekto("run --script " +
-                 WriteTemp("snap.txt", "click 400 10\nsnapshot " + during + "\nclick 470 10\n") +
-                 " --snapshot " + end);
+  ProcessResult r =
+      RunZarnekto("run --script " +
+                  WriteTemp("snap.txt", "click 400 10\nsnapshot " + during + "\nclick 470 10\n") +
+                  " --snapshot " + end);
   ASSERT_EQ(r.status, 0) << r.output;
   for (const std::string& path : {during, end}) {
     std::string png = ReadFile(path);
@@ -107,7 +109,8 @@ TEST(Cli, SnapshotsArePng) {
 }
 
 TEST(Cli, AllocationFailureEndsWithTheMessageBoxAnswer) {
-  ProcessResult r = RunZarnekto("run --board frame-memories=0 --script " + WriteTemp("fm.txt", "ok\n"));
+  ProcessResult r =
+      RunZarnekto("run --board frame-memories=0 --script " + WriteTemp("fm.txt", "ok\n"));
   EXPECT_EQ(r.status, 1) << r.output;
 }
 

@@ -36,12 +36,13 @@ TEST(ScriptParse, ErrorsNameTheLine) {
 TEST(ScriptParse, CommentsStartAtAHashOutsideAQuotedText) {
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("click 400 10   # Help\n"
-                                    "type \"a # b\" # typed with its hash\n"
-                                    "type c\\\"d # rest of the line, cut at the hash\n"
-                                    "set 平均回数 2 # by label\n"
-                                    "press-item 処理範囲\n",
-                                    script, error))
+  ASSERT_TRUE(
+      OperatorScript::Parse("click 400 10   # Help\n"
+                            "type \"a # b\" # typed with its hash\n"
+                            "type c\\\"d # rest of the line, cut at the hash\n"
+                            "set 平均回数 2 # by label\n"
+                            "press-item 処理範囲\n",
+                            script, error))
       << error;
   sim::Waiting where;
   OperatorEvent click = script.Next(where);
@@ -62,17 +63,18 @@ TEST(ScriptParse, CommentsStartAtAHashOutsideAQuotedText) {
 TEST(ScriptEvents, InputCommandsOnePerRequest) {
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
-                                    "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
-                                    "ok\ncancel\n",
-                                    script, error))
+  ASSERT_TRUE(
+      OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
+                            "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
+                            "ok\ncancel\n",
+                            script, error))
       << error;
   sim::Waiting where;
   struct Want {
     OperatorEvent::Kind kind;
     int x, y, buttons;
-  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},  {OperatorEvent::Pointer, 7, 8, 2},
-               {OperatorEvent::Pointer, 7, 8, 0},  {OperatorEvent::Pointer, 9, 10, 1},
+  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},   {OperatorEvent::Pointer, 7, 8, 2},
+               {OperatorEvent::Pointer, 7, 8, 0},   {OperatorEvent::Pointer, 9, 10, 1},
                {OperatorEvent::Pointer, 11, 12, 1}, {OperatorEvent::Pointer, 11, 12, 0}};
   for (const Want& w : wants) {
     OperatorEvent e = script.Next(where);
@@ -115,9 +117,10 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   sim::TheBoard().text.Write(1, 26, sim::Utf8ToSjis("トンボ中心( 255.5, 239.0 )"));
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
-                                    "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
-                                    script, error));
+  ASSERT_TRUE(
+      OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
+                            "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
+                            script, error));
   EXPECT_EQ(script.Next({}).x, 1);
   try {
     script.Next({});
@@ -125,8 +128,7 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 3);
     EXPECT_NE(ended.message.find("line 3"), std::string::npos) << ended.message;
-    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos)
-        << ended.message;
+    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos) << ended.message;
   }
 }
 
