@@ -1,6 +1,7 @@
-// What the benchmarks share: the simulated board with the system started, the same random
-// 512 x 480 frame in frame memory 0 (and a second one in frame memory `second`) for every row,
-// and the kernel tiers to run.
+// What the benchmarks share: a board of their own for each run of a benchmark (the simulated
+// board with the system started, the same random 512 x 480 frame in frame memory 0 and a second
+// one in frame memory `second`), and the kernel tiers to run. Every benchmark sets up what it
+// uses when it starts, so that any order of the rows (random interleaving) measures the same.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -22,13 +23,6 @@ namespace bench {
 inline constexpr int kWidth = 512;
 inline constexpr int kHeight = 480;
 
-struct BenchBoard {
-  int second = 0;       // a second grey frame memory, random as well
-  int destination = 0;  // where the frame operations write
-
-  std::uint8_t* Gray(int handle) { return sim::TheBoard().frames.Gray(handle); }
-};
-
 inline void FillRandom(std::uint8_t* frame, std::uint64_t seed) {
   std::uint64_t s = seed;
   for (size_t k = 0; k < size_t{kWidth} * kHeight; k += 8) {
@@ -38,24 +32,41 @@ inline void FillRandom(std::uint8_t* frame, std::uint64_t seed) {
   }
 }
 
-// Set up once for the whole program: one thread for OpenCV as for our kernels.
-inline BenchBoard& Board() {
-  static BenchBoard* b = [] {
+// A fresh board for one benchmark run; the kernels go back to the automatic choice at its end.
+// One thread for OpenCV as for our kernels.
+class BenchBoard {
+ public:
+  BenchBoard() {
     sim::Board& board = sim::ResetBoard(sim::BoardSettings{});
     board.trace.Keep(false);
     StartBoardSystem();
-    auto* bb = new BenchBoard;
-    bb->second = AllocFrameMemory();
-    bb->destination = AllocFrameMemory();
-    FillRandom(bb->Gray(0), 20261222);
-    FillRandom(bb->Gray(bb->second), 4242);
+    second = AllocFrameMemory();
+    destination = AllocFrameMemory();
+    FillRandom(Gray(0), 20261222);
+    FillRandom(Gray(second), 4242);
 #if defined(ZARNEKTO_HAVE_OPENCV)
     cv::setNumThreads(1);
 #endif
-    return bb;
-  }();
-  return *b;
-}
+  }
+  ~BenchBoard() {
+    AutoKernels();
+  }
+  BenchBoard(const BenchBoard&) = delete;
+  BenchBoard& operator=(const BenchBoard&) = delete;
+
+  std::uint8_t* Gray(int handle) const {
+    return sim::TheBoard().frames.Gray(handle);
+  }
+#if defined(ZARNEKTO_HAVE_OPENCV)
+  // A frame memory as an OpenCV matrix over the same pixels.
+  cv::Mat Frame(int handle) const {
+    return cv::Mat(kHeight, kWidth, CV_8U, Gray(handle));
+  }
+#endif
+
+  int second = 0;       // a second grey frame memory, random as well
+  int destination = 0;  // where the frame operations write
+};
 
 // The tiers this processor runs, for the rows named after them.
 inline std::vector<KernelTier> Tiers() {
@@ -64,12 +75,5 @@ inline std::vector<KernelTier> Tiers() {
   if (ProbeMmx() && IsWideAvailable()) tiers.push_back(KernelTier::Avx2);
   return tiers;
 }
-
-#if defined(ZARNEKTO_HAVE_OPENCV)
-// A frame memory as an OpenCV matrix over the same pixels.
-inline cv::Mat Frame(int handle) {
-  return cv::Mat(kHeight, kWidth, CV_8U, Board().Gray(handle));
-}
-#endif
 
 }  // namespace bench

@@ -13,31 +13,30 @@ namespace {
 
 template <typename Op>
 void RunOp(benchmark::State& state, KernelTier tier, Op op) {
-  bench::Board();
+  bench::BenchBoard b;
   ForceKernels(tier);
   for (auto _ : state) {
-    int result = op();
+    int result = op(b);
     benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();
   }
-  AutoKernels();
 }
 
 void Copy(benchmark::State& state, KernelTier tier, unsigned mask) {
-  RunOp(state, tier, [mask] { return CopyFrameMasked(0, bench::Board().destination, mask); });
+  RunOp(state, tier,
+        [mask](bench::BenchBoard& b) { return CopyFrameMasked(0, b.destination, mask); });
 }
 void Add(benchmark::State& state, KernelTier tier) {
   RunOp(state, tier,
-        [] { return AddFramesSaturated(0, bench::Board().second, bench::Board().destination); });
+        [](bench::BenchBoard& b) { return AddFramesSaturated(0, b.second, b.destination); });
 }
 void Subtract(benchmark::State& state, KernelTier tier) {
-  RunOp(state, tier, [] {
-    return SubtractFramesSaturated(0, bench::Board().second, bench::Board().destination);
-  });
+  RunOp(state, tier,
+        [](bench::BenchBoard& b) { return SubtractFramesSaturated(0, b.second, b.destination); });
 }
 
 void Memcpy(benchmark::State& state) {
-  bench::BenchBoard& b = bench::Board();
+  bench::BenchBoard b;
   for (auto _ : state) {
     std::memcpy(b.Gray(b.destination), b.Gray(0), size_t{bench::kWidth} * bench::kHeight);
     benchmark::ClobberMemory();
@@ -47,9 +46,8 @@ void Memcpy(benchmark::State& state) {
 #if defined(ZARNEKTO_HAVE_OPENCV)
 template <typename Op>
 void OpenCv(benchmark::State& state, Op op) {
-  bench::BenchBoard& b = bench::Board();
-  cv::Mat first = bench::Frame(0), second = bench::Frame(b.second);
-  cv::Mat destination = bench::Frame(b.destination);
+  bench::BenchBoard b;
+  cv::Mat first = b.Frame(0), second = b.Frame(b.second), destination = b.Frame(b.destination);
   for (auto _ : state) {
     op(first, second, destination);
     benchmark::ClobberMemory();

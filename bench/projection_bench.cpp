@@ -1,11 +1,15 @@
-// The projection engine against OpenCV's row and column reductions and a single read of the
-// frame, over the same random frame and windows.
+// The projection engine against OpenCV's row and column reductions, a plain AVX2 row and column
+// sum of the same window (the kernel alone, without the call's board commands and statistics),
+// and a single read of the frame, over the same random frame and windows.
 #include <string>
 
 #include "bench_board.h"
 
 #if defined(ZARNEKTO_HAVE_OPENCV)
 #include <opencv2/core.hpp>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -14,26 +18,79 @@ struct Window {
   const char* name;
   int x0, y0, x1, y1;
 };
-constexpr Window kWindows[] = {{"full", 0, 0, 511, 479}, {"300", 100, 50, 399, 349}};
+constexpr Window kWindows[] = {{"full", 0, 0, 511, 479},
+                               {"300", 100, 50, 399, 349},
+                               {"128", 192, 176, 319, 303},
+                               {"32", 240, 224, 271, 255}};
 
 void ProjectBoth(benchmark::State& state, KernelTier tier, Window w) {
-  bench::Board();
+  bench::BenchBoard b;
   ForceKernels(tier);
   SetProcessWindow(w.x0, w.y0, w.x1, w.y1);
-  static std::int32_t rows[bench::kHeight], cols[bench::kWidth];
+  std::int32_t rows[bench::kHeight], cols[bench::kWidth];
   ProjectionStats stats;
   for (auto _ : state) {
     int result = ProjectWindow(0, rows, cols, &stats, 0);
     benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();
   }
-  AutoKernels();
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// The plain form of the same sums for a window of N chunks of 32 pixels and at most 256 rows:
+// per row, each chunk's bytes summed by PSADBW and widened into sixteen-bit column totals.
+template <int N>
+__attribute__((target("avx2"))) void PlainSums(const std::uint8_t* frame, const Window& w,
+                                               std::int32_t* rows, std::int32_t* cols) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i low[N], high[N];
+  for (int k = 0; k < N; ++k) low[k] = high[k] = zero;
+  for (int y = w.y0; y <= w.y1; ++y) {
+    const std::uint8_t* row = frame + y * bench::kWidth + w.x0;
+    __m256i sum = zero;
+    for (int k = 0; k < N; ++k) {
+      __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + 32 * k));
+      sum = _mm256_add_epi64(sum, _mm256_sad_epu8(v, zero));
+      low[k] = _mm256_add_epi16(low[k], _mm256_unpacklo_epi8(v, zero));
+      high[k] = _mm256_add_epi16(high[k], _mm256_unpackhi_epi8(v, zero));
+    }
+    __m128i s = _mm_add_epi64(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
+    rows[y] = _mm_cvtsi128_si32(_mm_add_epi64(s, _mm_unpackhi_epi64(s, s)));
+  }
+  // Lanes of low: columns 0-7 and 16-23; of high: 8-15 and 24-31.
+  for (int k = 0; k < N; ++k) {
+    alignas(32) std::uint16_t l[16], h[16];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(l), low[k]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(h), high[k]);
+    std::int32_t* c = cols + w.x0 + 32 * k;
+    for (int j = 0; j < 8; ++j) {
+      c[j] = l[j];
+      c[8 + j] = h[j];
+      c[16 + j] = l[8 + j];
+      c[24 + j] = h[8 + j];
+    }
+  }
+}
+
+template <int N>
+void Plain(benchmark::State& state, Window w) {
+  bench::BenchBoard b;
+  std::int32_t rows[bench::kHeight], cols[bench::kWidth];
+  const std::uint8_t* frame = b.Gray(0);
+  for (auto _ : state) {
+    PlainSums<N>(frame, w, rows, cols);
+    benchmark::DoNotOptimize(rows);
+    benchmark::DoNotOptimize(cols);
+    benchmark::ClobberMemory();
+  }
+}
+#endif
 
 #if defined(ZARNEKTO_HAVE_OPENCV)
 // dim 1 reduces each row to one sum, dim 0 each column.
 void Reduce(benchmark::State& state, Window w, int dim) {
-  cv::Mat roi = bench::Frame(0)(cv::Rect(w.x0, w.y0, w.x1 - w.x0 + 1, w.y1 - w.y0 + 1));
+  bench::BenchBoard b;
+  cv::Mat roi = b.Frame(0)(cv::Rect(w.x0, w.y0, w.x1 - w.x0 + 1, w.y1 - w.y0 + 1));
   cv::Mat sums;
   for (auto _ : state) {
     cv::reduce(roi, sums, dim, cv::REDUCE_SUM, CV_32S);
@@ -65,7 +122,8 @@ __attribute__((target("avx2"))) std::uint64_t SumWordsAvx2(const std::uint8_t* f
 #endif
 
 void ReadLimit(benchmark::State& state) {
-  const std::uint8_t* frame = bench::Board().Gray(0);
+  bench::BenchBoard b;
+  const std::uint8_t* frame = b.Gray(0);
   auto sum = SumWords;
 #if defined(__x86_64__) || defined(__i386__)
   if (IsWideAvailable()) sum = SumWordsAvx2;
@@ -79,6 +137,12 @@ const bool kRegistered = [] {
       benchmark::RegisterBenchmark(
           ("BM_ProjectWindow/" + std::string(KernelTierName(tier)) + "/" + w.name).c_str(),
           ProjectBoth, tier, w);
+#if defined(__x86_64__) || defined(__i386__)
+  if (IsWideAvailable()) {
+    benchmark::RegisterBenchmark("BM_PlainSumsAvx2/128", Plain<4>, kWindows[2]);
+    benchmark::RegisterBenchmark("BM_PlainSumsAvx2/32", Plain<1>, kWindows[3]);
+  }
+#endif
 #if defined(ZARNEKTO_HAVE_OPENCV)
   for (const Window& w : kWindows) {
     benchmark::RegisterBenchmark(("BM_OpenCV_ReduceRows/" + std::string(w.name)).c_str(), Reduce, w,

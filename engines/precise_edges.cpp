@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -10,6 +11,9 @@ constexpr double kBlurFraction = 0.05;  // slope, relative to the edge's peak, s
 constexpr int kPeakReach = 2;           // samples from the rough edge searched for the peak
 constexpr int kGap = 2;                 // from the last sample of the blur to the first reference
 constexpr int kReferences = 6;          // samples averaged on each side of an edge
+constexpr double kWeightWidth = 2;      // width of the slope weights, in blurs
+constexpr double kWeightFloor = 3;      // and at least this, in samples
+constexpr int kCentroidRounds = 50;     // iterations of the slope centre at most
 
 struct Profile {
   const double* v;
@@ -29,6 +33,7 @@ struct Edge {
 // A straight line through two points; flat when they coincide.
 struct Line {
   double x0, y0, x1, y1;
+  double Slope() const { return x1 == x0 ? 0 : (y1 - y0) / (x1 - x0); }
   double At(double x) const {
     return x1 == x0 ? (y0 + y1) / 2 : y0 + (y1 - y0) * (x - x0) / (x1 - x0);
   }
@@ -122,16 +127,38 @@ bool Crossing(const Profile& p, const Edge& e, Level level, double& at) {
   return found;
 }
 
-// The edge's mean position from the area of its profile between the two reference runs (u: the
-// fraction of the way from the outside line to the inside line): for a step blurred by any
-// symmetric spread and sampled as pixel means, exactly where its half-way level crosses.
-template <typename Fraction>
-double AreaPosition(const Profile& p, const Edge& e, Fraction u) {
-  const int a = std::max(0, std::min(e.outer, e.inner) - kGap + 1);
-  const int b = std::min(p.n - 1, std::max(e.outer, e.inner) + kGap - 1);
-  double sum = 0;
-  for (int i = a; i <= b; ++i) sum += u(i);
-  return e.outward < 0 ? b + 0.5 - sum : a - 0.5 + sum;
+// The centre of the edge's slope: the centroid of the differences of neighbouring samples (less
+// the background's own slope), weighted by a Gaussian around the centre itself, found by
+// iteration from `start`. For a step blurred by a symmetric spread this is where its half-way
+// level crosses, without the sampling error of a straight interpolation, and the weights keep
+// the noise of the flat tails out. The weights are twice as wide as the blur (at least
+// kWeightFloor samples) and end at the bar's mid-point. False when the slope vanishes.
+bool SlopeCentre(const Profile& p, const Edge& e, double mid, double amplitude, double shading,
+                 double start, double& at) {
+  const double peak = Slope(p, e.peak, e.sense);
+  const double blur = amplitude / (peak * std::sqrt(2 * std::numbers::pi));
+  const double width = std::max(kWeightWidth * blur, kWeightFloor);
+  const int reach = static_cast<int>(std::ceil(3 * width)) + 1;
+  double x = start;
+  for (int round = 0; round < kCentroidRounds; ++round) {
+    const int c = static_cast<int>(std::lround(x));
+    double weights = 0, moments = 0;
+    for (int j = std::max(0, c - reach); j <= std::min(p.n - 2, c + reach - 1); ++j) {
+      const double pos = j + 0.5;
+      if (!OwnSide(e, static_cast<int>(e.outward < 0 ? j + 1 : j), mid)) continue;
+      const double d = e.sense * (p[j + 1] - p[j] - shading);
+      const double w = std::exp(-(pos - x) * (pos - x) / (2 * width * width));
+      weights += w * d;
+      moments += w * d * pos;
+    }
+    if (!(weights > 0)) return false;
+    const double next = moments / weights;
+    const bool settled = std::fabs(next - x) < 1e-9;
+    x = next;
+    if (settled) break;
+  }
+  at = x;
+  return true;
 }
 
 }  // namespace
@@ -177,15 +204,17 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
       return dark + q * (bright - dark);
     };
   };
-  auto fraction = [&](int i) { return (p[i] - background.At(i)) / (bar.At(i) - background.At(i)); };
   const double q = levelPercent / 100.0;
-  // The crossing of the level, with the sampling error of its interpolation removed: the same
-  // interpolation at the half-way level against the edge's area position.
+  // The slope centre, moved by the interpolated distance from the half-way crossing to the
+  // crossing of the edge's own level.
+  const double shading = (background.Slope() + bar.Slope()) / 2;
   auto place = [&](const Edge& e, double& at) {
-    double crossing = 0, halfway = 0;
-    if (!Crossing(p, e, levelAt(q), crossing) || !Crossing(p, e, levelAt(0.5), halfway))
+    double crossing = 0, halfway = 0, centre = 0;
+    const double amplitude = std::fabs(bar.At(e.peak) - background.At(e.peak));
+    if (!Crossing(p, e, levelAt(q), crossing) || !Crossing(p, e, levelAt(0.5), halfway) ||
+        !SlopeCentre(p, e, mid, amplitude, shading, halfway, centre))
       return false;
-    at = AreaPosition(p, e, fraction) + (crossing - halfway);
+    at = centre + (crossing - halfway);
     return true;
   };
   double x1 = 0, x2 = 0;

@@ -5,18 +5,20 @@
 //                       rough edge positions
 //
 // Each edge's blur is the run of samples around its steepest slope where the slope stays above
-// a tenth of that peak. Just beyond it lie the edge's background samples (outside the bar) and
-// its bar samples (inside); the two background means are joined by a straight line across the
-// bar, and so are the two bar means. The level of an edge is the line of the darker side plus
+// a twentieth of that peak. Just beyond it lie the edge's background samples (outside the bar)
+// and its bar samples (inside); the two background means are joined by a straight line across
+// the bar, and so are the two bar means. The level of an edge is the line of the darker side plus
 // levelPercent of the distance to the line of the brighter side, taken at each sample, and the
-// edge lies where the profile crosses it, linearly interpolated between the two samples around the
-// crossing. A straight interpolation errs by up to 0.09 sample on a sharp edge (its ramp spans one
-// pixel), so each crossing is corrected by the edge's area: the half-way crossing of a step with
-// a symmetric blur, sampled as pixel means, lies exactly where the area between the profile and
-// the two lines balances, and the edge is that position plus the interpolated distance from the
-// half-way crossing to the crossing of its own level. A shading slope moves both lines with the
-// profile, and a wide plateau beside the bar (the other arm of a cross in its projection) becomes
-// the local background: neither moves the level. Sample i lies at position i; the centre is rounded
+// crossing of the level is interpolated linearly between the two samples around it. A shading
+// slope moves both lines with the profile, and a wide plateau beside the bar (the other arm of a
+// cross in its projection) becomes the local background: neither moves the level.
+//
+// A straight interpolation errs by up to 0.09 sample on a sharp edge (its ramp spans one pixel)
+// and takes the noise of two samples only. So the edge is placed at the centre of its slope (the
+// centroid of the differences of neighbouring samples, less the shading, weighted by a Gaussian
+// twice as wide as the blur around that centre), which is where the half-way level of a step
+// with a symmetric blur crosses, and then moved by the interpolated distance from the half-way
+// crossing to the crossing of its own level. Sample i lies at position i; the centre is rounded
 // to 1/1000 sample.
 //
 // The locator reads only the profile it is given and never touches the edge-pair engine.

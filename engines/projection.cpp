@@ -11,10 +11,11 @@
 namespace {
 
 // The sums of both axes by the tier's kernels. The AVX2 kernel needs a frame of at least one
-// chunk (32 pixels) across; narrower frames take the MMX kernel.
+// chunk (32 pixels) across and at most 1024; other frames take the MMX kernel.
 void RunKernels(KernelTier tier, const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-  if (tier == KernelTier::Avx2 && f.width >= 32) return ProjectAvx2(f, rows, cols);
+  if (tier == KernelTier::Avx2 && f.width >= kAvx2MinWidth && f.width <= kAvx2MaxWidth)
+    return ProjectAvx2(f, rows, cols);
 #endif
 #if defined(__MMX__)
   if (tier != KernelTier::Scalar) return ProjectMmx(f, rows, cols);

@@ -2,13 +2,23 @@
 //
 // The window's 8-pixel groups (x0 & ~7 to x1 | 7, as the MMX kernel reads them) are covered by
 // 32-byte chunks from their start; a last chunk that would run past them is moved back to end
-// with them (but not before the row's start) and overlaps its neighbour. Each chunk carries a
-// byte mask of the window columns that no earlier chunk counts, so every pixel of the window is
-// counted once, and no read reaches past the window's last group or before the row: none leaves
-// the frame. The chunks are taken four at a time (a strip); for a strip the rows run in blocks of
-// 256 with the column sums in 16-bit lanes (256 x 255 = 65280 still fits), flushed to 32-bit
-// totals after each block, while each row's sum over the strip (PSADBW) is added to the row's
-// entry.
+// with them (but not before the row's start) and overlaps its neighbour. No read reaches past
+// the window's last group or before the row: none leaves the frame. Each chunk counts the window
+// columns that no earlier chunk counts; only the first and the last chunk can hold columns that
+// they do not count (edge chunks), the others are whole.
+//
+// The rows run in blocks of 128; within a block, the whole chunks are taken four at a time and
+// each edge chunk alone (a strip), one row per step with every accumulator in a register.
+// A row of a chunk gives its sixteen pair sums (PMADDUBSW: column 2j plus column 2j + 1),
+// which serve both axes:
+//   - the row's sum: the pair sums of the strip's chunks added, kept per row as a vector across
+//     the strips, and reduced once per row at the end of the block;
+//   - the column sums: the pair sums added over the block's rows (P, at most 128 x 510) and the
+//     chunk itself added as sixteen 16-bit words (W: column 2j plus 256 x column 2j + 1, modulo
+//     65536). P - W is -255 x the odd columns' sums modulo 65536, so (P - W) x 257 is those sums
+//     (exact, none exceeds 65535), and P less them the even ones.
+// An edge chunk weighs the columns it does not count by 0 in its pair sums (its row sums stay
+// exact), and takes its odd columns' sums straight (the words shifted right by 8) instead.
 #include "projection_kernels.h"
 
 #if defined(ZARNEKTO_AVX2_KERNELS)
@@ -20,11 +30,14 @@ namespace {
 
 constexpr int kChunk = 32;
 constexpr int kStripChunks = 4;
+constexpr int kBlockRows = 128;  // 128 x 510 = 65280: a pair's sum still fits 16 bits
+constexpr int kMaxChunks = kAvx2MaxWidth / kChunk + 1;
 
 struct Chunk {
-  int start;     // offset in the row of its first byte
-  int from, to;  // the window columns it counts, inclusive
-  __m256i mask;  // bytes start + j with from <= start + j <= to
+  int start;        // offset in the row of its first byte
+  int from, to;     // the window columns it counts, inclusive
+  bool whole;       // it counts all its 32 columns
+  __m256i weights;  // byte j: 1 when from <= start + j <= to, else 0
 };
 
 // Chunk k of the window's groups, starting at column `groupStart`, ending at `groupEnd`
@@ -34,120 +47,145 @@ Chunk MakeChunk(const ProjectionFrame& f, int groupStart, int groupEnd, int k) {
   c.start = std::max(0, std::min(groupStart + kChunk * k, groupEnd - kChunk));
   c.from = k == 0 ? f.x0 : groupStart + kChunk * k;
   c.to = std::min(f.x1, c.start + kChunk - 1);
+  c.whole = c.from == c.start && c.to == c.start + kChunk - 1;
   const __m256i index =
       _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
                        22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   __m256i above = _mm256_cmpgt_epi8(index, _mm256_set1_epi8(char(c.from - c.start - 1)));
   __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(c.to - c.start + 1)), index);
-  c.mask = _mm256_and_si256(above, below);
+  c.weights = _mm256_and_si256(_mm256_and_si256(above, below), _mm256_set1_epi8(1));
   return c;
 }
 
-// Adds a block's 16-bit lanes to the chunk's 32 totals in column order. The byte unpacks work
-// within 128-bit halves: low holds columns 0-7 and 16-23, high 8-15 and 24-31.
-void FlushLanes(__m256i low, __m256i high, std::uint32_t* totals) {
+// A run of chunks taken together: up to four whole ones, or one edge chunk.
+struct Strip {
+  int first, count;
+  bool whole;
+};
+
+int MakeStrips(const Chunk* chunks, int count, Strip* strips) {
+  int n = 0;
+  for (int k = 0; k < count;) {
+    Strip s{k, 1, chunks[k].whole};
+    if (s.whole)
+      while (s.count < kStripChunks && k + s.count < count && chunks[k + s.count].whole) ++s.count;
+    strips[n++] = s;
+    k += s.count;
+  }
+  return n;
+}
+
+// Adds (or, for the first block, stores) a block's column sums of one chunk to the column
+// entries. `even` and `odd` hold the sums of the chunk's even and odd columns in 16-bit lanes.
+// The unpacks work within 128-bit halves: low holds columns 0-7 and 16-23, high 8-15 and 24-31.
+void FlushColumns(const Chunk& c, __m256i even, __m256i odd, bool first, std::int32_t* cols) {
   const __m256i zero = _mm256_setzero_si256();
+  __m256i low = _mm256_unpacklo_epi16(even, odd), high = _mm256_unpackhi_epi16(even, odd);
   __m256i a = _mm256_unpacklo_epi16(low, zero);   // 0-3, 16-19
   __m256i b = _mm256_unpackhi_epi16(low, zero);   // 4-7, 20-23
-  __m256i c = _mm256_unpacklo_epi16(high, zero);  // 8-11, 24-27
-  __m256i d = _mm256_unpackhi_epi16(high, zero);  // 12-15, 28-31
+  __m256i d = _mm256_unpacklo_epi16(high, zero);  // 8-11, 24-27
+  __m256i e = _mm256_unpackhi_epi16(high, zero);  // 12-15, 28-31
   __m256i ordered[4] = {
-      _mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(c, d, 0x20),
-      _mm256_permute2x128_si256(a, b, 0x31), _mm256_permute2x128_si256(c, d, 0x31)};
-  for (int k = 0; k < 4; ++k) {
-    auto* p = reinterpret_cast<__m256i*>(totals + 8 * k);
-    _mm256_storeu_si256(p, _mm256_add_epi32(_mm256_loadu_si256(p), ordered[k]));
+      _mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(d, e, 0x20),
+      _mm256_permute2x128_si256(a, b, 0x31), _mm256_permute2x128_si256(d, e, 0x31)};
+  if (c.whole) {
+    for (int k = 0; k < 4; ++k) {
+      auto* p = reinterpret_cast<__m256i*>(cols + c.start + 8 * k);
+      _mm256_storeu_si256(p,
+                          first ? ordered[k] : _mm256_add_epi32(_mm256_loadu_si256(p), ordered[k]));
+    }
+    return;
   }
+  alignas(32) std::int32_t sums[kChunk];
+  for (int k = 0; k < 4; ++k)
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums + 8 * k), ordered[k]);
+  for (int x = c.from; x <= c.to; ++x) cols[x] = (first ? 0 : cols[x]) + sums[x - c.start];
 }
 
-// The row sums of two rows packed into one 64-bit lane each (row r low, row r + 1 high: a
-// strip's row sum is at most 128 x 255, so the low half never carries), then summed across lanes.
-void TwoRowSums(__m256i first, __m256i second, std::int32_t& a, std::int32_t& b) {
-  __m256i both = _mm256_or_si256(first, _mm256_slli_epi64(second, 32));
-  __m128i s = _mm_add_epi64(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
-  s = _mm_add_epi64(s, _mm_unpackhi_epi64(s, s));
-  a = _mm_cvtsi128_si32(s);
-  b = _mm_extract_epi32(s, 1);
-}
+// Where a strip puts its sums for rows y to end of a block.
+struct Block {
+  int y, end;
+  bool firstBlock, firstStrip;
+  __m256i* rowSums;  // rowSums[r - y]: row r's pair sums over the strips so far
+  std::int32_t* cols;
+};
 
-// One strip of N chunks over all rows of the window, two rows at a time for the row sums. The
-// column sums of a block: each chunk added as sixteen 16-bit words (word j = even column 2j plus
-// 256 x odd column 2j + 1, modulo 65536) and, apart, its odd columns (the words shifted right by
-// 8); the even columns' sums are then the words' sum minus 256 x the odd sums, exact because no
-// column sum of 256 rows exceeds 65535. The first strip writes the row entries, the later ones
-// add to them.
-template <int N, bool kRows, bool kCols>
-void Strip(const ProjectionFrame& f, const Chunk* chunks, bool first, std::int32_t* rows,
-           std::int32_t* cols) {
-  const __m256i zero = _mm256_setzero_si256();
-  alignas(32) std::uint32_t totals[N][kChunk] = {};
-  // Chunk k of a row; only the strip's outer chunks can hold columns outside the window.
-  auto load = [&](const std::uint8_t* row, int k) {
-    __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + chunks[k].start));
-    return k == 0 || k == N - 1 ? _mm256_and_si256(v, chunks[k].mask) : v;
-  };
-  for (int y = f.y0; y <= f.y1; y += 256) {
-    int end = std::min(f.y1, y + 255);  // 16-bit lanes hold 256 rows of 255
-    __m256i words[N], odd[N];
-    for (int k = 0; k < N; ++k) words[k] = odd[k] = zero;
-    for (int r = y; r <= end; r += 2) {
-      bool pair = r < end;
-      const std::uint8_t* row = f.pixels + static_cast<std::ptrdiff_t>(r) * f.width;
-      __m256i sums0 = zero, sums1 = zero;
-      for (int k = 0; k < N; ++k) {
-        __m256i a = load(row, k), b = pair ? load(row + f.width, k) : zero;
-        if constexpr (kRows) {
-          sums0 = _mm256_add_epi64(sums0, _mm256_sad_epu8(a, zero));
-          sums1 = _mm256_add_epi64(sums1, _mm256_sad_epu8(b, zero));
-        }
-        if constexpr (kCols) {
-          words[k] = _mm256_add_epi16(words[k], _mm256_add_epi16(a, b));
-          odd[k] = _mm256_add_epi16(
-              odd[k], _mm256_add_epi16(_mm256_srli_epi16(a, 8), _mm256_srli_epi16(b, 8)));
-        }
-      }
-      if constexpr (kRows) {
-        std::int32_t s0, s1;
-        TwoRowSums(sums0, sums1, s0, s1);
-        rows[r] = (first ? 0 : rows[r]) + s0;
-        if (pair) rows[r + 1] = (first ? 0 : rows[r + 1]) + s1;
-      }
-    }
-    if constexpr (kCols) {
-      for (int k = 0; k < N; ++k) {
-        __m256i even = _mm256_sub_epi16(words[k], _mm256_slli_epi16(odd[k], 8));
-        FlushLanes(_mm256_unpacklo_epi16(even, odd[k]), _mm256_unpackhi_epi16(even, odd[k]),
-                   totals[k]);
-      }
-    }
-  }
+// Adds one row of a chunk (at `at`): its pair sums to the row's `sums`, and to its column
+// accumulators over the block: its words (W) and its pair sums (P), or for an edge chunk its odd
+// columns' sums instead of P.
+template <bool kWhole, bool kRows, bool kCols>
+inline void AddChunk(const std::uint8_t* at, __m256i weights, __m256i& sums, __m256i& words,
+                     __m256i& pairs) {
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+  __m256i pair = _mm256_maddubs_epi16(v, weights);
+  if constexpr (kRows) sums = _mm256_add_epi16(sums, pair);
   if constexpr (kCols) {
-    for (int k = 0; k < N; ++k)
-      for (int x = chunks[k].from; x <= chunks[k].to; ++x)
-        cols[x] = static_cast<std::int32_t>(totals[k][x - chunks[k].start]);
+    words = _mm256_add_epi16(words, v);
+    pairs = _mm256_add_epi16(pairs, kWhole ? pair : _mm256_srli_epi16(v, 8));
   }
 }
 
-template <bool kRows, bool kCols>
-void StripOf(int n, const ProjectionFrame& f, const Chunk* chunks, bool first, std::int32_t* rows,
-             std::int32_t* cols) {
-  switch (n) {
-    case 1:
-      return Strip<1, kRows, kCols>(f, chunks, first, rows, cols);
-    case 2:
-      return Strip<2, kRows, kCols>(f, chunks, first, rows, cols);
-    case 3:
-      return Strip<3, kRows, kCols>(f, chunks, first, rows, cols);
-    default:
-      return Strip<4, kRows, kCols>(f, chunks, first, rows, cols);
+// The chunk's even and odd column sums of the block, into the column entries.
+template <bool kWhole, bool kCols>
+void FlushChunk(const Chunk& c, __m256i words, __m256i pairs, const Block& b) {
+  if constexpr (kCols) {
+    __m256i odd =
+        kWhole ? _mm256_mullo_epi16(_mm256_sub_epi16(pairs, words), _mm256_set1_epi16(257)) : pairs;
+    __m256i even =
+        kWhole ? _mm256_sub_epi16(pairs, odd) : _mm256_sub_epi16(words, _mm256_slli_epi16(odd, 8));
+    FlushColumns(c, even, odd, b.firstBlock, b.cols);
   }
 }
 
-void RunStrip(int n, const ProjectionFrame& f, const Chunk* chunks, bool first, std::int32_t* rows,
-              std::int32_t* cols) {
-  if (rows && cols) return StripOf<true, true>(n, f, chunks, first, rows, cols);
-  if (rows) return StripOf<true, false>(n, f, chunks, first, rows, cols);
-  StripOf<false, true>(n, f, chunks, first, rows, cols);
+// Rows y to end of a strip of N chunks (whole: every weight 1; else one edge chunk). The
+// accumulators are named values, not an array, and each strip form is a function of its own,
+// so that they stay in registers.
+template <int N, bool kWhole, bool kRows, bool kCols>
+__attribute__((noinline)) void RunStrip(const ProjectionFrame& f, const Chunk* chunks,
+                                        const Block& b) {
+  static_assert(N >= 1 && N <= kStripChunks);
+  // Everything the loop reads is a local: the stores of row sums could otherwise alias it.
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i weights = kWhole ? _mm256_set1_epi8(1) : chunks[0].weights;
+  const std::ptrdiff_t width = f.width;
+  const int s0 = chunks[0].start, s1 = chunks[N > 1 ? 1 : 0].start,
+            s2 = chunks[N > 2 ? 2 : 0].start, s3 = chunks[N > 3 ? 3 : 0].start;
+  const int rowCount = b.end - b.y + 1;
+  const bool firstStrip = b.firstStrip;
+  __m256i* rowSums = b.rowSums;
+  __m256i w0 = zero, p0 = zero, w1 = zero, p1 = zero, w2 = zero, p2 = zero, w3 = zero, p3 = zero;
+  const std::uint8_t* row = f.pixels + b.y * width;
+#pragma GCC unroll 2
+  for (int r = 0; r < rowCount; ++r, row += width) {
+    __m256i sums = zero;
+    AddChunk<kWhole, kRows, kCols>(row + s0, weights, sums, w0, p0);
+    if constexpr (N > 1) AddChunk<kWhole, kRows, kCols>(row + s1, weights, sums, w1, p1);
+    if constexpr (N > 2) AddChunk<kWhole, kRows, kCols>(row + s2, weights, sums, w2, p2);
+    if constexpr (N > 3) AddChunk<kWhole, kRows, kCols>(row + s3, weights, sums, w3, p3);
+    if constexpr (kRows) rowSums[r] = firstStrip ? sums : _mm256_add_epi16(rowSums[r], sums);
+  }
+  FlushChunk<kWhole, kCols>(chunks[0], w0, p0, b);
+  if constexpr (N > 1) FlushChunk<kWhole, kCols>(chunks[1], w1, p1, b);
+  if constexpr (N > 2) FlushChunk<kWhole, kCols>(chunks[2], w2, p2, b);
+  if constexpr (N > 3) FlushChunk<kWhole, kCols>(chunks[3], w3, p3, b);
+}
+
+// The strip's form for its chunk count N or fewer.
+template <int N, bool kRows, bool kCols>
+void RunStripOf(const Strip& s, const ProjectionFrame& f, const Chunk* chunks, const Block& b) {
+  const Chunk* c = chunks + s.first;
+  if (!s.whole) return RunStrip<1, false, kRows, kCols>(f, c, b);
+  if (s.count == N) return RunStrip<N, true, kRows, kCols>(f, c, b);
+  if constexpr (N > 1) RunStripOf<N - 1, kRows, kCols>(s, f, chunks, b);
+}
+
+// A row's sixteen pair sums (each at most 33 chunks x 510, within a signed 16-bit lane) into
+// its total.
+std::int32_t RowTotal(__m256i pairSums) {
+  __m256i quads = _mm256_madd_epi16(pairSums, _mm256_set1_epi16(1));
+  __m128i s = _mm_add_epi32(_mm256_castsi256_si128(quads), _mm256_extracti128_si256(quads, 1));
+  s = _mm_add_epi32(s, _mm_unpackhi_epi64(s, s));
+  return _mm_cvtsi128_si32(s) + _mm_extract_epi32(s, 1);
 }
 
 }  // namespace
@@ -156,11 +194,23 @@ void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* col
   if (!rows && !cols) return;
   int groupStart = f.x0 & ~7, groupEnd = (f.x1 | 7) + 1;
   int count = (groupEnd - groupStart + kChunk - 1) / kChunk;
-  for (int k0 = 0; k0 < count; k0 += kStripChunks) {
-    int n = std::min(kStripChunks, count - k0);
-    Chunk chunks[kStripChunks];
-    for (int k = 0; k < n; ++k) chunks[k] = MakeChunk(f, groupStart, groupEnd, k0 + k);
-    RunStrip(n, f, chunks, k0 == 0, rows, cols);
+  Chunk chunks[kMaxChunks];
+  for (int k = 0; k < count; ++k) chunks[k] = MakeChunk(f, groupStart, groupEnd, k);
+  Strip strips[kMaxChunks];
+  int stripCount = MakeStrips(chunks, count, strips);
+  __m256i rowSums[kBlockRows];
+  for (int y = f.y0; y <= f.y1; y += kBlockRows) {
+    Block b{y, std::min(f.y1, y + kBlockRows - 1), y == f.y0, true, rowSums, cols};
+    for (int s = 0; s < stripCount; ++s, b.firstStrip = false) {
+      if (rows && cols)
+        RunStripOf<kStripChunks, true, true>(strips[s], f, chunks, b);
+      else if (rows)
+        RunStripOf<kStripChunks, true, false>(strips[s], f, chunks, b);
+      else
+        RunStripOf<kStripChunks, false, true>(strips[s], f, chunks, b);
+    }
+    if (rows)
+      for (int r = b.y; r <= b.end; ++r) rows[r] = RowTotal(rowSums[r - b.y]);
   }
 }
 

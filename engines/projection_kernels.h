@@ -19,6 +19,7 @@ void ProjectScalar(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* c
 void ProjectMmx(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
 #endif
 #if defined(ZARNEKTO_AVX2_KERNELS)
-// 256-bit chunks, both axes in one pass over the frame. Needs a width of at least 32.
+// 256-bit chunks, both axes in one pass over the frame. Needs a width of 32 to 1024.
+inline constexpr int kAvx2MinWidth = 32, kAvx2MaxWidth = 1024;
 void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
 #endif

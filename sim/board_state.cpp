@@ -29,6 +29,9 @@ Board& ResetBoard(const BoardSettings& settings) {
   b.blocks.failAfter = settings.workMemoryFailAfter;
   b.state.Reset();
   b.hostDisplay.reduction = settings.hostDisplay;
+  // In host display mode the grey frame memory is the one the display shows (flag word bit 32),
+  // so that the program refreshes the display after each snapshot.
+  if (b.hostDisplay.On()) b.state.State().flagWord = 32;
   return b;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "camera.h"
+#include "capture.h"
 #include "dialogs.h"
 #include "files.h"
 #include "gui.h"
@@ -56,6 +57,7 @@ struct Board {
   Gui gui;
   Dialogs dialogs;
   Camera camera;
+  CaptureLists capture;
   FileStore files;
   HostDisplay hostDisplay;
   RunMark runMark;

@@ -53,11 +53,28 @@ std::int32_t Dispatch(Family family, Words w);
 
 // The board's rooms, each with its handler table k<Room>Commands; dispatch.cpp joins them and
 // rejects a command handled twice.
-#define ZK_SIM_ROOMS(X)                                                                   \
-  X(System)                                                                               \
-  X(Memory) X(Text) X(Overlay) X(Pointer) X(Gui) X(Dialog) X(Camera) X(File) X(State)     \
-      X(Arithmetic) X(HostDisplay) X(Vexa) X(Drawing) X(PointList) X(TextOutput) X(Image) \
-          X(RunMark)
+// clang-format off
+#define ZK_SIM_ROOMS(X) \
+  X(System) \
+  X(Memory) \
+  X(Text) \
+  X(Overlay) \
+  X(Pointer) \
+  X(Gui) \
+  X(Dialog) \
+  X(Camera) \
+  X(Capture) \
+  X(File) \
+  X(State) \
+  X(Arithmetic) \
+  X(HostDisplay) \
+  X(Vexa) \
+  X(Drawing) \
+  X(PointList) \
+  X(TextOutput) \
+  X(Image) \
+  X(RunMark)
+// clang-format on
 
 #define ZK_SIM_ROOM_TABLE(room) extern const CommandTable k##room##Commands;
 ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)

@@ -51,6 +51,7 @@ std::int32_t AllocFrameMemory(Board& b, Words w) {
   for (int n = 1; n < kFrameCount; ++n) {
     if (!b.frames.gray[n]) {
       b.frames.gray[n] = AllocateFrameBuffer(kGrayBytes);
+      b.frames.binary[n] = AllocateFrameBuffer(kBinaryBytes);
       ++b.frames.handedOut;
       return Answer(w, n);
     }
@@ -62,8 +63,10 @@ std::int32_t FreeFrameMemory(Board& b, Words w) {
   int n = Int(w, 1);
   if (n < 1 || n >= kFrameCount || !b.frames.gray[n]) return Answer(w, -1);
   b.frames.gray[n].reset();
+  b.frames.binary[n].reset();
   --b.frames.handedOut;
   if (b.frames.currentGray == n) b.frames.currentGray = 0;
+  if (b.frames.currentBinary == n) b.frames.currentBinary = 0;
   return Answer(w, 0);
 }
 

@@ -35,7 +35,8 @@ struct FrameStore {
   // 1 to 15 exist while AllocFrameMemory has handed them out.
   std::array<FrameBuffer, kFrameCount> gray;
   // Binary frame memory n (one bit per pixel, 32-bit words, leftmost pixel in the top bit);
-  // 0 always exists.
+  // 0 always exists, 1 to 15 with the grey frame memory of the same handle (AllocFrameMemory
+  // hands out both, FreeFrameMemory returns both).
   std::array<FrameBuffer, kFrameCount> binary;
   int currentGray = 0;    // handle -1 names this grey frame memory
   int currentBinary = 0;  // and this binary one

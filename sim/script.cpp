@@ -17,6 +17,9 @@ namespace {
 const std::set<std::string> kKeys = {"Enter", "Escape", "Backspace", "Delete", "Tab", "Left",
                                      "Right", "Up",     "Down",      "Home",   "End"};
 
+// A key is pressed at most this often by one command.
+constexpr int kMaxKeyCount = 1000;
+
 struct Syntax {
   int minNumbers, maxNumbers;
   bool text;  // a TEXT (or word) follows the numbers
@@ -141,6 +144,10 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
       error = "key: bad count '" + std::string(count) + "'";
       return false;
     }
+    if (repeat > kMaxKeyCount) {
+      error = "key: count " + std::string(count) + " is more than " + std::to_string(kMaxKeyCount);
+      return false;
+    }
     c.numbers.push_back(repeat);
     if (!kKeys.count(c.text)) {
       error = "key: unknown key '" + c.text + "'";
@@ -179,6 +186,11 @@ bool OperatorScript::Parse(std::string_view source, OperatorScript& script, std:
     std::string_view line = source.substr(0, end);
     source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
     ++number;
+    // A NUL byte would cut every message that quotes the line short.
+    if (line.find('\0') != std::string_view::npos) {
+      error = "line " + std::to_string(number) + ": a NUL byte (an operator script is text)";
+      return false;
+    }
     line = Trim(WithoutComment(line));
     if (line.empty()) continue;
     ScriptCommand c;

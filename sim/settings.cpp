@@ -42,7 +42,8 @@ const char* BoardSettingsHelp() {
          "                            RunDialog answers -1 (fail-nested: only for a dialog run\n"
          "                            from inside another dialog's handler)\n"
          "  work-memory-fail-after=N  memory block requests after the first N are refused\n"
-         "  host-display=S            host display mode with reduction factor S (0 is off)\n";
+         "  host-display=S            host display mode with reduction factor S (0 is off); the\n"
+         "                            grey frame memory is the display's (flag word 32)\n";
 }
 
 bool ApplyBoardSetting(BoardSettings& s, std::string_view nameValue, std::string& error) {

@@ -4,7 +4,8 @@
 //   board_state.h  the board record and its rooms: frames and blocks (memory.h), library state
 //                  (libstate.h), text screen (textscreen.h), character output and drawn texts
 //                  (textout.h), overlay (overlay.h; drawing.cpp, pointlist.cpp), pointer
-//                  (pointer.h), toolkit (gui.h, dialogs.h), camera (camera.h), board averaging
+//                  (pointer.h), toolkit (gui.h, dialogs.h), camera (camera.h), capture sequences
+//                  (capture.h), board averaging
 //                  (imageops.cpp), run mark (runmark.h), files (files.h), host display
 //                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
 //                  (trace.h); dispatch.h lists the rooms (ZK_SIM_ROOMS) and joins their rows,

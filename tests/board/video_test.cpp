@@ -168,8 +168,8 @@ TEST_F(VideoTest, CaptureIntoFrameMemoriesListsEachKindAndNeedsEveryFrame) {
   ASSERT_EQ(Count(Cmd::CaptureSequence), 1);
   EXPECT_EQ(Commands(Cmd::CaptureSequence)[0].Word(1), 2);
   EXPECT_EQ(Commands(Cmd::CaptureSequence)[0].Word(2), 1);
-  SetStateWord(16, 33);  // binary frame memory 1 does not exist
-  EXPECT_EQ(CaptureFrameSequence(-1, 2, 0), -1);
+  SetStateWord(16, 33);  // grey frame memory 2 does not exist
+  EXPECT_EQ(CaptureFrameSequence(1, 2, 0), -1);
   EXPECT_EQ(CaptureFrameSequence(0, 17, 0), -1);
   EXPECT_EQ(CaptureFrameSequence(0, 0, 0), -1);
   EXPECT_EQ(Count(Cmd::CaptureSequence), 1);

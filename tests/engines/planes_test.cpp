@@ -55,7 +55,7 @@ TEST_F(PlanesTest, FindWindowPlane) {
     int found;
   } cases[] = {
       {0, "GRAYMEM2.SYS", third}, {0, "GRAYMEM3.SYS", 0}, {0, "GRAYMEM0.SYS", 0}, {0, "", 0},
-      {1, "BIN_MEM0.SYS", 0},     {5, "BIN_MEM1.SYS", 0},
+      {1, "BIN_MEM0.SYS", 0},     {5, "BIN_MEM1.SYS", 1}, {5, "bin_mem1.sys", 0},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(SetWindowPlaneName(c.selector, c.name), 0);

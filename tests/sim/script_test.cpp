@@ -19,6 +19,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"move 1 2 3\n", "line 1: move: unexpected '3'"},
       {"key Space\n", "line 1: key: unknown key 'Space'"},
       {"key Enter 0\n", "line 1: key: bad count '0'"},
+      {"key Up 2147483647\n", "line 1: key: count 2147483647 is more than 1000"},
       {"type \"abc\n", "line 1: missing closing quote"},
       {"expect-text 1 2 \"a\" b\n", "line 1: text after the closing quote"},
       {"snapshot\n", "line 1: snapshot: missing argument"},
@@ -31,6 +32,11 @@ TEST(ScriptParse, ErrorsNameTheLine) {
     EXPECT_FALSE(OperatorScript::Parse(c.script, script, error)) << c.script;
     EXPECT_EQ(error, c.error);
   }
+  // A NUL byte ends no message short: the line is refused as a whole.
+  OperatorScript script;
+  std::string error;
+  EXPECT_FALSE(OperatorScript::Parse(std::string_view("move 1 1\nfo\0o\n", 14), script, error));
+  EXPECT_EQ(error, "line 2: a NUL byte (an operator script is text)");
 }
 
 TEST(ScriptParse, CommentsStartAtAHashOutsideAQuotedText) {
