@@ -193,14 +193,7 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
   path += ".png";
   p.caption =
-      r.file + (r.frame >= 0 ? "#" + std::to_string(r.frame) : "") + ": " + StatusName(r.status);
-  char xy[64];
-  if (r.hasX || r.hasY) {
-    std::snprintf(xy, sizeof xy, " (%.4f, %.4f)", r.x, r.y);
-    p.caption += xy;
-  }
-  if (!r.reason.empty()) p.caption += " " + r.reason;
-  if (!r.warning.empty()) p.caption += " warning: " + r.warning;
+      r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") + " | " + ResultText(r);
   std::string error;
   if (!media::WriteOverlayPng(p, path, error))
     std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());

@@ -46,6 +46,8 @@ struct BatchResult {
 };
 
 const char* StatusName(BatchStatus s);
+// The result in words: status, the centre's coordinates, the reason or the warning.
+std::string ResultText(const BatchResult& r);
 
 // An output value: null, a number, an integer, a text, a list or an object (named fields).
 struct Value {
