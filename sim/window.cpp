@@ -16,14 +16,15 @@
 
 // The SDL2 functions the window calls; SDL2 is opened when the first window opens, so that runs
 // without a window do not load it and the many libraries it brings.
-#define ZK_SDL_FUNCTIONS(X)                                                                   \
-  X(SDL_CreateRenderer)                                                                       \
-  X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay) X(SDL_DestroyRenderer)                \
-      X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetCurrentVideoDriver)                 \
-          X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64) X(SDL_Init)         \
-              X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)               \
-                  X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor) \
-                      X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_getenv)
+// clang-format off
+#define ZK_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay)                      \
+  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                                \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64)     \
+  X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)                    \
+  X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor)                      \
+  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_getenv)
+// clang-format on
 
 namespace sim {
 namespace {
