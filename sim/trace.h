@@ -37,6 +37,8 @@ std::string JsonNumber(double v);
 class Trace {
  public:
   void Keep(bool keep) { keep_ = keep; }
+  // Whether blocks are traced at all: kept for the caller or written to a file.
+  bool Recording() const { return keep_ || file_.is_open(); }
   bool Open(const std::string& path);  // also write each record as a JSON line
   void Close();
   // A block is traced before it is handled (Begin) and completed with its answer (End). Records
