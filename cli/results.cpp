@@ -109,7 +109,13 @@ void Flatten(const std::string& name, const Value& v,
 std::string TextLine(const BatchResult& r) {
   std::string s = r.file;
   if (r.frame >= 0) s += "#" + std::to_string(r.frame);
-  s += std::string(": ") + StatusName(r.status);
+  return s + ": " + ResultText(r);
+}
+
+}  // namespace
+
+std::string ResultText(const BatchResult& r) {
+  std::string s = StatusName(r.status);
   char number[48];
   if (r.hasX) std::snprintf(number, sizeof number, " x=%.4f", r.x), s += number;
   if (r.hasY) std::snprintf(number, sizeof number, " y=%.4f", r.y), s += number;
@@ -117,8 +123,6 @@ std::string TextLine(const BatchResult& r) {
   if (!r.warning.empty()) s += " warning: " + r.warning;
   return s;
 }
-
-}  // namespace
 
 const char* StatusName(BatchStatus s) {
   return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";

@@ -47,7 +47,9 @@ void Diagnose(AxisResult& a) {
 
 std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l) {
   char text[120];
-  if (a.contrast < l.minContrast) {
+  if (a.fall <= a.rise) {
+    std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
+  } else if (a.contrast < l.minContrast) {
     std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
                   l.minContrast);
   } else if (a.edgeRatio > l.maxEdgeRatio) {

@@ -23,7 +23,8 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"type \"abc\n", "line 1: missing closing quote"},
       {"expect-text 1 2 \"a\" b\n", "line 1: text after the closing quote"},
       {"snapshot\n", "line 1: snapshot: missing argument"},
-      {"set x 1\n", "line 1: set: expected a number, not 'x'"},
+      {"press-item\n", "line 1: press-item: expected a number"},
+      {"click 1 2 # 3 4\nmove 1 # 2\n", "line 2: move: expected a number"},
   };
   for (const Case& c : cases) {
     OperatorScript script;
@@ -36,6 +37,33 @@ TEST(ScriptParse, ErrorsNameTheLine) {
   std::string error;
   EXPECT_FALSE(OperatorScript::Parse(std::string_view("move 1 1\nfo\0o\n", 14), script, error));
   EXPECT_EQ(error, "line 2: a NUL byte (an operator script is text)");
+}
+
+TEST(ScriptParse, CommentsStartAtAHashOutsideAQuotedText) {
+  OperatorScript script;
+  std::string error;
+  ASSERT_TRUE(
+      OperatorScript::Parse("click 400 10   # Help\n"
+                            "type \"a # b\" # typed with its hash\n"
+                            "type c\\\"d # rest of the line, cut at the hash\n"
+                            "set 平均回数 2 # by label\n"
+                            "press-item 処理範囲\n",
+                            script, error))
+      << error;
+  sim::Waiting where;
+  OperatorEvent click = script.Next(where);
+  EXPECT_EQ(click.x, 400);
+  EXPECT_EQ(click.buttons, 1);
+  script.Next(where);  // the release
+  EXPECT_EQ(script.Next(where).text, "a # b");
+  EXPECT_EQ(script.Next(where).text, "c\\\"d");
+  OperatorEvent set = script.Next(where);
+  EXPECT_EQ(set.kind, OperatorEvent::Set);
+  EXPECT_EQ(set.itemName, "平均回数");
+  EXPECT_EQ(set.text, "2");
+  OperatorEvent press = script.Next(where);
+  EXPECT_EQ(press.kind, OperatorEvent::PressItem);
+  EXPECT_EQ(press.itemName, "処理範囲");
 }
 
 TEST(ScriptEvents, InputCommandsOnePerRequest) {
