@@ -204,6 +204,7 @@ class Progress {
                  done, total, images);
     shown_ = true;
   }
+  // Clears the bar's line, so that a result or a message starts on a clean line.
   void End() {
     if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
   }
@@ -242,6 +243,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
     if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
     JudgeResult(r, o.limits);
     warned = warned || !r.warning.empty();
+    progress.End();
     if (r.status == BatchStatus::LoadError)
       std::fprintf(stderr, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
     writer.Write(r);
