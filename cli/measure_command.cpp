@@ -13,6 +13,7 @@
 #include "results.h"
 #include "sim.h"
 #include "warnings.h"
+#include "workers.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
+  int jobs = 0;  // worker processes; 0: one per processor
 };
 
 // The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog).
@@ -145,6 +147,10 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        "contrast (0 to 10; default 0.5)",
        real(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
       {"--strict", nullptr, "a warning is an error (exit status 1)", flag(o.strict)},
+      {"-j", "N",
+       "worker processes, 1 to 1024 (default: one per processor); the output\n"
+       "is the same as with one",
+       integer(o.jobs, 1, 1024)},
       {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
        [&o](const std::string& v) {
          int k = 0;
@@ -204,7 +210,6 @@ class Progress {
                  done, total, images);
     shown_ = true;
   }
-  // Clears the bar's line, so that a result or a message starts on a clean line.
   void End() {
     if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
   }
@@ -214,6 +219,65 @@ class Progress {
   bool terminal_, shown_ = false;
   Clock::time_point start_;
 };
+
+// What the command writes for one result: its line of results to `out`, a load error to
+// `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
+void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
+            ResultWriter& writer, std::FILE* errors) {
+  if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
+  JudgeResult(r, o.limits);
+  if (r.status == BatchStatus::LoadError)
+    std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
+  writer.Write(r);
+  if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
+    WriteOverlay(o.overlay, number, r, item);
+}
+
+// Text written to a memory stream, one result at a time.
+class Captured {
+ public:
+  Captured() : file_(open_memstream(&data_, &size_)) {}
+  ~Captured() {
+    if (file_) std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* File() { return file_; }
+  // What was written since the last Take.
+  std::string Take() {
+    std::fflush(file_);
+    std::string text(data_, size_);
+    std::rewind(file_);
+    std::fflush(file_);
+    return text;
+  }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* file_;
+};
+
+// One worker of a parallel run: its share of the inputs, each result sent as its text. The CSV
+// header goes with the first record of worker 0 only.
+int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, int worker, int workers,
+                 const WorkerSend& send) {
+  inputs.Share(worker, workers);
+  Captured output, errors;
+  ResultWriter writer(o.format, output.File());
+  if (worker != 0) writer.HeaderWritten();
+  auto done = [&](const BatchResult& result, const BatchItem& item) {
+    WorkerRecord record;
+    record.input = inputs.Input();
+    record.summarised = result;
+    // Without videos every input is one image, so its number is known without the others.
+    Report(o, record.summarised, item, record.input + 1, writer, errors.File());
+    record.output = output.Take();
+    record.errors = errors.Take();
+    send(record);
+  };
+  return MeasureBatch(
+      o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+}
 
 }  // namespace
 
@@ -234,26 +298,44 @@ int MeasureCommand(const std::vector<std::string>& args) {
     return 2;
   }
   BatchInputs inputs(images, o.region, o.recursive, o.every);
+  // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
+  int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
+  if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
   ResultWriter writer(o.format, out);
   Summary summary;
   Progress progress;
   bool warned = false;
-  auto done = [&](const BatchResult& result, const BatchItem& item) {
-    BatchResult r = result;
-    if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
-    JudgeResult(r, o.limits);
+  auto count = [&](const BatchResult& r) {
     warned = warned || !r.warning.empty();
-    progress.End();
-    if (r.status == BatchStatus::LoadError)
-      std::fprintf(stderr, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
-    writer.Write(r);
     summary.Add(r);
-    if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
-      WriteOverlay(o.overlay, summary.Images(), r, item);
-    progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
   };
-  int status = MeasureBatch(
-      o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+  int status = 0;
+  if (workers > 1) {
+    auto take = [&](const WorkerRecord& r) {
+      progress.End();
+      std::fputs(r.errors.c_str(), stderr);
+      std::fputs(r.output.c_str(), out);
+      std::fflush(out);
+      count(r.summarised);
+      progress.Show(r.input + 1, inputs.Total(), summary.Images());
+    };
+    status = RunWorkers(
+        workers,
+        [&](int worker, int n, const WorkerSend& send) {
+          return MeasureShare(o, inputs, worker, n, send);
+        },
+        take);
+  } else {
+    auto done = [&](const BatchResult& result, const BatchItem& item) {
+      BatchResult r = result;
+      progress.End();
+      Report(o, r, item, summary.Images() + 1, writer, stderr);
+      count(r);
+      progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+    };
+    status = MeasureBatch(
+        o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+  }
   progress.End();
   if (out != stdout) std::fclose(out);
   if (status != 0) {

@@ -79,6 +79,8 @@ class ResultWriter {
  public:
   ResultWriter(OutputFormat format, std::FILE* out) : format_(format), out_(out) {}
   void Write(const BatchResult& r);
+  // The CSV header is written elsewhere (by another worker of the batch).
+  void HeaderWritten() { headerDone_ = true; }
 
  private:
   OutputFormat format_;
