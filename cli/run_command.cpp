@@ -7,6 +7,7 @@
 #include "app.h"
 #include "commands.h"
 #include "host.h"
+#include "options.h"
 
 namespace {
 
@@ -85,11 +86,16 @@ int RunInWindow(const Command& c, const RunOptions& options, int scale) {
   return Operate(c, options, *window, nullptr);
 }
 
-int RunFrontEnd(const Command& c, const std::vector<std::string>& args) {
+int RunFrontEnd(const Command& c, const std::vector<std::string>& given) {
   RunOptions options;
   int scale = 0;  // 0: the window's default
+  std::vector<std::string> args = SplitOptionValues(given);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
+    if (args[i] == "--version") {
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    }
     if (args[i] == "--help" || args[i] == "-h") {
       PrintUsage(c, stdout);
       return 0;
