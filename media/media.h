@@ -10,6 +10,8 @@
 //   video_input.h      VideoReader: video files and V4L2 devices (FFmpeg's libraries)
 //   overlay_picture.h  WriteOverlayPng: the image with window, edges and centre beside its
 //                      profiles (Cairo)
+//   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
+//                      legend (Cairo)
 //   versions.cpp       LibraryVersions
 //
 // Every call answers true on success, or false with the reason in words in `error`.
@@ -17,6 +19,7 @@
 
 #include <string>
 
+#include "error_plot.h"
 #include "file_limits.h"
 #include "grey_frame.h"
 #include "image_files.h"

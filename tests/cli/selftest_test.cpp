@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "precision.h"
+#include "cli.h"
 #include "process.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
   for (const char* row :
        {"{\"condition\": \"blur 1, clean\", \"precision\": \"grid\", \"axis\": \"X\", ",
         "{\"condition\": \"blur 1, clean\", \"precision\": \"fine\", \"axis\": \"X\", ",
-        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}}"})
+        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}, \"warnings\": {}}"})
     EXPECT_NE(r.output.find(row), std::string::npos) << row;
   EXPECT_EQ(r.output.find("\"axis\": \"Y\""), std::string::npos);
   ProcessResult text = RunZarnekto("selftest --phases 2 --precision fine --direction y");
