@@ -1,6 +1,7 @@
 // The inputs of a measure run: folders listed up front, videos read frame by frame.
 #include "inputs.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "sim.h"
@@ -66,9 +67,23 @@ void BatchInputs::Load(const std::string& input, BatchItem& item) {
   if (!item.loaded) item.result.reason = error;
 }
 
+namespace {
+
+// A video file or a camera device: read frame by frame.
+bool IsVideo(const std::string& input) {
+  return input != "-" && (media::IsVideoName(input) || media::IsDevice(input));
+}
+
+}  // namespace
+
+bool BatchInputs::HasVideo() const {
+  return std::any_of(inputs_.begin(), inputs_.end(), IsVideo);
+}
+
 bool BatchInputs::Next(BatchItem& item) {
   item = BatchItem{};
   if (NextFrame(item)) return true;
+  while (taken_ < Total() && taken_ % parts_ != part_) ++taken_;
   if (taken_ >= Total()) return false;
   int k = taken_++;
   const std::string& input = inputs_[k];
@@ -77,7 +92,7 @@ bool BatchInputs::Next(BatchItem& item) {
     item.result.reason = folderErrors_[k];
     return true;
   }
-  if (input != "-" && (media::IsVideoName(input) || media::IsDevice(input))) {
+  if (IsVideo(input)) {
     std::string error;
     video_ = media::VideoReader::Open(input, region_, error);
     videoName_ = input;

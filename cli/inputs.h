@@ -21,6 +21,16 @@ class BatchInputs {
   // Inputs (files, videos, marks) taken so far and in all, for progress.
   int Taken() const { return taken_; }
   int Total() const { return static_cast<int>(inputs_.size()); }
+  // The input the last image came from.
+  int Input() const { return taken_ - 1; }
+  // From now on only the inputs k with k mod parts == part are taken; the others are passed
+  // over unread (one worker's share).
+  void Share(int part, int parts) {
+    part_ = part;
+    parts_ = parts;
+  }
+  // Whether an input is a video or a camera (more than one image).
+  bool HasVideo() const;
 
  private:
   bool NextFrame(BatchItem& item);
@@ -31,6 +41,7 @@ class BatchInputs {
   media::Region region_;
   int every_;
   int taken_ = 0;
+  int part_ = 0, parts_ = 1;
   std::unique_ptr<media::VideoReader> video_;  // the video being read
   std::string videoName_;
   int videoFrame_ = 0;  // the number of the next frame of the video

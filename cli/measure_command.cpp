@@ -15,6 +15,7 @@
 #include "settings_options.h"
 #include "sim.h"
 #include "warnings.h"
+#include "workers.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
+  int jobs = 0;          // worker processes; 0: one per processor
   std::string expect;    // an earlier JSON output to compare with
   double tolerance = 0;  // pixels
 };
@@ -79,16 +81,20 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        "and its X and Y profiles with threshold level and edges",
        TextValue(o.overlay)},
       {"--min-contrast", "L",
-       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 20)",
+       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
        IntegerValue(o.limits.minContrast, 0, 255)},
       {"--max-edge-ratio", "R",
-       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2)",
+       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
        RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
       {"--max-outside-slope", "S",
        "warn when the profile outside the bar changes by more than S of the\n"
-       "contrast (0 to 10; default 0.25)",
+       "contrast (0 to 10; default 0.5)",
        RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
+      {"-j", "N",
+       "worker processes, 1 to 1024 (default: one per processor); the output\n"
+       "is the same as with one",
+       IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"
        "of every image that moved by more than --tolerance or changed status",
@@ -131,14 +137,7 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
   path += ".png";
   p.caption =
-      r.file + (r.frame >= 0 ? "#" + std::to_string(r.frame) : "") + ": " + StatusName(r.status);
-  char xy[64];
-  if (r.hasX || r.hasY) {
-    std::snprintf(xy, sizeof xy, " (%.4f, %.4f)", r.x, r.y);
-    p.caption += xy;
-  }
-  if (!r.reason.empty()) p.caption += " " + r.reason;
-  if (!r.warning.empty()) p.caption += " warning: " + r.warning;
+      r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") + " | " + ResultText(r);
   std::string error;
   if (!media::WriteOverlayPng(p, path, error))
     std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
@@ -164,6 +163,66 @@ class Progress {
   bool terminal_, shown_ = false;
   Clock::time_point start_;
 };
+
+// What the command writes for one result: its line of results to `out`, a load error to
+// `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
+void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
+            ResultWriter& writer, std::FILE* errors) {
+  r.settings = o.batch;
+  if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
+  JudgeResult(r, o.limits);
+  if (r.status == BatchStatus::LoadError)
+    std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
+  writer.Write(r);
+  if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
+    WriteOverlay(o.overlay, number, r, item);
+}
+
+// Text written to a memory stream, one result at a time.
+class Captured {
+ public:
+  Captured() : file_(open_memstream(&data_, &size_)) {}
+  ~Captured() {
+    if (file_) std::fclose(file_);
+    std::free(data_);
+  }
+  std::FILE* File() { return file_; }
+  // What was written since the last Take.
+  std::string Take() {
+    std::fflush(file_);
+    std::string text(data_, size_);
+    std::rewind(file_);
+    std::fflush(file_);
+    return text;
+  }
+
+ private:
+  char* data_ = nullptr;
+  size_t size_ = 0;
+  std::FILE* file_;
+};
+
+// One worker of a parallel run: its share of the inputs, each result sent as its text. The CSV
+// header goes with the first record of worker 0 only.
+int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, int worker, int workers,
+                 const WorkerSend& send) {
+  inputs.Share(worker, workers);
+  Captured output, errors;
+  ResultWriter writer(o.format, output.File());
+  if (worker != 0) writer.HeaderWritten();
+  auto done = [&](const BatchResult& result, const BatchItem& item) {
+    WorkerRecord record;
+    record.input = inputs.Input();
+    record.summarised = result;
+    // Without videos every input is one image, so its number is known without the others.
+    Report(o, record.summarised, item, record.input + 1, writer, errors.File());
+    record.output = output.Take();
+    record.errors = errors.Take();
+    send(record);
+  };
+  return MeasureBatch(
+      o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+}
 
 // The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
 // every image that differs.
@@ -206,27 +265,43 @@ int MeasureCommand(const std::vector<std::string>& args) {
     return 2;
   }
   BatchInputs inputs(images, o.region, o.recursive, o.every);
+  // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
+  int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
+  if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
   ResultWriter writer(o.format, out);
   Summary summary;
   Progress progress;
   bool warned = false;
-  auto done = [&](const BatchResult& result, const BatchItem& item) {
-    BatchResult r = result;
-    r.settings = o.batch;
-    if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
-    JudgeResult(r, o.limits);
+  auto count = [&](const BatchResult& r) {
     warned = warned || !r.warning.empty();
-    if (r.status == BatchStatus::LoadError)
-      std::fprintf(stderr, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
-    writer.Write(r);
     summary.Add(r);
     if (!o.expect.empty()) expectation.Check(r, o.tolerance);
-    if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
-      WriteOverlay(o.overlay, summary.Images(), r, item);
-    progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
   };
-  int status = MeasureBatch(
-      o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+  int status = 0;
+  if (workers > 1) {
+    auto take = [&](const WorkerRecord& r) {
+      std::fputs(r.errors.c_str(), stderr);
+      std::fputs(r.output.c_str(), out);
+      std::fflush(out);
+      count(r.summarised);
+      progress.Show(r.input + 1, inputs.Total(), summary.Images());
+    };
+    status = RunWorkers(
+        workers,
+        [&](int worker, int n, const WorkerSend& send) {
+          return MeasureShare(o, inputs, worker, n, send);
+        },
+        take);
+  } else {
+    auto done = [&](const BatchResult& result, const BatchItem& item) {
+      BatchResult r = result;
+      Report(o, r, item, summary.Images() + 1, writer, stderr);
+      count(r);
+      progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+    };
+    status = MeasureBatch(
+        o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+  }
   progress.End();
   if (out != stdout) std::fclose(out);
   if (status != 0) {

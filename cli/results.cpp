@@ -31,18 +31,19 @@ Value PerAxis(Value x, Value y) {
   return v;
 }
 
-// The true centre of a synthetic mark and the measured centre's error from it, per axis.
+// The true centre of a synthetic mark and the measured centre's error from it, per axis (null
+// for any other image, so that every result has the same CSV columns).
 Value Truth(const BatchResult& r) {
-  return r.hasTruth ? PerAxis(Value::Of(r.truthX), Value::Of(r.truthY)) : Value{};
+  return PerAxis(Position(r.hasTruth, r.truthX), Position(r.hasTruth, r.truthY));
 }
 
 // Errors are rounded to 1e-9 pixel, so that the subtraction leaves no noise in the last digits.
 Value Error(const BatchResult& r) {
-  if (!r.hasTruth) return Value{};
   auto error = [](double measured, double truth) {
     return std::round((measured - truth) * 1e9) / 1e9;
   };
-  return PerAxis(Position(r.hasX, error(r.x, r.truthX)), Position(r.hasY, error(r.y, r.truthY)));
+  return PerAxis(Position(r.hasTruth && r.hasX, error(r.x, r.truthX)),
+                 Position(r.hasTruth && r.hasY, error(r.y, r.truthY)));
 }
 
 Value SettingsValue(const BatchSettings& s) {
@@ -147,7 +148,13 @@ void Flatten(const std::string& name, const Value& v,
 std::string TextLine(const BatchResult& r) {
   std::string s = r.file;
   if (r.frame >= 0) s += "#" + std::to_string(r.frame);
-  s += std::string(": ") + StatusName(r.status);
+  return s + ": " + ResultText(r);
+}
+
+}  // namespace
+
+std::string ResultText(const BatchResult& r) {
+  std::string s = StatusName(r.status);
   char number[48];
   if (r.hasX) std::snprintf(number, sizeof number, " x=%.4f", r.x), s += number;
   if (r.hasY) std::snprintf(number, sizeof number, " y=%.4f", r.y), s += number;
@@ -155,8 +162,6 @@ std::string TextLine(const BatchResult& r) {
   if (!r.warning.empty()) s += " warning: " + r.warning;
   return s;
 }
-
-}  // namespace
 
 const char* StatusName(BatchStatus s) {
   return s == BatchStatus::Ok ? "ok" : s == BatchStatus::EdgeError ? "edge-error" : "load-error";

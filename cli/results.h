@@ -68,6 +68,8 @@ struct BatchResult {
 };
 
 const char* StatusName(BatchStatus s);
+// The result in words: status, the centre's coordinates, the reason or the warning.
+std::string ResultText(const BatchResult& r);
 
 // An output value: null, a number, an integer, a text, a list or an object (named fields).
 struct Value {
@@ -99,6 +101,8 @@ class ResultWriter {
  public:
   ResultWriter(OutputFormat format, std::FILE* out) : format_(format), out_(out) {}
   void Write(const BatchResult& r);
+  // The CSV header is written elsewhere (by another worker of the batch).
+  void HeaderWritten() { headerDone_ = true; }
 
  private:
   OutputFormat format_;

@@ -50,6 +50,9 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
   switch (AxisWarning(a, l)) {
     case WarningKind::None:
       return "";
+    case WarningKind::DarkBar:
+      std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
+      break;
     case WarningKind::LowContrast:
       std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
                     l.minContrast);
@@ -70,6 +73,7 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
 }  // namespace
 
 WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
+  if (a.fall <= a.rise) return WarningKind::DarkBar;
   if (a.contrast < l.minContrast) return WarningKind::LowContrast;
   if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
   if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
@@ -78,6 +82,8 @@ WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
 
 const char* WarningKindName(WarningKind kind) {
   switch (kind) {
+    case WarningKind::DarkBar:
+      return "a dark bar";
     case WarningKind::LowContrast:
       return "low contrast";
     case WarningKind::UnequalEdges:

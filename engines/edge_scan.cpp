@@ -22,7 +22,6 @@ void StorePixel(int x, int y) {
   area.sampleCount = n + 1;
 }
 
-
 // An edge of pair i that either opens the pair (step 0) or completes it (step 1). Beyond the
 // 512 stored pairs an opening edge is dropped and a completing one fails the scan.
 enum class Edge { Rising, Falling };

@@ -63,8 +63,7 @@ int SampleBand(int x0, int y0, int x1, int y1, int bandWidth) {
   // A centre more than m pixels outside the frame has no band pixel inside it.
   const WalkBounds near{-m, -m, std::int64_t{area.frameWidth} - 1 + m,
                         std::int64_t{area.frameHeight} - 1 + m};
-  WalkLineInside(x0, y0, x1, y1, near,
-                 [&](int x, int y) { StoreBandSample(x, y, offsets, m); });
+  WalkLineInside(x0, y0, x1, y1, near, [&](int x, int y) { StoreBandSample(x, y, offsets, m); });
   ReturnWorkMemory(block);
   return 0;
 }

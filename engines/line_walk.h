@@ -46,14 +46,20 @@ void Narrow(std::int64_t start, int step, std::int64_t low, std::int64_t high, F
   std::int64_t a = lo, b = hi + 1;
   while (a < b) {
     std::int64_t mid = a + (b - a) / 2;
-    if (f(mid) >= fLow) b = mid; else a = mid + 1;
+    if (f(mid) >= fLow)
+      b = mid;
+    else
+      a = mid + 1;
   }
   std::int64_t first = a;
   a = lo - 1;
   b = hi;
   while (a < b) {
     std::int64_t mid = b - (b - a) / 2;
-    if (f(mid) <= fHigh) a = mid; else b = mid - 1;
+    if (f(mid) <= fHigh)
+      a = mid;
+    else
+      b = mid - 1;
   }
   lo = first;
   hi = a;
@@ -66,9 +72,11 @@ void WalkMajorInside(int a, int b, int sa, int sb, std::int64_t da, std::int64_t
                      std::int64_t aLow, std::int64_t aHigh, std::int64_t bLow, std::int64_t bHigh,
                      Visit&& visit) {
   std::int64_t lo = 0, hi = da;
-  Narrow(a, sa, aLow, aHigh, [](std::int64_t k) { return k; }, lo, hi);
+  Narrow(
+      a, sa, aLow, aHigh, [](std::int64_t k) { return k; }, lo, hi);
   if (lo > hi) return;
-  Narrow(b, sb, bLow, bHigh, [&](std::int64_t k) { return MinorSteps(da, db, k); }, lo, hi);
+  Narrow(
+      b, sb, bLow, bHigh, [&](std::int64_t k) { return MinorSteps(da, db, k); }, lo, hi);
   if (lo > hi) return;
   const std::int64_t m = MinorSteps(da, db, lo);
   std::int64_t e = static_cast<std::int64_t>(Wide{2} * db * (lo + 1) - da - Wide{2} * da * m);

@@ -11,7 +11,7 @@ namespace media {
 namespace {
 
 constexpr int kPlot = 200;    // height of the X plot, width of the Y plot
-constexpr int kCaption = 24;  // the caption line
+constexpr int kCaption = 40;  // the caption's two lines
 constexpr int kWidth = kFrameWidth + kPlot, kHeight = kFrameHeight + kPlot + kCaption;
 
 void Colour(cairo_t* c, double r, double g, double b) {
@@ -118,15 +118,37 @@ void DrawPlot(cairo_t* c, const ProfilePlot& plot, bool yAxis) {
   }
 }
 
+void Text(cairo_t* c, double x, double y, const std::string& text) {
+  cairo_move_to(c, x, y);
+  cairo_show_text(c, text.c_str());
+}
+
+// What the colours mean, in the corner beside the plots.
+void DrawLegend(cairo_t* c) {
+  struct Entry {
+    double r, g, b;
+    const char* text;
+  } entries[] = {{0.1, 0.9, 0.2, "window"},
+                 {1, 0.6, 0, "edges"},
+                 {1, 0.1, 0.1, "centre"},
+                 {0.95, 0.95, 0.95, "profile"},
+                 {0.3, 0.6, 1, "grey-level threshold"}};
+  double y = kFrameHeight + 28;
+  for (const Entry& e : entries) {
+    Colour(c, e.r, e.g, e.b);
+    cairo_rectangle(c, kFrameWidth + 12, y - 9, 14, 10);
+    cairo_fill(c);
+    Text(c, kFrameWidth + 34, y, e.text);
+    y += 22;
+  }
+}
+
+// The caption's lines: the first up to its first " | ", the rest on the second.
 void DrawCaption(cairo_t* c, const std::string& caption) {
-  Colour(c, 0, 0, 0);
-  cairo_rectangle(c, 0, kFrameHeight + kPlot, kWidth, kCaption);
-  cairo_fill(c);
+  size_t cut = caption.find(" | ");
   Colour(c, 1, 1, 1);
-  cairo_select_font_face(c, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(c, 13);
-  cairo_move_to(c, 6, kFrameHeight + kPlot + 17);
-  cairo_show_text(c, caption.c_str());
+  Text(c, 6, kFrameHeight + kPlot + 16, caption.substr(0, cut));
+  if (cut != std::string::npos) Text(c, 6, kFrameHeight + kPlot + 33, caption.substr(cut + 3));
 }
 
 }  // namespace
@@ -137,9 +159,14 @@ bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::stri
   Colour(c, 0, 0, 0);
   cairo_paint(c);
   DrawImage(c, p);
+  cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);  // lines on whole pixels: crisp at any zoom
   DrawMarks(c, p);
   DrawPlot(c, p.x, false);
   DrawPlot(c, p.y, true);
+  cairo_set_antialias(c, CAIRO_ANTIALIAS_DEFAULT);
+  cairo_select_font_face(c, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(c, 12);
+  DrawLegend(c);
   DrawCaption(c, p.caption);
   cairo_destroy(c);
   cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());

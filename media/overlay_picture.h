@@ -25,7 +25,7 @@ struct OverlayPicture {
   bool hasX = false, hasY = false;  // the centre's coordinates found
   double cx = 0, cy = 0;
   ProfilePlot x, y;
-  std::string caption;  // one line under the picture (file and result)
+  std::string caption;  // two lines under the picture, separated by " | " (file; result)
 };
 
 bool WriteOverlayPng(const OverlayPicture& picture, const std::string& path, std::string& error);

@@ -32,23 +32,66 @@ namespace sim {
 namespace {
 
 using Pixels = std::vector<std::pair<long long, long long>>;
+// Products of two squared 32-bit radii and a squared coordinate reach 2^127.
+using Wide = unsigned __int128;
 
 // Keeps a pixel of a figure when it lies on the screen.
 void Keep(Pixels& p, long long x, long long y) {
   if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight) p.emplace_back(x, y);
 }
 
-// Visits each pixel of a line once, in order from (x0, y0).
+// The first k in [lo, hi + 1) for which `reached(k)` holds, where it holds from some k on.
+template <typename Reached>
+long long FirstReached(long long lo, long long hi, Reached reached) {
+  long long a = lo, b = hi + 1;
+  while (a < b) {
+    long long mid = a + (b - a) / 2;
+    if (reached(mid))
+      b = mid;
+    else
+      a = mid + 1;
+  }
+  return a;
+}
+
+// A span of non-negative offsets from a centre c for which c + t or c - t lies in [0, size):
+// every pixel of a mirrored figure on the screen has its offset inside it.
+struct Span {
+  long long lo, hi;
+};
+Span VisibleOffsets(long long c, long long size) {
+  Span plus{std::max(0LL, -c), size - 1 - c}, minus{std::max(0LL, c - size + 1), c};
+  bool p = plus.lo <= plus.hi, m = minus.lo <= minus.hi;
+  if (p && m) return {std::min(plus.lo, minus.lo), std::max(plus.hi, minus.hi)};
+  return p ? plus : m ? minus : Span{1, 0};
+}
+
+// Bresenham's line, both ends drawn, in order from (x0, y0). Pixel k along the major axis has
+// taken floor((2 dm k + dM) / (2 dM)) minor steps (a tie steps; a 45-degree line counts as
+// steep), so the walk is clipped to the screen before it starts: only the pixels on it are
+// visited, whatever the end points.
 template <typename Visit>
 void WalkLine(long long x0, long long y0, long long x1, long long y1, Visit visit) {
-  long long dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-  long long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-  for (;;) {
-    visit(x0, y0);
-    if (x0 == x1 && y0 == y1) return;
-    long long e2 = 2 * err;
-    if (e2 >= dy) err += dy, x0 += sx;
-    if (e2 <= dx) err += dx, y0 += sy;
+  long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+  long long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  bool steep = dy >= dx;
+  long long a = steep ? y0 : x0, b = steep ? x0 : y0, sa = steep ? sy : sx, sb = steep ? sx : sy;
+  long long dM = steep ? dy : dx, dm = steep ? dx : dy;
+  long long aSize = steep ? kScreenHeight : kScreenWidth,
+            bSize = steep ? kScreenWidth : kScreenHeight;
+  auto minor = [&](long long k) {
+    return dM == 0 ? 0LL
+                   : static_cast<long long>((Wide(2 * dm) * Wide(k) + Wide(dM)) / Wide(2 * dM));
+  };
+  // The steps that keep the major coordinate a + sa k, then the minor one, on the screen.
+  long long lo = std::max(0LL, sa > 0 ? -a : a - (aSize - 1));
+  long long hi = std::min(dM, sa > 0 ? aSize - 1 - a : a);
+  long long mLow = sb > 0 ? -b : b - (bSize - 1), mHigh = sb > 0 ? bSize - 1 - b : b;
+  lo = FirstReached(lo, hi, [&](long long k) { return minor(k) >= mLow; });
+  hi = FirstReached(lo, hi, [&](long long k) { return minor(k) > mHigh; }) - 1;
+  for (long long k = lo; k <= hi; ++k) {
+    long long pa = a + sa * k, pb = b + sb * minor(k);
+    steep ? visit(pb, pa) : visit(pa, pb);
   }
 }
 
@@ -56,65 +99,81 @@ void AddLine(Pixels& p, long long x0, long long y0, long long x1, long long y1) 
   WalkLine(x0, y0, x1, y1, [&](long long x, long long y) { Keep(p, x, y); });
 }
 
-// A point of a quarter ellipse (x, y >= 0), and the quarter's pixels.
+// A point of a quarter ellipse (x, y >= 0).
 struct ArcPoint {
   long long x, y;
 };
-void AddPoint(Pixels& p, ArcPoint at, bool transpose) {
-  if (transpose)
-    p.emplace_back(at.y, at.x);
-  else
-    p.emplace_back(at.x, at.y);
+
+// The quarter ellipse with radii a (x) and b (y) by the midpoint rule, in closed form so that
+// only the columns and rows that reach the screen are computed. With f = b2 x^2 + a2 y^2 - a2 b2,
+// the flat part (from (0, b), one pixel per column while b2 x <= a2 y) holds at column x the
+// largest y whose midpoint below, f(x, y - 1/2), lies inside; the steep part (one pixel per row
+// down to y = 0) holds at row y the first x whose midpoint to the right, f(x + 1/2, y), lies
+// outside, but never left of where the flat part stopped.
+struct QuarterEllipse {
+  long long a, b;
+  Wide a2 = Wide(a) * Wide(a), b2 = Wide(b) * Wide(b);
+
+  static Wide Square(long long v) { return Wide(v < 0 ? -v : v) * Wide(v < 0 ? -v : v); }
+  // 4 f(x, y - 1/2) < 0
+  bool BelowInside(long long x, long long y) const {
+    return 4 * b2 * Square(x) + a2 * Square(2 * y - 1) < 4 * a2 * b2;
+  }
+  // 4 f(x + 1/2, y) > 0
+  bool RightOutside(long long x, long long y) const {
+    return b2 * Square(2 * x + 1) + 4 * a2 * Square(y) > 4 * a2 * b2;
+  }
+  // The flat part's row at column x (-1 when no row is inside).
+  long long FlatY(long long x) const {
+    return FirstReached(-1, b, [&](long long y) { return !BelowInside(x, y + 1); });
+  }
+  // The row that the midpoint step from column x - 1 reaches at column x.
+  long long StepY(long long x) const {
+    long long y = FlatY(x - 1);
+    return BelowInside(x, y) ? y : y - 1;
+  }
+  // Where the flat part stops: the first column whose stepped row is below 0 or steeper.
+  ArcPoint FlatEnd() const {
+    long long x = FirstReached(1, a + 1, [&](long long c) {
+      long long y = StepY(c);
+      return y < 0 || b2 * Wide(c) > a2 * Wide(y);
+    });
+    return {x, StepY(x)};
+  }
+  long long SteepX(long long y, ArcPoint end) const {
+    if (y == end.y) return end.x;
+    return std::max(end.x, FirstReached(0, a + 1, [&](long long x) { return RightOutside(x, y); }));
+  }
+};
+
+// The quarter's points whose mirror images can reach the screen: `columns` bounds x, `rows`
+// bounds y. `transpose` adds the flat part with its coordinates swapped (the steep part of a
+// circle).
+void AddFlatArc(Pixels& p, const QuarterEllipse& q, ArcPoint end, Span columns, bool transpose) {
+  for (long long x = std::max(columns.lo, 0LL); x <= std::min(columns.hi, end.x - 1); ++x) {
+    long long y = q.FlatY(x);
+    transpose ? p.emplace_back(y, x) : p.emplace_back(x, y);
+  }
 }
 
-// The flat part of the quarter ellipse with radii a (x) and b (y): from (0, b), one pixel per
-// column while the curve is flatter than 45 degrees. Answers the first point it did not add.
-// `transpose` swaps the coordinates of what it adds.
-ArcPoint AddFlatArc(Pixels& p, long long a, long long b, bool transpose) {
-  long long a2 = a * a, b2 = b * b;
-  ArcPoint at{0, b};
-  long long d = 4 * b2 - 4 * a2 * b + a2;  // 4 f(x + 1, y - 1/2), f = b2 x^2 + a2 y^2 - a2 b2
-  while (at.y >= 0 && b2 * at.x <= a2 * at.y) {
-    AddPoint(p, at, transpose);
-    if (d < 0) {
-      d += 4 * b2 * (2 * at.x + 3);
-    } else {
-      d += 4 * b2 * (2 * at.x + 3) - 8 * a2 * (at.y - 1);
-      --at.y;
-    }
-    ++at.x;
-  }
-  return at;
-}
-
-// The steep part, from where the flat part stopped: one pixel per row down to y = 0.
-void AddSteepArc(Pixels& p, long long a, long long b, ArcPoint at) {
-  long long a2 = a * a, b2 = b * b;
-  // 4 f(x + 1/2, y - 1)
-  long long d =
-      b2 * (2 * at.x + 1) * (2 * at.x + 1) + 4 * a2 * (at.y - 1) * (at.y - 1) - 4 * a2 * b2;
-  while (at.y >= 0) {
-    AddPoint(p, at, false);
-    if (d > 0) {
-      d += 4 * a2 * (3 - 2 * at.y);
-    } else {
-      d += b2 * (8 * at.x + 8) + 4 * a2 * (3 - 2 * at.y);
-      ++at.x;
-    }
-    --at.y;
-  }
+void AddSteepArc(Pixels& p, const QuarterEllipse& q, ArcPoint end, Span rows) {
+  for (long long y = std::min(rows.hi, end.y); y >= std::max(rows.lo, 0LL); --y)
+    p.emplace_back(q.SteepX(y, end), y);
 }
 
 void AddEllipse(Pixels& p, long long cx, long long cy, long long rx, long long ry) {
   rx = std::llabs(rx);
   ry = std::llabs(ry);
   if (rx == 0 || ry == 0) return AddLine(p, cx - rx, cy - ry, cx + rx, cy + ry);
+  QuarterEllipse q{rx, ry};
+  ArcPoint end = q.FlatEnd();
+  Span columns = VisibleOffsets(cx, kScreenWidth), rows = VisibleOffsets(cy, kScreenHeight);
   Pixels quarter;
-  ArcPoint end = AddFlatArc(quarter, rx, ry, false);
+  AddFlatArc(quarter, q, end, columns, false);
   if (rx == ry)
-    AddFlatArc(quarter, rx, ry, true);  // a circle: the mirror image of the flat part
+    AddFlatArc(quarter, q, end, rows, true);  // a circle: the mirror image of the flat part
   else
-    AddSteepArc(quarter, rx, ry, end);
+    AddSteepArc(quarter, q, end, rows);
   for (auto [x, y] : quarter)
     for (auto [mx, my] : {std::pair{1, 1}, {-1, 1}, {1, -1}, {-1, -1}})
       Keep(p, cx + mx * x, cy + my * y);
@@ -169,9 +228,9 @@ std::int32_t DrawRect(Board& b, Words w) {
       b.overlay.PutSpan(y, from, to, brush.planes, brush.set);
     if (top == bottom) break;
   }
-  for (int y = std::max(top + 1, 0); y < std::min(bottom, kScreenHeight); ++y)
+  for (long long y = std::max(top + 1LL, 0LL); y < std::min(bottom, kScreenHeight); ++y)
     for (int x : {left, right}) {
-      b.overlay.Put(x, y, brush.planes, brush.set);
+      b.overlay.Put(x, static_cast<int>(y), brush.planes, brush.set);
       if (left == right) break;
     }
   b.Changed();
@@ -207,11 +266,11 @@ std::int32_t SaveRect(Board& b, Words w) {
   std::memset(block, 0, r.Bytes());
   std::memcpy(block, &r, sizeof r);
   std::uint8_t* bits = block + sizeof r;
-  for (int y = r.y0; y <= r.y1; ++y)
-    for (int x = r.x0; x <= r.x1; ++x) {
+  for (long long y = r.y0; y <= r.y1; ++y)
+    for (long long x = r.x0; x <= r.x1; ++x) {
       bool on = x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight &&
-                (b.overlay.At(x, y) & r.planes);
-      int col = x - r.x0;
+                (b.overlay.At(static_cast<int>(x), static_cast<int>(y)) & r.planes);
+      long long col = x - r.x0;
       if (on) bits[size_t(y - r.y0) * r.Stride() + col / 8] |= std::uint8_t(0x80 >> (col % 8));
     }
   return Answer(w, 0);
@@ -225,11 +284,11 @@ std::int32_t RestoreRect(Board& b, Words w) {
   if (r.x1 < r.x0 || r.y1 < r.y0 || !BlockOf(b, w[1], r.Bytes())) return Answer(w, -1);
   const std::uint8_t* bits = block + sizeof r;
   auto planes = static_cast<std::uint8_t>(r.planes & kOverlayPlanes);
-  for (int y = r.y0; y <= r.y1; ++y)
-    for (int x = r.x0; x <= r.x1; ++x) {
-      int col = x - r.x0;
+  for (long long y = r.y0; y <= r.y1; ++y)
+    for (long long x = r.x0; x <= r.x1; ++x) {
+      long long col = x - r.x0;
       bool on = bits[size_t(y - r.y0) * r.Stride() + col / 8] & (0x80 >> (col % 8));
-      b.overlay.Put(x, y, planes, on);
+      b.overlay.Put(static_cast<int>(x), static_cast<int>(y), planes, on);
     }
   b.Changed();
   return Answer(w, 0);

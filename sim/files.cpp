@@ -13,18 +13,42 @@
 namespace sim {
 namespace {
 
-// Whether NAME stays directly inside the store's folder.
+// Whether a byte follows a Shift-JIS lead byte as its second byte.
+bool IsSjisTrail(unsigned char c) {
+  return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// Whether a byte is a character of its own in a name: printable ASCII other than the separators
+// '/', the backslash and ':', or a half-width katakana.
+bool IsNameByte(unsigned char c) {
+  if (c == '/' || c == '\\' || c == ':') return false;
+  return (c >= 0x20 && c < 0x7F) || (c >= 0xA1 && c <= 0xDF);
+}
+
+// Whether NAME is one file name directly inside the store's folder: decoded as Shift-JIS, every
+// character is a printable single byte other than a separator, or a lead byte with its trail
+// byte (a trail byte 0x5C is part of its character, never a separator); not only dots.
 bool IsPlainName(const std::string& name) {
-  if (name.empty() || name.find_first_not_of('.') == std::string::npos) return false;
+  constexpr size_t kLongestName = 255;
+  if (name.empty() || name.size() > kLongestName) return false;
+  if (name.find_first_not_of('.') == std::string::npos) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     auto c = static_cast<unsigned char>(name[i]);
-    if (IsSjisLead(c) && i + 1 < name.size()) {
-      ++i;  // a trail byte may be 0x5C without being a separator
-    } else if (c == '/' || c == '\\' || c == ':') {
+    if (IsSjisLead(c)) {
+      if (i + 1 == name.size() || !IsSjisTrail(static_cast<unsigned char>(name[i + 1])))
+        return false;
+      ++i;
+    } else if (!IsNameByte(c)) {
       return false;
     }
   }
   return true;
+}
+
+// Only regular files are read: a device, a pipe or a folder under a plain name is no image.
+bool IsRegularFile(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 bool StartsWithStore(const std::string& name) {
@@ -76,9 +100,9 @@ std::int32_t FileOpen(Board& b, Words w) {
   if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) ||
       (m != "R" && m != "r" && m != "RB" && m != "rb"))
     return Answer(w, 0);
+  if (!IsRegularFile(path)) return Answer(w, 0);
   auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
-  std::error_code ec;
-  if (!*f || std::filesystem::is_directory(path, ec)) return Answer(w, 0);
+  if (!*f) return Answer(w, 0);
   int handle = b.files.nextHandle++;
   b.files.open[handle] = std::move(f);
   return Answer(w, handle);
@@ -103,9 +127,9 @@ std::int32_t LoadImageFile(Board& b, Words w) {
   if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) || bytes <= 0 ||
       !IsBoardMemory(b, at, size_t(bytes)))
     return Answer(w, 0);
+  if (!IsRegularFile(path)) return Answer(w, 0);
   std::ifstream f(path, std::ios::binary);
-  std::error_code ec;
-  if (!f || std::filesystem::is_directory(path, ec) || LengthOf(f) != bytes) return Answer(w, 0);
+  if (!f || LengthOf(f) != bytes) return Answer(w, 0);
   std::vector<char> image(static_cast<size_t>(bytes));
   if (!f.read(image.data(), bytes)) return Answer(w, 0);
   std::memcpy(reinterpret_cast<void*>(at), image.data(), size_t(bytes));

@@ -150,8 +150,15 @@ bool ParseMark(const std::string& source, MarkParams& m, std::string& error) {
   std::vector<std::string> items;
   std::stringstream ss(source.substr(5));
   for (std::string item; std::getline(ss, item, ',');) items.push_back(item);
-  if (items.size() < 2 || !ToNumber(items[0], m.cx) || !ToNumber(items[1], m.cy))
-    return Fail(error, "mark: expected mark:CX,CY[,KEY=VALUE...], not '" + source + "'");
+  // A centre beyond 1e6 pixels lies as far outside the frame as a mark can reach.
+  auto centre = [](const std::string& text, double& into) {
+    return ToNumber(text, into) && std::fabs(into) <= 1e6;
+  };
+  if (items.size() < 2 || !centre(items[0], m.cx) || !centre(items[1], m.cy))
+    return Fail(error,
+                "mark: expected mark:CX,CY[,KEY=VALUE...] with CX and CY at most 1e6 in "
+                "magnitude, not '" +
+                    source + "'");
   for (size_t k = 2; k < items.size(); ++k)
     if (!ApplyMarkKey(m, items[k], error)) return false;
   return true;

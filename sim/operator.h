@@ -50,8 +50,9 @@ struct OperatorEvent {
   Kind kind = Pointer;
   int x = 0, y = 0, buttons = 0;
   int item = 0;
-  std::string text;  // Key name, Text bytes, Set value
-  int line = 0;      // script line, 0 when not from a script
+  std::string itemName;  // Set, PressItem: the item by its label (UTF-8); empty: by number
+  std::string text;      // Key name, Text bytes, Set value
+  int line = 0;          // script line, 0 when not from a script
 };
 
 // Raised by a front end when it ends the run from inside a wait; unwinds to the host.

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -15,6 +16,9 @@ namespace {
 
 const std::set<std::string> kKeys = {"Enter", "Escape", "Backspace", "Delete", "Tab", "Left",
                                      "Right", "Up",     "Down",      "Home",   "End"};
+
+// A key is pressed at most this often by one command.
+constexpr int kMaxKeyCount = 1000;
 
 struct Syntax {
   int minNumbers, maxNumbers;
@@ -75,6 +79,29 @@ bool ParseText(std::string_view rest, std::string& text, std::string& error) {
   return false;
 }
 
+// The line without its comment: from the first '#' that stands outside a quoted text. A quoted
+// text begins with a quote at the start of a word and ends at the next quote not escaped.
+std::string_view WithoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    bool wordStart = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+    if (quoted && c == '\\' && i + 1 < line.size()) {
+      ++i;
+    } else if (c == '"' && (quoted || wordStart)) {
+      quoted = !quoted;
+    } else if (c == '#' && !quoted) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+// Commands whose first argument is a dialog item, by number or by label.
+bool TakesItem(const std::string& name) {
+  return name == "set" || name == "press-item";
+}
+
 bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
   c.name = std::string(NextWord(line));
   auto it = kSyntax.find(c.name);
@@ -83,7 +110,18 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
     return false;
   }
   const Syntax& s = it->second;
-  for (int n = 0; n < s.maxNumbers; ++n) {
+  if (TakesItem(c.name)) {
+    std::string_view save = line;
+    std::string_view word = NextWord(line);
+    int value = 0;
+    if (!word.empty() && !ToInt(word, value)) {
+      c.itemName = std::string(word);
+      c.numbers.push_back(-1);
+    } else {
+      line = save;
+    }
+  }
+  for (int n = static_cast<int>(c.numbers.size()); n < s.maxNumbers; ++n) {
     std::string_view save = line;
     std::string_view word = NextWord(line);
     int value = 0;
@@ -104,6 +142,10 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
     int repeat = 1;
     if (!count.empty() && (!ToInt(count, repeat) || repeat < 1)) {
       error = "key: bad count '" + std::string(count) + "'";
+      return false;
+    }
+    if (repeat > kMaxKeyCount) {
+      error = "key: count " + std::string(count) + " is more than " + std::to_string(kMaxKeyCount);
       return false;
     }
     c.numbers.push_back(repeat);
@@ -144,8 +186,13 @@ bool OperatorScript::Parse(std::string_view source, OperatorScript& script, std:
     std::string_view line = source.substr(0, end);
     source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
     ++number;
-    line = Trim(line);
-    if (line.empty() || line.front() == '#') continue;
+    // A NUL byte would cut every message that quotes the line short.
+    if (line.find('\0') != std::string_view::npos) {
+      error = "line " + std::to_string(number) + ": a NUL byte (an operator script is text)";
+      return false;
+    }
+    line = Trim(WithoutComment(line));
+    if (line.empty()) continue;
     ScriptCommand c;
     c.line = number;
     std::string why;
@@ -159,15 +206,21 @@ bool OperatorScript::Parse(std::string_view source, OperatorScript& script, std:
 }
 
 bool OperatorScript::Load(const std::string& path, OperatorScript& script, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read operator script " + path;
-    return false;
-  }
   std::stringstream ss;
-  ss << in.rdbuf();
+  std::string name = path;
+  if (path == "-") {
+    name = "standard input";
+    ss << std::cin.rdbuf();
+  } else {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+      error = "cannot read operator script " + path;
+      return false;
+    }
+    ss << in.rdbuf();
+  }
   if (!Parse(ss.str(), script, error)) {
-    error = path + ": " + error;
+    error = name + ": " + error;
     return false;
   }
   return true;
@@ -227,10 +280,12 @@ OperatorEvent OperatorScript::Event(const ScriptCommand& c) {
   } else if (n == "set") {
     e.kind = OperatorEvent::Set;
     e.item = c.numbers[0];
+    e.itemName = c.itemName;
     e.text = c.text;
   } else if (n == "press-item") {
     e.kind = OperatorEvent::PressItem;
     e.item = c.numbers[0];
+    e.itemName = c.itemName;
   } else {
     e.kind = n == "ok" ? OperatorEvent::Ok : OperatorEvent::Cancel;
   }

@@ -1,6 +1,8 @@
-// The operator script: a headless, deterministic operator. One command per line, '#' starts a
-// comment. Input commands are consumed one per request for input; the others (snapshot,
-// expect-text, camera) run when the application next asks for input.
+// The operator script: a headless, deterministic operator. One command per line; a '#' outside a
+// quoted text starts a comment, anywhere on the line. `set` and `press-item` name the item by
+// its number or by its label as the dialog shows it. Input commands are consumed one per request
+// for input; the others (snapshot, expect-text, camera) run when the application next asks for
+// input.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,7 @@ struct ScriptCommand {
   int line = 0;
   std::string name;          // move, click, press, release, type, key, set, ...
   std::vector<int> numbers;  // the numeric arguments
+  std::string itemName;      // set, press-item: the item's label when not given by number
   std::string text;          // TEXT (UTF-8), key name, set value, snapshot file, source
 };
 
@@ -23,6 +26,7 @@ class OperatorScript : public Operator {
  public:
   // Parses a script; on a fault returns false with "line N: ..." in error.
   static bool Parse(std::string_view source, OperatorScript& script, std::string& error);
+  // path "-": the script from standard input.
   static bool Load(const std::string& path, OperatorScript& script, std::string& error);
 
   OperatorEvent Next(const Waiting& where) override;

@@ -123,6 +123,66 @@ TEST_F(FigureToolsTest, AdjustCircleSwitchesPhasesAnyNumberOfTimes) {
       << "the first button ends the centre phase";
 }
 
+// A press at the first point, moved with the button held, released at the last.
+TEST_F(FigureToolsTest, DragsGiveTheFigureTheyDescribe) {
+  const std::string drag = "move 50 60\npress 50 60\nmove 60 70\nmove 80 90\nrelease\n";
+  int a = 0, b = 0, c = 0, d = 0;
+  Operate(drag);
+  EXPECT_EQ(PickLine(&a, &b, &c, &d, 1), 0);
+  EXPECT_EQ(std::vector<int>({a, b, c, d}), std::vector<int>({50, 60, 80, 90}));
+  EXPECT_TRUE(Lit(65, 75));
+  Restart({});
+  Operate(drag);
+  EXPECT_EQ(PickRectangle(&a, &b, &c, &d, 1), 0);
+  EXPECT_EQ(std::vector<int>({a, b, c, d}), std::vector<int>({50, 60, 80, 90}));
+  EXPECT_TRUE(Lit(80, 75));
+  Restart({});
+  Operate("press 100 100\nmove 120 102\nmove 130 103\nrelease\n");
+  EXPECT_EQ(PickAxisLine(&a, &b, &c, &d), 0);
+  EXPECT_EQ(std::vector<int>({a, b, c, d}), std::vector<int>({100, 100, 130, 100}));
+  Restart({});
+  int cx = 255, cy = 240, r = 50;
+  Operate("press 200 200\nmove 220 205\nmove 230 210\nrelease\n");
+  EXPECT_EQ(PickCircle(&cx, &cy, &r, 1), 0);
+  EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({200, 200, 30}));
+  Restart({});
+  Operate("move 200 200\npress 200 200 2\nmove 230 200\nmove 240 200\nrelease\n");
+  EXPECT_EQ(AdjustCircle(&cx, &cy, &r, 0), 0) << "a drag with the second button: centre, radius";
+  EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({200, 200, 40}));
+}
+
+TEST_F(FigureToolsTest, EscapeOrTheSecondButtonLeavesWithoutDrawing) {
+  int a = 7, b = 7, c = 7, d = 7;
+  Operate("click 50 60\nmove 80 90\nkey Escape\n");
+  EXPECT_EQ(PickLine(&a, &b, &c, &d, 1), -1);
+  EXPECT_FALSE(Lit(65, 75)) << "the rubber band is erased";
+  EXPECT_EQ(board().text.Row(30), std::string(64, ' ')) << "row 30 is erased";
+  Operate("move 10 10\nclick 10 20\nmove 40 50\nclick 40 50 2\n");
+  EXPECT_EQ(PickRectangle(&a, &b, &c, &d, 0), -1);
+  EXPECT_FALSE(Lit(40, 50));
+  int cx = 200, cy = 200, r = 20;
+  Operate("move 210 200\nclick 210 200 2\nmove 240 200\nkey Escape\n");
+  EXPECT_EQ(AdjustCircle(&cx, &cy, &r, 0), -1) << "the second button switches; Escape leaves";
+  EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({200, 200, 20}));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) ASSERT_FALSE(Lit(x, y)) << x << "," << y;
+}
+
+TEST_F(FigureToolsTest, TheToolsMenuSelectsInsideItsDrawnButtons) {
+  // Each tool's button is 63 pixels wide at x = 0, 95, 190, 285 on rows 0 and 22.
+  Operate("click 70 10\nclick 170 30\nclick 400 10\nclick 30 10\nkey Escape\nclick 470 10\n");
+  char name[] = "tools";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(FigureToolsMain(1, argv), 0);
+  EXPECT_EQ(Row30Texts(), (std::vector<std::string>{"始点の指定", "          "}))
+      << "only the axis line ran: x 70 and (170, 30) lie between buttons";
+  int helpLines = 0;
+  for (const auto& r : Commands(Cmd::PutText))
+    helpLines += r.Word(1) == 11 && r.Word(2) >= 10 && r.texts.at(3)[0] != ' ';
+  EXPECT_EQ(helpLines, 7) << "one line per tool and one on their use";
+  EXPECT_EQ(Row(8), "") << "the help is erased when a tool starts";
+}
+
 TEST_F(FigureToolsTest, SlopeLines) {
   DrawSlopeLine(0.5, 10);
   auto points = Commands(Cmd::DrawPoint);

@@ -77,6 +77,19 @@ TEST_F(SettingsDialogTest, WindowGivenAsStartAndSizeIsStoredAsCorners) {
   EXPECT_EQ(Row(30), "");
 }
 
+// The items by their labels, as the README's table lists them.
+TEST_F(SettingsDialogTest, ItemsAreNamedByTheirLabels) {
+  ASSERT_EQ(RunSettings("set 処理方向 1\nset 平均回数 3\nset 微分しきい値 20\nset 濃度しきい値 80\n"
+                        "set 波形表示 0\npress-item 処理範囲\nset 始点 100,50\nset サイズ 200,100\n"
+                        "ok\nok"),
+            0)
+      << EndMessage();
+  EXPECT_EQ(SixValues(), (std::vector<int>{1, 3, 20, 80, 0, 0}));
+  EXPECT_EQ(Window(), (std::vector<int>{100, 50, 299, 149}));
+  EXPECT_EQ(RunSettings("set 平均 1\nok"), 3) << "a label the dialog does not show";
+  EXPECT_NE(EndMessage().find("'set' does not fit"), std::string::npos) << EndMessage();
+}
+
 TEST_F(SettingsDialogTest, WindowConfirmedInsideACancelledSettingsDialogStays) {
   ASSERT_EQ(RunSettings("set 1 1\npress-item 0\nset 0 100,50\nset 1 200,100\nok\ncancel"), 0)
       << EndMessage();

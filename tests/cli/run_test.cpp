@@ -28,6 +28,19 @@ TEST(Cli, ScriptStatuses) {
   }
 }
 
+TEST(Cli, ScriptFromStandardInput) {
+  std::string script = WriteTemp("stdin.txt",
+                                 "click 400 10   # Help\n"
+                                 "expect-text 11 12 \"トンボ中心計測サンプル。\"\n"
+                                 "click 470 10   # Quit\n");
+  ProcessResult r = RunZarnekto("run --script - < " + script);
+  EXPECT_EQ(r.status, 0) << r.output;
+  r = RunZarnekto("run --script - < " + WriteTemp("stdin_bad.txt", "fly\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("standard input: line 1: unknown command 'fly'"), std::string::npos)
+      << r.output;
+}
+
 TEST(Cli, UsageErrors) {
   struct Case {
     std::string arguments;
@@ -61,8 +74,9 @@ TEST(Cli, HelpOnEveryCommand) {
 
 TEST(Cli, TraceIsOneJsonObjectPerCommand) {
   std::string trace = TempPath("trace.jsonl");
-  ProcessResult r = RunZarnekto("run --script " + WriteTemp("help.txt", "click 400 10\nclick 470 10\n") +
-                 " --trace " + trace);
+  ProcessResult r =
+      RunZarnekto("run --script " + WriteTemp("help.txt", "click 400 10\nclick 470 10\n") +
+                  " --trace " + trace);
   ASSERT_EQ(r.status, 0) << r.output;
   std::istringstream lines(ReadFile(trace));
   std::string line, helpLine;
@@ -82,9 +96,10 @@ TEST(Cli, TraceIsOneJsonObjectPerCommand) {
 
 TEST(Cli, SnapshotsArePng) {
   std::string during = TempPath("during.png"), end = TempPath("end.png");
-  ProcessResult r = RunZarnekto("run --script " +
-                 WriteTemp("snap.txt", "click 400 10\nsnapshot " + during + "\nclick 470 10\n") +
-                 " --snapshot " + end);
+  ProcessResult r =
+      RunZarnekto("run --script " +
+                  WriteTemp("snap.txt", "click 400 10\nsnapshot " + during + "\nclick 470 10\n") +
+                  " --snapshot " + end);
   ASSERT_EQ(r.status, 0) << r.output;
   for (const std::string& path : {during, end}) {
     std::string png = ReadFile(path);
@@ -94,7 +109,8 @@ TEST(Cli, SnapshotsArePng) {
 }
 
 TEST(Cli, AllocationFailureEndsWithTheMessageBoxAnswer) {
-  ProcessResult r = RunZarnekto("run --board frame-memories=0 --script " + WriteTemp("fm.txt", "ok\n"));
+  ProcessResult r =
+      RunZarnekto("run --board frame-memories=0 --script " + WriteTemp("fm.txt", "ok\n"));
   EXPECT_EQ(r.status, 1) << r.output;
 }
 

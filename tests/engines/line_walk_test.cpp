@@ -1,6 +1,8 @@
 // The clipped line walk: exactly the pixels of the full walk that lie inside the bounds, in the
 // same order, for lines that start, end or pass outside them; and the edge-pair scans over lines
 // whose ends lie far outside the frame.
+#include "line_walk.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine_fixture.h"
-#include "line_walk.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ TEST(LineWalk, ClippedWalkVisitsThePixelsOfTheFullWalkInside) {
   for (int n = 0; n < 20000; ++n) {
     int x0 = coordinate(random), y0 = coordinate(random);
     int x1 = coordinate(random), y1 = coordinate(random);
-    if (n % 7 == 0) y1 = y0;  // horizontal
-    if (n % 11 == 0) x1 = x0;  // vertical
+    if (n % 7 == 0) y1 = y0;               // horizontal
+    if (n % 11 == 0) x1 = x0;              // vertical
     if (n % 13 == 0) y1 = y0 + (x1 - x0);  // diagonal
     for (const WalkBounds& r : bounds)
       ASSERT_EQ(ClippedWalk(x0, y0, x1, y1, r), FullWalkInside(x0, y0, x1, y1, r))

@@ -237,7 +237,8 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   WriteFile(dir_ / "empty" / "readme.txt", "no images here");
   ASSERT_TRUE(sim::SetCameraSource("mark:100,120,noise=0", error)) << error;
   for (std::string source :
-       {std::string("mark:1"), std::string("mark:1,2,arm=-1"), std::string("mark:1,2,colour=3"),
+       {std::string("mark:1"), std::string("mark:1,2,arm=-1"), std::string("mark:1,2,arm=1e308"),
+        std::string("mark:1e300,2"), std::string("mark:1,2,colour=3"),
         std::string("mark:1,2,background=300"), std::string("mark:x,2"),
         std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
         (dir_ / "small.pgm").string(), (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),

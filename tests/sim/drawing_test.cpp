@@ -243,3 +243,35 @@ TEST_F(DrawingTest, ASavedRectangleOfOnePlaneComesBackExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Figures far larger than the screen are clipped before they are rasterised: a line across the
+// whole integer range, circles of radius 1e8 and near 2^31, draw only their pixels on the screen,
+// each on its curve.
+TEST_F(DrawingTest, HugeFiguresDrawOnlyTheirPixelsOnTheScreen) {
+  DrawLine(-2147483647 - 1, 100, 2147483647, 100);
+  PixelSet row = Drawn();
+  EXPECT_EQ(row.size(), 512u);
+  EXPECT_TRUE(row.count({0, 100}) && row.count({511, 100}));
+  EraseLine(-2147483647 - 1, 100, 2147483647, 100);
+  EXPECT_TRUE(Drawn().empty());
+  for (int r : {100000000, 2147483000}) {
+    // The top of the circle runs along row 200 across the screen: |x - 256| <= 256 is far too
+    // small a distance from the centre column to leave the row.
+    DrawCircle(256, 200 + r, r);
+    PixelSet top = Drawn();
+    EXPECT_EQ(top.size(), 512u) << r;
+    EXPECT_TRUE(std::all_of(top.begin(), top.end(), [](auto p) { return p.second == 200; })) << r;
+    EraseCircle(256, 200 + r, r);
+    // Its right side runs down column 300, likewise.
+    DrawEllipse(300 - r, 240, r, r, 0, 0, 1);
+    PixelSet side = Drawn();
+    EXPECT_EQ(side.size(), 480u) << r;
+    EXPECT_TRUE(std::all_of(side.begin(), side.end(), [](auto p) { return p.first == 300; })) << r;
+    EraseCircle(300 - r, 240, r);
+  }
+  EXPECT_TRUE(Drawn().empty());
+}
+
+}  // namespace

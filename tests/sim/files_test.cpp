@@ -1,5 +1,7 @@
 // The fixed-image store FS0: names confined to its folder, the file commands, and image loading
 // that writes only a whole image.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -70,6 +72,36 @@ TEST_F(FilesTest, NamesThatWouldReachOutsideTheStoreAreRefusedAndLoadNothing) {
     EXPECT_EQ(FileOpen(name, "R"), 0) << name;
   }
   EXPECT_EQ(LoadImageFile(nullptr, Frame0Address(), 245760), 0);
+}
+
+// Names are decoded as Shift-JIS: a lead byte takes its trail byte with it (0x5C then belongs to
+// the character, as in 表, 95 5C), and a lead byte without a valid trail byte, a control byte or
+// an undefined byte makes no name.
+TEST_F(FilesTest, ShiftJisNamesAreSingleFileNames) {
+  for (const std::string plain : {"\x95\x5C.DAT", "\xB6\xD2\xD7.DAT", "A B.DAT"}) {
+    Write("fs0/" + plain, image_.size());
+    EXPECT_EQ(Load("\\FS0\\" + plain), 1) << plain;
+  }
+  fs::create_directories(root_ / "fs0" / "\x83");
+  Write("fs0/\x83/x", image_.size());
+  std::fill_n(Frame0(), sim::kGrayBytes, 42);
+  for (const std::string& plain :
+       std::vector<std::string>{"\x83/x", "\x83\\x", "\x83:x", "x\x83", "\x83\x20x", "\x01x",
+                                "x\x7F", "\x80x", "\xFDx", std::string(256, 'A')}) {
+    EXPECT_EQ(Load("\\FS0\\" + plain), 0) << plain;
+    EXPECT_EQ(FileOpen(("\\FS0\\" + plain).c_str(), "R"), 0) << plain;
+  }
+  EXPECT_TRUE(Frame0Unchanged());
+}
+
+// Only regular files are read: a pipe under a plain name is refused at once instead of waiting
+// for a writer.
+TEST_F(FilesTest, APipeInTheStoreIsNoImage) {
+  std::string pipe = (root_ / "fs0" / "PIPE.DAT").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(Load("\\FS0\\PIPE.DAT"), 0);
+  EXPECT_EQ(FileOpen("\\FS0\\PIPE.DAT", "R"), 0);
+  EXPECT_TRUE(Frame0Unchanged());
 }
 
 TEST_F(FilesTest, AShortLongEmptyMissingOrUnreadableFileLeavesFrameMemoryAsItWas) {

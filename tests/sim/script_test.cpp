@@ -19,10 +19,12 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"move 1 2 3\n", "line 1: move: unexpected '3'"},
       {"key Space\n", "line 1: key: unknown key 'Space'"},
       {"key Enter 0\n", "line 1: key: bad count '0'"},
+      {"key Up 2147483647\n", "line 1: key: count 2147483647 is more than 1000"},
       {"type \"abc\n", "line 1: missing closing quote"},
       {"expect-text 1 2 \"a\" b\n", "line 1: text after the closing quote"},
       {"snapshot\n", "line 1: snapshot: missing argument"},
-      {"set x 1\n", "line 1: set: expected a number, not 'x'"},
+      {"press-item\n", "line 1: press-item: expected a number"},
+      {"click 1 2 # 3 4\nmove 1 # 2\n", "line 2: move: expected a number"},
   };
   for (const Case& c : cases) {
     OperatorScript script;
@@ -30,22 +32,55 @@ TEST(ScriptParse, ErrorsNameTheLine) {
     EXPECT_FALSE(OperatorScript::Parse(c.script, script, error)) << c.script;
     EXPECT_EQ(error, c.error);
   }
+  // A NUL byte ends no message short: the line is refused as a whole.
+  OperatorScript script;
+  std::string error;
+  EXPECT_FALSE(OperatorScript::Parse(std::string_view("move 1 1\nfo\0o\n", 14), script, error));
+  EXPECT_EQ(error, "line 2: a NUL byte (an operator script is text)");
+}
+
+TEST(ScriptParse, CommentsStartAtAHashOutsideAQuotedText) {
+  OperatorScript script;
+  std::string error;
+  ASSERT_TRUE(
+      OperatorScript::Parse("click 400 10   # Help\n"
+                            "type \"a # b\" # typed with its hash\n"
+                            "type c\\\"d # rest of the line, cut at the hash\n"
+                            "set 平均回数 2 # by label\n"
+                            "press-item 処理範囲\n",
+                            script, error))
+      << error;
+  sim::Waiting where;
+  OperatorEvent click = script.Next(where);
+  EXPECT_EQ(click.x, 400);
+  EXPECT_EQ(click.buttons, 1);
+  script.Next(where);  // the release
+  EXPECT_EQ(script.Next(where).text, "a # b");
+  EXPECT_EQ(script.Next(where).text, "c\\\"d");
+  OperatorEvent set = script.Next(where);
+  EXPECT_EQ(set.kind, OperatorEvent::Set);
+  EXPECT_EQ(set.itemName, "平均回数");
+  EXPECT_EQ(set.text, "2");
+  OperatorEvent press = script.Next(where);
+  EXPECT_EQ(press.kind, OperatorEvent::PressItem);
+  EXPECT_EQ(press.itemName, "処理範囲");
 }
 
 TEST(ScriptEvents, InputCommandsOnePerRequest) {
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
-                                    "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
-                                    "ok\ncancel\n",
-                                    script, error))
+  ASSERT_TRUE(
+      OperatorScript::Parse("move 5 6\nclick 7 8 2\npress 9 10\nmove 11 12\nrelease\n"
+                            "type \"a\\\"b\\\\\"\nkey Tab 2\nset 1 100,50\npress-item 3\n"
+                            "ok\ncancel\n",
+                            script, error))
       << error;
   sim::Waiting where;
   struct Want {
     OperatorEvent::Kind kind;
     int x, y, buttons;
-  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},  {OperatorEvent::Pointer, 7, 8, 2},
-               {OperatorEvent::Pointer, 7, 8, 0},  {OperatorEvent::Pointer, 9, 10, 1},
+  } wants[] = {{OperatorEvent::Pointer, 5, 6, 0},   {OperatorEvent::Pointer, 7, 8, 2},
+               {OperatorEvent::Pointer, 7, 8, 0},   {OperatorEvent::Pointer, 9, 10, 1},
                {OperatorEvent::Pointer, 11, 12, 1}, {OperatorEvent::Pointer, 11, 12, 0}};
   for (const Want& w : wants) {
     OperatorEvent e = script.Next(where);
@@ -88,9 +123,10 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   sim::TheBoard().text.Write(1, 26, sim::Utf8ToSjis("トンボ中心( 255.5, 239.0 )"));
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
-                                    "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
-                                    script, error));
+  ASSERT_TRUE(
+      OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
+                            "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
+                            script, error));
   EXPECT_EQ(script.Next({}).x, 1);
   try {
     script.Next({});
@@ -98,8 +134,7 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 3);
     EXPECT_NE(ended.message.find("line 3"), std::string::npos) << ended.message;
-    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos)
-        << ended.message;
+    EXPECT_NE(ended.message.find("トンボ中心( 255.5, 239.0 )"), std::string::npos) << ended.message;
   }
 }
 

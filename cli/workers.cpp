@@ -1,0 +1,183 @@
+// Worker processes: fork, one pipe per worker, records merged in input order.
+#include "workers.h"
+
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A record on the pipe: this header, then the output and error bytes. A header with kind kEnd
+// closes the worker's stream and carries its status.
+struct Header {
+  std::int32_t kind;  // kImage or kEnd
+  std::int32_t input, status, hasX, hasY, frame;
+  double x, y;
+  std::uint32_t fileBytes, warningBytes, outputBytes, errorBytes;
+};
+constexpr std::int32_t kImage = 1, kEnd = 2;
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const char* p = static_cast<const char*>(data);
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    p += w;
+    n -= size_t(w);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, void* data, size_t n) {
+  char* p = static_cast<char*>(data);
+  while (n > 0) {
+    ssize_t r = read(fd, p, n);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    p += r;
+    n -= size_t(r);
+  }
+  return true;
+}
+
+bool SendRecord(int fd, const WorkerRecord& r) {
+  const BatchResult& s = r.summarised;
+  Header h{kImage,
+           r.input,
+           static_cast<std::int32_t>(s.status),
+           s.hasX,
+           s.hasY,
+           s.frame,
+           s.x,
+           s.y,
+           static_cast<std::uint32_t>(s.file.size()),
+           static_cast<std::uint32_t>(s.warning.size()),
+           static_cast<std::uint32_t>(r.output.size()),
+           static_cast<std::uint32_t>(r.errors.size())};
+  return WriteAll(fd, &h, sizeof h) && WriteAll(fd, s.file.data(), s.file.size()) &&
+         WriteAll(fd, s.warning.data(), s.warning.size()) &&
+         WriteAll(fd, r.output.data(), r.output.size()) &&
+         WriteAll(fd, r.errors.data(), r.errors.size());
+}
+
+bool ReadText(int fd, std::uint32_t n, std::string& into) {
+  into.resize(n);
+  return n == 0 || ReadAll(fd, into.data(), n);
+}
+
+// One worker's stream as seen by the parent: the next record not yet handed on.
+struct Stream {
+  int fd = -1;
+  pid_t pid = -1;
+  bool ended = false, failed = false;
+  int status = 0;
+  bool pending = false;
+  WorkerRecord next;
+
+  // Reads the next record unless one is pending; false when the stream has ended.
+  bool Peek() {
+    if (pending) return true;
+    if (ended) return false;
+    Header h;
+    if (!ReadAll(fd, &h, sizeof h) || (h.kind != kImage && h.kind != kEnd)) {
+      ended = failed = true;
+      return false;
+    }
+    if (h.kind == kEnd) {
+      ended = true;
+      status = h.status;
+      return false;
+    }
+    next = WorkerRecord{};
+    next.input = h.input;
+    BatchResult& s = next.summarised;
+    s.status = static_cast<BatchStatus>(h.status);
+    s.hasX = h.hasX != 0;
+    s.hasY = h.hasY != 0;
+    s.frame = h.frame;
+    s.x = h.x;
+    s.y = h.y;
+    if (!ReadText(fd, h.fileBytes, s.file) || !ReadText(fd, h.warningBytes, s.warning) ||
+        !ReadText(fd, h.outputBytes, next.output) || !ReadText(fd, h.errorBytes, next.errors)) {
+      ended = failed = true;
+      return false;
+    }
+    pending = true;
+    return true;
+  }
+};
+
+// The worker's side: runs the work, sends its records and its status, and ends the process.
+[[noreturn]] void BeWorker(int fd, int worker, int workers,
+                           const std::function<int(int, int, const WorkerSend&)>& work) {
+  bool ok = true;
+  int status = work(worker, workers, [&](const WorkerRecord& r) { ok = ok && SendRecord(fd, r); });
+  Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  ok = ok && WriteAll(fd, &end, sizeof end);
+  std::fflush(nullptr);
+  _exit(ok ? 0 : 2);
+}
+
+}  // namespace
+
+int AvailableProcessors() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int RunWorkers(int workers, const std::function<int(int, int, const WorkerSend&)>& work,
+               const std::function<void(const WorkerRecord&)>& take) {
+  std::fflush(nullptr);  // nothing buffered is written twice by the copies
+  std::vector<Stream> streams(workers);
+  for (int w = 0; w < workers; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      std::perror("zarnekto measure: pipe");
+      return 2;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+      std::perror("zarnekto measure: fork");
+      return 2;
+    }
+    if (pid == 0) {
+      close(fds[0]);
+      for (int k = 0; k < w; ++k) close(streams[k].fd);
+      BeWorker(fds[1], w, workers, work);
+    }
+    close(fds[1]);
+    streams[w].fd = fds[0];
+    streams[w].pid = pid;
+  }
+  // Input k belongs to worker k mod N, whose records come in input order: input k is complete
+  // once that worker's next record belongs to a later input, or its stream has ended.
+  for (int input = 0;; ++input) {
+    bool any = false;
+    for (Stream& s : streams) any = any || s.Peek();
+    if (!any) break;
+    Stream& owner = streams[input % workers];
+    while (owner.Peek() && owner.next.input == input) {
+      take(owner.next);
+      owner.pending = false;
+    }
+  }
+  int result = 0;
+  for (Stream& s : streams) {
+    close(s.fd);
+    int wstatus = 0;
+    bool exited =
+        waitpid(s.pid, &wstatus, 0) == s.pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+    if (result == 0 && (s.failed || !exited)) result = 2;
+    if (result == 0 && s.status != 0) result = s.status;
+  }
+  return result;
+}

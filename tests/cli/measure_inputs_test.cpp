@@ -1,0 +1,213 @@
+// zarnekto measure over what people have: files of every format and depth, broken files among
+// them, nested folders (CSV and JSON field by field, the summary), and a video made by ffmpeg.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
+#include "image_writers.h"
+#include "process.h"
+#include "sim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream ss(text);
+  for (std::string line; std::getline(ss, line);)
+    if (!line.empty() && line.rfind("zarnekto measure:", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+// The raw value of a field in a JSON line, found by its text before it ("\"x\": ").
+std::string After(const std::string& line, const std::string& key) {
+  size_t at = line.find(key);
+  if (at == std::string::npos) return "<missing " + key + ">";
+  at += key.size();
+  size_t end = line[at] == '"' ? line.find('"', at + 1) + 1 : line.find_first_of(",}]", at);
+  return line.substr(at, end - at);
+}
+std::string Field(const std::string& line, const std::string& name) {
+  return After(line, "\"" + name + "\": ");
+}
+double Number(const std::string& line, const std::string& name) {
+  return std::atof(Field(line, name).c_str());
+}
+
+GreyPixels Mark(double cx, double cy, const std::string& keys = "") {
+  sim::MarkParams m;
+  std::string error;
+  char source[200];
+  std::snprintf(source, sizeof source, "mark:%.4f,%.4f%s", cx, cy, keys.c_str());
+  EXPECT_TRUE(sim::ParseMark(source, m, error)) << error;
+  return sim::RenderMark(m, m.seed);
+}
+
+std::string Folder(const std::string& name) {
+  std::string dir = TempPath(name);
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotStopTheRun) {
+  GreyPixels grey = Mark(250.3, 233.7);
+  std::string dir = Folder("formats");
+  WriteBytes(dir + "/00-reference.pgm", PnmBytes(FromGrey(grey, 512, 480, 1, 8)));
+  std::vector<std::string> files = {dir + "/00-reference.pgm"};
+  auto add = [&](const std::string& name) { return files.emplace_back(dir + "/" + name); };
+  ASSERT_TRUE(WritePng(add("grey16.png"), FromGrey(grey, 512, 480, 1, 16)));
+  WriteBytes(add("broken.png"), ReadFile(files[1]).substr(0, 2000));
+  ASSERT_TRUE(WritePng(add("rgba16.png"), FromGrey(grey, 512, 480, 4, 16), true));
+  ASSERT_TRUE(WritePalettePng(add("palette.png"), grey, 512, 480));
+  ASSERT_TRUE(WriteJpeg(add("colour.jpg"), grey, 512, 480, true, 100));
+  WriteBytes(add("broken.jpg"), ReadFile(files.back()).substr(0, 3000));
+  ASSERT_TRUE(WriteTiff(add("rgb16.tif"), FromGrey(grey, 512, 480, 3, 16), true));
+  WriteBytes(add("broken.tif"), ReadFile(files.back()).substr(0, 3000));
+  ASSERT_TRUE(WriteTiff(add("grey8.tif"), FromGrey(grey, 512, 480, 1, 8)));
+  WriteBytes(add("rgb16.ppm"), PnmBytes(FromGrey(grey, 512, 480, 3, 16)));
+  WriteBytes(add("broken.pgm"), PnmBytes(FromGrey(grey, 512, 480, 1, 8)) + "trailing");
+  // A larger image whose centred region is the same picture.
+  GreyPixels large(640 * 520, 40);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) large[(y + 20) * 640 + x + 64] = grey[y * 512 + x];
+  ASSERT_TRUE(WritePng(add("large.png"), FromGrey(large, 640, 520, 1, 8)));
+  std::string args;
+  for (const std::string& f : files) args += " " + f;
+  ProcessResult r = RunZarnekto("measure --format json" + args);
+  EXPECT_EQ(r.status, 1) << r.output;
+  std::vector<std::string> lines = SplitLines(r.output);
+  ASSERT_EQ(lines.size(), files.size()) << r.output;
+  const std::string& reference = lines[0];
+  ASSERT_EQ(Field(reference, "status"), "\"ok\"") << reference;
+  for (size_t k = 1; k < files.size(); ++k) {
+    const std::string& line = lines[k];
+    EXPECT_EQ(Field(line, "file"), "\"" + files[k] + "\"");
+    if (files[k].find("broken") != std::string::npos) {
+      EXPECT_EQ(Field(line, "status"), "\"load-error\"") << line;
+      EXPECT_EQ(Field(line, "reason").rfind("\"cannot read ", 0), 0u) << line;
+      continue;
+    }
+    EXPECT_EQ(Field(line, "status"), "\"ok\"") << line;
+    bool lossy = files[k].ends_with(".jpg");
+    EXPECT_NEAR(Number(line, "x"), Number(reference, "x"), lossy ? 0.0625 : 0) << line;
+    EXPECT_NEAR(Number(line, "y"), Number(reference, "y"), lossy ? 0.0625 : 0) << line;
+  }
+}
+
+TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
+  std::string dir = Folder("nested");
+  fs::create_directories(dir + "/b/inner");
+  WriteBytes(dir + "/a.pgm", PnmBytes(FromGrey(Mark(200, 220, ",noise=0"), 512, 480, 1, 8)));
+  ASSERT_TRUE(WritePng(dir + "/b/c.png", FromGrey(Mark(300, 260, ",noise=0"), 512, 480, 1, 8)));
+  WriteBytes(dir + "/b/inner/d.raw", BarPixels({150, 350}, 240));  // two bars: an edge error
+  WriteBytes(dir + "/b/notes.txt", "not an image");
+  ProcessResult flat = RunZarnekto("measure --format json " + dir);
+  EXPECT_EQ(SplitLines(flat.output).size(), 1u) << "without --recursive only a.pgm";
+  ProcessResult json = RunZarnekto("measure --recursive --format json " + dir);
+  ProcessResult csv = RunZarnekto("measure --recursive --format=csv " + dir);
+  EXPECT_EQ(json.status, 1);
+  std::vector<std::string> j = SplitLines(json.output), c = SplitLines(csv.output);
+  ASSERT_EQ(j.size(), 3u) << json.output;
+  ASSERT_EQ(c.size(), 4u) << csv.output;
+  EXPECT_EQ(c[0],
+            "file,frame,status,reason,warning,x,y,window,precision,axes.x.rise,axes.x.fall,"
+            "axes.x.width,axes.x.contrast,axes.x.pairs,axes.y.rise,axes.y.fall,axes.y.width,"
+            "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,sha256,"
+            "settings.window,settings.direction,settings.average,settings.slope,settings.level,"
+            "settings.precision,version");
+  const char* names[3] = {"/a.pgm", "/b/c.png", "/b/inner/d.raw"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(Field(j[k], "file"), "\"" + dir + names[k] + "\"");
+    EXPECT_EQ(c[k + 1].rfind(dir + names[k] + ",,", 0), 0u) << c[k + 1];
+    EXPECT_EQ(Field(j[k], "frame"), "null");
+    EXPECT_NE(j[k].find("\"window\": [0, 0, 511, 479]"), std::string::npos) << j[k];
+  }
+  // a.pgm: every field, in JSON and the same in CSV.
+  double x = Number(j[0], "x"), y = Number(j[0], "y");
+  EXPECT_NEAR(x, 200, 0.07);
+  EXPECT_NEAR(y, 220, 0.07);
+  std::string rise = After(j[0], "\"axes\": {\"x\": {\"rise\": "),
+              fall = After(j[0], "\"x\": {\"rise\": " + rise + ", \"fall\": ");
+  EXPECT_DOUBLE_EQ((std::atof(rise.c_str()) + std::atof(fall.c_str())) / 2, x);
+  std::stringstream row(c[1]);
+  std::vector<std::string> cells;
+  for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+  ASSERT_EQ(cells.size(), 31u) << c[1];
+  EXPECT_EQ(cells[2], "ok");
+  EXPECT_EQ(cells[3], "");
+  EXPECT_EQ(cells[5], Field(j[0], "x"));
+  EXPECT_EQ(cells[6], Field(j[0], "y"));
+  EXPECT_EQ(cells[7], "0 0 511 479");
+  EXPECT_EQ(cells[8], "grid");
+  EXPECT_EQ(cells[9], rise);
+  EXPECT_EQ(cells[10], fall);
+  EXPECT_DOUBLE_EQ(std::atof(cells[11].c_str()), std::atof(fall.c_str()) - std::atof(rise.c_str()));
+  EXPECT_EQ(cells[13], "1");
+  EXPECT_EQ(cells[12], Field(j[0], "contrast"));
+  // d.raw: the edge error with its reason, in both.
+  EXPECT_EQ(Field(j[2], "status"), "\"edge-error\"");
+  EXPECT_EQ(Field(j[2], "reason"), "\"X: 2 pairs found\"");
+  EXPECT_EQ(Field(j[2], "x"), "null");
+  EXPECT_NE(c[3].find(",edge-error,X: 2 pairs found,,,,0 0 511 479,"), std::string::npos) << c[3];
+  // The summary on standard error: 3 images, 2 ok, 1 error; mean, deviation, range of x and y.
+  size_t at = json.output.find("zarnekto measure: 3 images: 2 ok (0 with a warning), 1 errors");
+  ASSERT_NE(at, std::string::npos) << json.output;
+  std::string summary = json.output.substr(at);
+  for (const char* axis : {"x", "y"}) {
+    double a = Number(j[0], axis), b = Number(j[1], axis);
+    char want[160];
+    std::snprintf(want, sizeof want, "; %s mean %.4f, sd %.4f, range %.4f to %.4f", axis,
+                  (a + b) / 2, std::fabs(a - b) / std::sqrt(2.0), std::min(a, b), std::max(a, b));
+    EXPECT_NE(summary.find(want), std::string::npos) << want << "\n" << summary;
+  }
+}
+
+TEST(MeasureInputs, AVideoOfTwentyFramesMeasuresFrameByFrame) {
+  std::string dir = Folder("video");
+  std::vector<std::pair<double, double>> centres;
+  for (int k = 0; k < 20; ++k) {
+    centres.push_back({180 + 5.25 * k, 200 + 3.5 * k});
+    char name[32];
+    std::snprintf(name, sizeof name, "/%02d.pgm", k);
+    GreyPixels g = Mark(centres.back().first, centres.back().second, ",noise=0");
+    WriteBytes(dir + name, PnmBytes(FromGrey(g, 512, 480, 1, 8)));
+  }
+  std::string video = dir + "/marks.mkv";
+  std::string make = "ffmpeg -loglevel error -y -framerate 10 -i " + dir +
+                     "/%02d.pgm -c:v ffv1 -pix_fmt gray " + video;
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  ProcessResult frames = RunZarnekto("measure --format json " + dir);  // the PGMs, in order
+  ProcessResult r = RunZarnekto("measure --format json " + video);
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::vector<std::string> v = SplitLines(r.output), p = SplitLines(frames.output);
+  ASSERT_EQ(v.size(), 20u) << r.output;
+  ASSERT_EQ(p.size(), 20u);
+  for (int k = 0; k < 20; ++k) {
+    EXPECT_EQ(Field(v[k], "file"), "\"" + video + "\"");
+    EXPECT_EQ(Field(v[k], "frame"), std::to_string(k));
+    EXPECT_EQ(Field(v[k], "x"), Field(p[k], "x")) << k;  // lossless: the PGM's own centre
+    EXPECT_EQ(Field(v[k], "y"), Field(p[k], "y")) << k;
+    EXPECT_NEAR(Number(v[k], "x"), centres[k].first, 0.1) << k;
+    EXPECT_NEAR(Number(v[k], "y"), centres[k].second, 0.1) << k;
+  }
+  ProcessResult every = RunZarnekto("measure --every 6 --format csv " + video);
+  std::vector<std::string> e = SplitLines(every.output);
+  ASSERT_EQ(e.size(), 5u) << every.output;  // header and frames 0, 6, 12, 18
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(e[k + 1].rfind(video + "," + std::to_string(6 * k) + ",ok,", 0), 0u) << e[k + 1];
+  // The camera of a run takes the video's frames in turn.
+  std::string script =
+      "click 100 10\nclick 440 10\nexpect-text 1 26 \"トンボ中心( 180.0, 200.0 )\"\n"
+      "click 470 10\nclick 100 10\nclick 440 10\n"
+      "expect-text 1 26 \"トンボ中心( 185.2, 203.5 )\"\nclick 470 10\nclick 470 10\n";
+  ProcessResult run =
+      RunZarnekto("run --camera " + video + " --script " + WriteTemp("video.txt", script));
+  EXPECT_EQ(run.status, 0) << run.output;
+}
+
+}  // namespace

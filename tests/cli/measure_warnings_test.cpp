@@ -1,0 +1,89 @@
+// zarnekto measure's warnings: on synthetic marks with background slopes, low contrast and
+// noise, every centre more than 1 pixel from the truth carries a warning and none within 0.1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "process.h"
+
+namespace {
+
+struct Mark {
+  std::string source;
+  double x, y;
+};
+
+std::string Field(const std::string& line, const std::string& name) {
+  std::string key = "\"" + name + "\": ";
+  size_t at = line.find(key) + key.size();
+  size_t end = line[at] == '"' ? line.find('"', at + 1) + 1 : line.find_first_of(",}", at);
+  return line.substr(at, end - at);
+}
+
+TEST(MeasureWarnings, FarOffCentresAreFlaggedAndGoodOnesAreNot) {
+  std::vector<Mark> marks;
+  int seed = 1;
+  for (int slope : {0, 20, 40, 80})
+    for (int foreground : {50, 60, 120, 200})
+      for (int noise : {0, 5, 10})
+        for (int k = 0; k < 2; ++k) {
+          double x = 170 + 37.3 * ((seed * 7) % 5) + 0.37 * k, y = 160 + 29.1 * ((seed * 3) % 6);
+          char source[160];
+          std::snprintf(
+              source, sizeof source,
+              "mark:%.3f,%.3f,background=40,foreground=%d,noise=%d,gradient-%s=%d,seed=%d", x, y,
+              foreground, noise, k == 0 ? "x" : "y", slope, seed++);
+          marks.push_back({source, x, y});
+        }
+  std::string args;
+  for (const Mark& m : marks) args += " " + m.source;
+  ProcessResult r = RunZarnekto("measure --format json" + args);
+  std::stringstream lines(r.output);
+  int far = 0, near = 0, errors = 0;
+  size_t k = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("{", 0) != 0) continue;
+    ASSERT_LT(k, marks.size());
+    const Mark& m = marks[k++];
+    if (Field(line, "status") != "\"ok\"") {
+      ++errors;
+      continue;
+    }
+    double error = std::max(std::fabs(std::atof(Field(line, "x").c_str()) - m.x),
+                            std::fabs(std::atof(Field(line, "y").c_str()) - m.y));
+    std::string warning = Field(line, "warning");
+    if (error > 1) {
+      ++far;
+      EXPECT_NE(warning, "null") << m.source << " is " << error << " px off";
+    } else if (error <= 0.1) {
+      ++near;
+      EXPECT_EQ(warning, "null") << m.source << " is " << error << " px off";
+    }
+  }
+  EXPECT_EQ(k, marks.size());
+  // The set holds both kinds (a test of something).
+  EXPECT_GE(far, 10) << r.output;
+  EXPECT_GE(near, 10) << r.output;
+  std::printf("%zu marks: %d more than 1 px off, %d within 0.1 px, %d edge errors\n", k, far, near,
+              errors);
+}
+
+TEST(MeasureWarnings, TheReasonSaysWhichAxisAndStrictMakesItAnError) {
+  std::string slope = "mark:300.5,250.25,background=40,foreground=60,gradient-x=40,seed=3";
+  ProcessResult r = RunZarnekto("measure --format json " + slope);
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("\"status\": \"ok\""), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"warning\": \"X: "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("1 ok (1 with a warning)"), std::string::npos) << r.output;
+  EXPECT_EQ(RunZarnekto("measure --strict " + slope).status, 1);
+  EXPECT_EQ(RunZarnekto("measure --strict mark:300.5,250.25").status, 0);
+  // The limits are the user's: nothing is flagged with all three opened up.
+  ProcessResult open = RunZarnekto(
+      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 " +
+      slope);
+  EXPECT_NE(open.output.find("\"warning\": null"), std::string::npos) << open.output;
+}
+
+}  // namespace

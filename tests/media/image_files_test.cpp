@@ -1,0 +1,176 @@
+// Image files into grey frames: every format and depth gives the picture its 8-bit PGM gives,
+// larger images their region, and broken or hostile files a reason without being measured.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "image_writers.h"
+#include "media.h"
+#include "process.h"
+#include "sim.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A picture with detail at every level: the synthetic mark with noise, and a gradient.
+GreyPixels Picture(int width = 512, int height = 480) {
+  sim::MarkParams m;
+  m.noise = 6;
+  m.gradientX = 30;
+  GreyPixels mark = sim::RenderMark(m, 3), out(size_t(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out[size_t(y) * width + x] = mark[(y % 480) * 512 + x % 512];
+  return out;
+}
+
+GreyPixels Load(const std::string& path, media::Region region = {}) {
+  GreyPixels frame;
+  std::string error;
+  EXPECT_TRUE(media::LoadFrame(path, region, frame, error)) << path << ": " << error;
+  return frame;
+}
+
+int LargestDifference(const GreyPixels& a, const GreyPixels& b) {
+  if (a.size() != b.size()) return 256;
+  int d = 0;
+  for (size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(a[i] - b[i]));
+  return d;
+}
+
+TEST(ImageFiles, EveryFormatAndDepthGivesThePictureOfItsGreyPgm) {
+  GreyPixels grey = Picture();
+  struct Case {
+    const char* name;
+    int channels, bits;
+    int tolerance;  // grey levels (lossy JPEG)
+  } cases[] = {
+      {"grey8.png", 1, 8, 0},        {"grey16.png", 1, 16, 0}, {"grey1.png", 1, 1, 0},
+      {"grey2.png", 1, 2, 0},        {"grey4.png", 1, 4, 0},   {"greyalpha8.png", 2, 8, 0},
+      {"greyalpha16.png", 2, 16, 0}, {"rgb8.png", 3, 8, 0},    {"rgb16.png", 3, 16, 0},
+      {"rgba8.png", 4, 8, 0},        {"rgba16.png", 4, 16, 0}, {"interlaced.png", 3, 16, 0},
+      {"palette.png", 1, 8, 0},      {"grey8.tif", 1, 8, 0},   {"grey16.tif", 1, 16, 0},
+      {"rgb8.tif", 3, 8, 0},         {"rgb16.tif", 3, 16, 0},  {"lzw.tif", 3, 16, 0},
+      {"rgba8.tif", 4, 8, 0},        {"grey16.pgm", 1, 16, 0}, {"rgb8.ppm", 3, 8, 0},
+      {"rgb16.ppm", 3, 16, 0},       {"grey.jpg", 1, 8, 2},    {"colour.jpg", 3, 8, 3},
+  };
+  for (const Case& c : cases) {
+    std::string path = TempPath(c.name), name = c.name;
+    TestImage t = FromGrey(grey, 512, 480, c.channels, c.bits);
+    GreyPixels want = c.bits < 8 ? Expanded(t) : grey;
+    if (name == "palette.png") {
+      ASSERT_TRUE(WritePalettePng(path, grey, 512, 480));
+    } else if (name.ends_with(".png")) {
+      ASSERT_TRUE(WritePng(path, t, name == "interlaced.png"));
+    } else if (name.ends_with(".tif")) {
+      ASSERT_TRUE(WriteTiff(path, t, name == "lzw.tif"));
+    } else if (name.ends_with(".jpg")) {
+      ASSERT_TRUE(WriteJpeg(path, grey, 512, 480, c.channels == 3, 100));
+    } else {
+      WriteBytes(path, PnmBytes(t));
+    }
+    EXPECT_LE(LargestDifference(Load(path), want), c.tolerance) << c.name;
+  }
+}
+
+TEST(ImageFiles, LargerImagesGiveTheirRegionAndSmallerOnesAreRefused) {
+  GreyPixels big = Picture(700, 600);
+  std::string path = TempPath("big.png");
+  ASSERT_TRUE(WritePng(path, FromGrey(big, 700, 600, 3, 16)));
+  auto cut = [&](int x0, int y0) {
+    GreyPixels g;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 512; ++x) g.push_back(big[size_t(y0 + y) * 700 + x0 + x]);
+    return g;
+  };
+  EXPECT_EQ(Load(path), cut(94, 60));  // centred: (700 - 512) / 2, (600 - 480) / 2
+  EXPECT_EQ(Load(path, {0, 0}), cut(0, 0));
+  EXPECT_EQ(Load(path, {188, 120}), cut(188, 120));
+  GreyPixels frame;
+  std::string error;
+  EXPECT_FALSE(media::LoadFrame(path, {189, 0}, frame, error));
+  EXPECT_NE(error.find("outside the 700 x 600 image"), std::string::npos) << error;
+  std::string small = TempPath("small.pgm");
+  WriteBytes(small, PnmBytes(FromGrey(Picture(500, 480), 500, 480, 1, 8)));
+  EXPECT_FALSE(media::LoadFrame(small, {}, frame, error));
+  EXPECT_NE(error.find("500 x 480, smaller than the 512 x 480 frame"), std::string::npos) << error;
+}
+
+TEST(ImageFiles, BrokenFilesOfEachFormatGiveAReason) {
+  GreyPixels grey = Picture();
+  TestImage t = FromGrey(grey, 512, 480, 1, 8);
+  std::string png = TempPath("whole.png"), jpg = TempPath("whole.jpg"), tif = TempPath("whole.tif");
+  ASSERT_TRUE(WritePng(png, t));
+  ASSERT_TRUE(WriteJpeg(jpg, grey, 512, 480, false, 90));
+  ASSERT_TRUE(WriteTiff(tif, t));
+  std::string pgm = PnmBytes(t);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"cut.png", ReadFile(png).substr(0, 3000), "cannot read PNG: "},
+      {"bad.png", std::string("\x89PNG\r\n\x1a\n") + "garbage after the signature",
+       "cannot read PNG"},
+      {"cut.jpg", ReadFile(jpg).substr(0, 4000), "cannot read JPEG: "},
+      {"bad.jpg", "\xff\xd8\xff\xe0 not a JPEG stream", "cannot read JPEG: "},
+      {"cut.tif", ReadFile(tif).substr(0, 20000), "cannot read TIFF: "},
+      {"bad.tif", std::string("II*\0", 4) + "\xff\xff\xff\x7f", "cannot read TIFF: "},
+      {"cut.pgm", pgm.substr(0, 1000), "cannot read PGM: the samples end early"},
+      {"long.pgm", pgm + "x", "cannot read PGM: bytes after the image"},
+      {"header.pgm", "P5\n512 480\n", "cannot read PGM: the header is not complete"},
+      {"huge.pgm", "P5 16000 16000 255\n", "cannot read PGM: the samples end early"},
+      {"wide.pgm", "P5 99999 480 255\n", "cannot read PGM: larger than 16384 pixels a side"},
+      {"cut.raw", std::string(1000, 'x'), "a raw frame has 512 x 480 = 245760 bytes, not 1000"},
+      {"notes.txt", "just some words", "not an image file"},
+  };
+  for (const Case& c : cases) {
+    std::string path = TempPath(c.name);
+    WriteBytes(path, c.bytes);
+    GreyPixels frame;
+    std::string error;
+    EXPECT_FALSE(media::LoadFrame(path, {}, frame, error)) << c.name;
+    EXPECT_EQ(error.rfind(c.reason, 0), 0u) << c.name << ": " << error;
+  }
+}
+
+// A PNG header that claims a huge image with (almost) no data: refused by libpng's limits or by
+// the end of the data, never by allocating the image.
+TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
+  GreyPixels frame;
+  std::string error;
+  for (const char* special : {"/dev/zero", "/dev/null"}) {
+    EXPECT_FALSE(media::LoadFrame(special, {}, frame, error));
+    EXPECT_EQ(error, "not a regular file") << special;
+  }
+  std::string fifo = TempPath("fifo.pgm");
+  unlink(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(media::LoadFrame(fifo, {}, frame, error));  // returns without a writer
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_FALSE(media::LoadFrame(::testing::TempDir(), {}, frame, error));
+  EXPECT_EQ(error, "is a folder");
+  // A PNG of 20000 x 20000 and of 16000 x 16000, each with no image data.
+  for (std::uint32_t side : {20000u, 16000u}) {
+    TestImage t = FromGrey(GreyPixels(1, 0), 1, 1, 1, 8);
+    std::string path = TempPath("claim.png");
+    ASSERT_TRUE(WritePng(path, t));
+    std::string bytes = ReadFile(path);
+    auto put = [&](size_t at, std::uint32_t v) {  // big-endian
+      for (int b = 0; b < 4; ++b) bytes[at + b] = char(v >> (24 - 8 * b));
+    };
+    put(16, side);  // IHDR's width and height, after the signature, length and "IHDR"
+    put(20, side);
+    put(29, crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
+    WriteBytes(path, bytes);
+    EXPECT_FALSE(media::LoadFrame(path, {}, frame, error)) << side;
+    EXPECT_EQ(error, side > 16384 ? "cannot read PNG: Invalid IHDR data"
+                                  : "cannot read PNG: Not enough image data")
+        << side;
+  }
+}
+
+}  // namespace
