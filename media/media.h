@@ -13,6 +13,8 @@
 //   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
 //                      legend (Cairo)
 //   versions.cpp       LibraryVersions
+//   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, and the window's SDL2):
+//                      ffmpeg_library.h and cairo_library.h list the functions called
 //
 // Every call answers true on success, or false with the reason in words in `error`.
 #pragma once
