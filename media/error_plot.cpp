@@ -1,11 +1,11 @@
 // Line plots with Cairo: panels, axes, ticks, labels and the legend.
 #include "error_plot.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+
+#include "cairo_library.h"
 
 namespace media {
 namespace {
@@ -127,6 +127,7 @@ void DrawLegend(cairo_t* c, const std::vector<PlotPanel>& panels, double x, doub
 
 bool WriteLinePlot(const std::string& path, const std::string& title, const PlotAxes& axes,
                    const std::vector<PlotPanel>& panels, std::string& error) {
+  if (!LoadCairo(error)) return false;
   const double height = kTop + panels.size() * (kPanelHeight + kGap) + kBottom - kGap;
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(kWidth), int(height));
