@@ -98,16 +98,13 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
 int RunToCompletion(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script,
                     int (*entry)(int, char**)) {
   if (!SetUpBoard(options, op, script)) return 2;
-  char name[] = "zarnekto";
-  char* argv[] = {name, nullptr};
-  int status = 0;
-  try {
-    status = entry ? RunProgramWith(entry, 1, argv) : RunProgram(1, argv);
-  } catch (const sim::RunEnded& ended) {
-    std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
-    status = ended.status;
-  }
-  return EndRun(options, script, status);
+  sim::RunOutcome outcome = sim::RunOperated(op, [entry] {
+    static char name[] = "zarnekto";
+    static char* argv[] = {name, nullptr};
+    return entry ? RunProgramWith(entry, 1, argv) : RunProgram(1, argv);
+  });
+  if (outcome.ended) std::fprintf(stderr, "zarnekto: %s\n", outcome.message.c_str());
+  return EndRun(options, script, outcome.status);
 }
 
 int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorScript* script) {
@@ -118,12 +115,13 @@ int RunApplication(const RunOptions& options, sim::Operator& op, sim::OperatorSc
     int end = EndRun(options, script, status);
     if (end != status) std::exit(end);
   };
-  char name[] = "zarnekto";
-  char* argv[] = {name, nullptr};
-  try {
+  sim::RunOutcome outcome = sim::RunOperated(op, [] {
+    static char name[] = "zarnekto";
+    static char* argv[] = {name, nullptr};
     ProgramMain(1, argv);
-  } catch (const sim::RunEnded& ended) {
-    std::fprintf(stderr, "zarnekto: %s\n", ended.message.c_str());
-    return EndRun(options, script, ended.status);
-  }
+    return 0;
+  });
+  // ProgramMain ends the process itself; only an operator that ends the run comes back here.
+  if (outcome.ended) std::fprintf(stderr, "zarnekto: %s\n", outcome.message.c_str());
+  return EndRun(options, script, outcome.status);
 }

@@ -11,6 +11,8 @@
 //   overlay_picture.h  WriteOverlayPng: the image with window, edges and centre beside its
 //                      profiles (Cairo)
 //   versions.cpp       LibraryVersions
+//   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, and the window's SDL2):
+//                      ffmpeg_library.h and cairo_library.h list the functions called
 //
 // Every call answers true on success, or false with the reason in words in `error`.
 #pragma once

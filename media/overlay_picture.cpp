@@ -1,10 +1,9 @@
 // Overlay pictures: one Cairo surface holding the image, its marks and the two profile plots.
 #include "overlay_picture.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
+#include "cairo_library.h"
 #include "file_limits.h"
 
 namespace media {
@@ -154,6 +153,7 @@ void DrawCaption(cairo_t* c, const std::string& caption) {
 }  // namespace
 
 bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::string& error) {
+  if (!LoadCairo(error)) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* c = cairo_create(surface);
   Colour(c, 0, 0, 0);

@@ -1,5 +1,4 @@
 // The versions of the libraries media/ reads and writes with.
-#include <cairo.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -9,15 +8,10 @@
 // jpeglib.h needs size_t and FILE declared before it.
 #include <jpeglib.h>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
-
 #include <string>
 
+#include "cairo_library.h"
+#include "ffmpeg_library.h"
 #include "media.h"
 
 namespace media {
@@ -33,12 +27,21 @@ std::string AvVersion(unsigned v) {
 std::string LibraryVersions() {
   std::string tiff = TIFFGetVersion();
   tiff = tiff.substr(0, tiff.find('\n'));
-  return std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n" +
-         "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n" + tiff + "\n" +
-         "libavformat " + AvVersion(avformat_version()) + "\n" + "libavcodec " +
-         AvVersion(avcodec_version()) + "\n" + "libavdevice " + AvVersion(avdevice_version()) +
-         "\n" + "libswscale " + AvVersion(swscale_version()) + "\n" + "cairo " +
-         cairo_version_string() + "\n";
+  std::string text = std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n" +
+                     "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n" +
+                     tiff + "\n";
+  std::string error;
+  if (LoadFfmpeg(error))
+    text += "libavformat " + AvVersion(avformat_version()) + "\n" + "libavcodec " +
+            AvVersion(avcodec_version()) + "\n" + "libavdevice " + AvVersion(avdevice_version()) +
+            "\n" + "libswscale " + AvVersion(swscale_version()) + "\n";
+  else
+    text += "FFmpeg: " + error + "\n";
+  if (LoadCairo(error))
+    text += std::string("cairo ") + cairo_version_string() + "\n";
+  else
+    text += "cairo: " + error + "\n";
+  return text;
 }
 
 }  // namespace media

@@ -5,13 +5,10 @@
 #include <sys/stat.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavdevice/avdevice.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
+#include "ffmpeg_library.h"
 #include "file_limits.h"
 
 namespace media {
@@ -103,6 +100,7 @@ bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& ou
 
 std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region region,
                                                std::string& error) {
+  if (!LoadFfmpeg(error)) return nullptr;
   SetUp();
   std::unique_ptr<VideoReader> v(new VideoReader);
   v->state_ = std::make_unique<State>();

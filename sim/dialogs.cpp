@@ -466,8 +466,8 @@ std::int32_t SetHandler(Board& b, Words w) {
   return ChangeDialog(b, w, [w](Dialog& d) { d.handlers.push_back({Int(w, 2), Int(w, 3), w[4]}); });
 }
 
-// Marks a dialog as running for the length of one RunDialog, also when the operator ends the
-// whole run from inside it.
+// Marks a dialog as running for the length of one RunDialog (EndRunningDialogs ends it when the
+// operator ends the whole run from inside it).
 class RunningScope {
  public:
   RunningScope(Board& b, int handle, Dialog& d, std::int32_t* records) : b_(b), handle_(handle) {
@@ -543,5 +543,15 @@ const CommandHandler kHandlers[] = {
 }  // namespace
 
 const CommandTable kDialogCommands = kHandlers;
+
+void EndRunningDialogs(Board& b) {
+  for (auto& [handle, d] : b.dialogs.dialogs) {
+    if (!d.running) continue;
+    d.running = false;
+    d.records = nullptr;
+    SetFocus(d, -1, 0);
+  }
+  b.dialogs.running = 0;
+}
 
 }  // namespace sim

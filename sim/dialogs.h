@@ -96,6 +96,9 @@ struct Dialogs {
   int running = 0;  // dialogs whose RunDialog is in progress (nested ones count each)
 };
 
+// The dialogs whose RunDialog the operator left by ending the run are no longer running.
+void EndRunningDialogs(Board& b);
+
 // Geometry (dialog_layout.cpp).
 struct Box {
   int x = 0, y = 0, w = 0, h = 0;

@@ -55,7 +55,10 @@ struct OperatorEvent {
   int line = 0;          // script line, 0 when not from a script
 };
 
-// Raised by a front end when it ends the run from inside a wait; unwinds to the host.
+// Raised by a front end inside its own Next when it ends the run from inside a wait. The front
+// end runs the program with RunOperated (operated_run.h), which catches it on the front end's
+// thread: it never crosses the board's entry points or the system's code, and the program is
+// left parked in its wait.
 struct RunEnded {
   int status;
   std::string message;
@@ -64,7 +67,7 @@ struct RunEnded {
 class Operator {
  public:
   virtual ~Operator() = default;
-  // The next input event while the board waits as described. May throw RunEnded.
+  // The next input event while the board waits as described. Throwing RunEnded ends the run.
   virtual OperatorEvent Next(const Waiting& where) = 0;
   // Called when the monitor may have changed (a front end with a window redraws).
   virtual void Changed() {}

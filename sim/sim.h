@@ -14,6 +14,7 @@
 //                  videos and camera devices through media/; SetCameraImage)
 //   mark.h         the synthetic register mark (its optics and the keys of a mark source)
 //   operator.h     the operator interface (where input comes from)
+//   operated_run.h RunOperated: a program run under an operator, ended without unwinding
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output
 //   settings.h     board settings (--board NAME=VALUE)
@@ -24,6 +25,7 @@
 #include "board_state.h"
 #include "camera.h"
 #include "monitor.h"
+#include "operated_run.h"
 #include "operator.h"
 #include "script.h"
 #include "settings.h"

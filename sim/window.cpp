@@ -10,11 +10,32 @@
 #include <utility>
 
 #include "board_state.h"
+#include "lazy_library.h"
 #include "monitor.h"
 #include "sjis.h"
 
+// The SDL2 functions the window calls; SDL2 is opened when the first window opens, so that runs
+// without a window do not load it and the many libraries it brings.
+// clang-format off
+#define ZK_SDL_FUNCTIONS(X) \
+  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay)                      \
+  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                                \
+  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64)     \
+  X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)                    \
+  X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor)                      \
+  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_getenv)
+// clang-format on
+
 namespace sim {
 namespace {
+
+ZK_SDL_FUNCTIONS(ZK_LAZY_POINTER)
+
+bool LoadSdl(std::string& error) {
+  return media::LoadOnce(
+      [] { return media::LoadFunctions({"libSDL2-2.0.so.0"}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
+      error);
+}
 
 constexpr std::uint64_t kRedrawInterval = 16;  // ms: about 60 redraws a second at most
 
@@ -142,6 +163,10 @@ bool Closes(const SDL_Event& e) {
 std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& error) {
   if (scale < 0 || scale > kMaxScale) {
     error = "the window scale must be 1 to " + std::to_string(kMaxScale);
+    return nullptr;
+  }
+  if (!LoadSdl(error)) {
+    error = "cannot open a window: " + error;
     return nullptr;
   }
   // Ctrl-C in the terminal stops the program as usual instead of arriving as a close request.

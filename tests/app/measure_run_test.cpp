@@ -47,11 +47,13 @@ class MeasureRunTest : public BoardTest {
   // One run with the operator script; answers 0, or the script's status when it ended the run.
   int Run(const std::string& script) {
     Operate(script);
-    try {
+    sim::RunOutcome outcome = sim::RunOperated(script_, [] {
       MeasureRun();
-    } catch (const sim::RunEnded& ended) {
-      endMessage_ = ended.message;
-      return ended.status;
+      return 0;
+    });
+    if (outcome.ended) {
+      endMessage_ = outcome.message;
+      return outcome.status;
     }
     return script_.FirstLeft() ? 5 : 0;
   }

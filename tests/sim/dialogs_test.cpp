@@ -88,12 +88,11 @@ class DialogToolkitTest : public BoardTest {
   // Runs the dialog under the script; answers RunDialog's answer, or 1000 + the script's status.
   int Run(int dialog, const std::string& script) {
     Operate(script);
-    try {
-      return RunDialog(dialog, records);
-    } catch (const sim::RunEnded& ended) {
-      endMessage_ = ended.message;
-      return 1000 + ended.status;
-    }
+    sim::RunOutcome outcome =
+        sim::RunOperated(script_, [this, dialog] { return RunDialog(dialog, records); });
+    if (!outcome.ended) return outcome.status;
+    endMessage_ = outcome.message;
+    return 1000 + outcome.status;
   }
 };
 

@@ -28,16 +28,16 @@ void BoardTest::Operate(std::string_view script) {
 }
 
 int BoardTest::RunApplication() {
-  char name[] = "zarnekto";
-  char* argv[] = {name, nullptr};
-  try {
-    int status = ApplicationMain(1, argv);
-    if (script_.FirstLeft()) return 5;
-    return status;
-  } catch (const sim::RunEnded& ended) {
-    endMessage_ = ended.message;
-    return ended.status;
+  sim::RunOutcome outcome = sim::RunOperated(script_, [] {
+    static char name[] = "zarnekto";
+    static char* argv[] = {name, nullptr};
+    return ApplicationMain(1, argv);
+  });
+  if (outcome.ended) {
+    endMessage_ = outcome.message;
+    return outcome.status;
   }
+  return script_.FirstLeft() ? 5 : outcome.status;
 }
 
 std::vector<sim::TraceRecord> BoardTest::Commands(int code, sim::Family family) {

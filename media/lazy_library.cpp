@@ -1,0 +1,62 @@
+// Opening libraries on first use (dlopen) and finding their functions (dlsym); the loaders of
+// FFmpeg's libraries and Cairo.
+#include "lazy_library.h"
+
+#include <dlfcn.h>
+
+#include <vector>
+
+#include "cairo_library.h"
+#include "ffmpeg_library.h"
+
+namespace media {
+
+std::string LoadFunctions(std::initializer_list<const char*> libraries,
+                          std::initializer_list<std::pair<const char*, void**>> functions) {
+  std::vector<void*> handles;
+  for (const char* name : libraries) {
+    void* handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) return std::string("cannot load ") + name + ": " + dlerror();
+    handles.push_back(handle);
+  }
+  for (const auto& [name, pointer] : functions) {
+    for (void* handle : handles)
+      if ((*pointer = dlsym(handle, name))) break;
+    if (!*pointer) return std::string("cannot find ") + name + " in " + *libraries.begin();
+  }
+  return "";
+}
+
+ZK_FFMPEG_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_CAIRO_FUNCTIONS(ZK_LAZY_POINTER)
+
+namespace {
+
+// A library's file name from the major version its headers are of ("libavcodec.so.59").
+std::string SharedName(const char* name, int major) {
+  return std::string(name) + ".so." + std::to_string(major);
+}
+
+}  // namespace
+
+bool LoadFfmpeg(std::string& error) {
+  return LoadOnce(
+      [] {
+        std::string avutil = SharedName("libavutil", LIBAVUTIL_VERSION_MAJOR),
+                    avcodec = SharedName("libavcodec", LIBAVCODEC_VERSION_MAJOR),
+                    avformat = SharedName("libavformat", LIBAVFORMAT_VERSION_MAJOR),
+                    avdevice = SharedName("libavdevice", LIBAVDEVICE_VERSION_MAJOR),
+                    swscale = SharedName("libswscale", LIBSWSCALE_VERSION_MAJOR);
+        return LoadFunctions(
+            {avutil.c_str(), avcodec.c_str(), avformat.c_str(), avdevice.c_str(), swscale.c_str()},
+            {ZK_FFMPEG_FUNCTIONS(ZK_LAZY_ENTRY)});
+      },
+      error);
+}
+
+bool LoadCairo(std::string& error) {
+  return LoadOnce(
+      [] { return LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
+}
+
+}  // namespace media
