@@ -312,6 +312,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
   int status = 0;
   if (workers > 1) {
     auto take = [&](const WorkerRecord& r) {
+      progress.End();
       std::fputs(r.errors.c_str(), stderr);
       std::fputs(r.output.c_str(), out);
       std::fflush(out);
@@ -327,6 +328,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
   } else {
     auto done = [&](const BatchResult& result, const BatchItem& item) {
       BatchResult r = result;
+      progress.End();
       Report(o, r, item, summary.Images() + 1, writer, stderr);
       count(r);
       progress.Show(inputs.Taken(), inputs.Total(), summary.Images());

@@ -7,6 +7,7 @@
 #include "app.h"
 #include "commands.h"
 #include "host.h"
+#include "options.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ const char kRunUsage[] =
     "  --board NAME=VALUE  a board setting:\n"
     "%s"
     "  --trace FILE      write every command block as a JSON line\n"
+    "  --trace-limit MIB the trace file stops growing at this size, with a message (default\n"
+    "                    1024)\n"
     "  --snapshot FILE   write the monitor as PNG when the run ends\n"
     "  --kernels K       image kernels: auto (the widest the processor has), scalar, mmx or\n"
     "                    avx2 (mmx where the processor lacks it)\n"
@@ -83,11 +86,16 @@ int RunInWindow(const Command& c, const RunOptions& options, int scale) {
   return Operate(c, options, *window, nullptr);
 }
 
-int RunFrontEnd(const Command& c, const std::vector<std::string>& args) {
+int RunFrontEnd(const Command& c, const std::vector<std::string>& given) {
   RunOptions options;
   int scale = 0;  // 0: the window's default
+  std::vector<std::string> args = SplitOptionValues(given);
   for (size_t i = 0; i < args.size(); ++i) {
     std::string error;
+    if (args[i] == "--version") {
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    }
     if (args[i] == "--help" || args[i] == "-h") {
       PrintUsage(c, stdout);
       return 0;

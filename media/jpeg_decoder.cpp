@@ -6,6 +6,8 @@
 
 // jpeglib.h after the declarations of size_t and FILE that it needs.
 #include <jpeglib.h>
+// jerror.h after jpeglib.h.
+#include <jerror.h>
 
 #include "file_limits.h"
 #include "image_files.h"
@@ -24,7 +26,10 @@ void Exit(j_common_ptr cinfo) {
   auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
   char message[JMSG_LENGTH_MAX];
   cinfo->err->format_message(cinfo, message);
-  *e->error = message;
+  // Beyond the memory limit the library asks for a backing store, which it does not have.
+  *e->error = cinfo->err->msg_code == JERR_NO_BACKING_STORE
+                  ? "the image needs more than " + std::to_string(kMaxDecoderBytes >> 20) + " MiB"
+                  : std::string(message);
   std::longjmp(e->jump, 1);
 }
 

@@ -81,8 +81,14 @@ TEST(MeasureOptions, StandardInputResultsToOutputAndMessagesToStandardError) {
   EXPECT_NE(r.err.find("1 image: 1 ok"), std::string::npos) << r.err;
 }
 
+TEST(MeasureOptions, RunTakesEqualsFormsToo) {
+  std::string script = WriteTemp("quit.txt", "click 470 10\n");
+  Streams r = RunApart("run --camera=mark:100,100 --board=language=0 --script=" + script);
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST(MeasureOptions, VersionAndHelp) {
-  for (const char* args : {"--version", "measure --version"}) {
+  for (const char* args : {"--version", "measure --version", "run --version"}) {
     Streams v = RunApart(args);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.rfind("zarnekto ", 0), 0u) << v.out;

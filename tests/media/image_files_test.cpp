@@ -153,6 +153,17 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
   EXPECT_EQ(error, "not a regular file");
   EXPECT_FALSE(media::LoadFrame(::testing::TempDir(), {}, frame, error));
   EXPECT_EQ(error, "is a folder");
+  // A progressive JPEG that claims 16000 x 16000: its coefficients would need 1 GB.
+  std::string jpg = TempPath("claim.jpg");
+  ASSERT_TRUE(WriteJpeg(jpg, GreyPixels(64 * 64, 90), 64, 64, false, 90, true));
+  std::string bytes = ReadFile(jpg);
+  size_t sof = bytes.find("\xff\xc2");
+  ASSERT_NE(sof, std::string::npos);
+  for (size_t at : {sof + 5, sof + 7})
+    bytes[at] = char(16000 >> 8), bytes[at + 1] = char(16000 & 255);
+  WriteBytes(jpg, bytes);
+  EXPECT_FALSE(media::LoadFrame(jpg, {}, frame, error));
+  EXPECT_EQ(error, "cannot read JPEG: the image needs more than 64 MiB");
   // A PNG of 20000 x 20000 and of 16000 x 16000, each with no image data.
   for (std::uint32_t side : {20000u, 16000u}) {
     TestImage t = FromGrey(GreyPixels(1, 0), 1, 1, 1, 8);

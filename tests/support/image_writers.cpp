@@ -82,7 +82,7 @@ bool WritePalettePng(const std::string& path, const GreyPixels& grey, int width,
 }
 
 bool WriteJpeg(const std::string& path, const GreyPixels& grey, int width, int height, bool colour,
-               int quality) {
+               int quality, bool progressive) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   jpeg_compress_struct c;
@@ -96,6 +96,7 @@ bool WriteJpeg(const std::string& path, const GreyPixels& grey, int width, int h
   c.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, quality, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<std::uint8_t> row(size_t(width) * c.input_components);
   for (int y = 0; y < height; ++y) {

@@ -23,7 +23,7 @@ GreyPixels Expanded(const TestImage& image);
 bool WritePng(const std::string& path, const TestImage& image, bool interlaced = false);
 bool WritePalettePng(const std::string& path, const GreyPixels& grey, int width, int height);
 bool WriteJpeg(const std::string& path, const GreyPixels& grey, int width, int height, bool colour,
-               int quality);
+               int quality, bool progressive = false);
 bool WriteTiff(const std::string& path, const TestImage& image, bool compressed = false);
 // A binary PGM (1 channel) or PPM (3 channels), maxval 255 or 65535 by the image's bits.
 std::string PnmBytes(const TestImage& image);
