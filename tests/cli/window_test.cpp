@@ -33,6 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using sim::OperatorEvent;
 
+sim::Picture ReadPng(const fs::path& path);
+
 // ---- SDL events into operator events --------------------------------------------------------
 
 SDL_Event Motion(int x, int y) {
@@ -142,6 +144,25 @@ TEST(WindowEvents, PollsGiveTheMouseAndKeyboardInMonitorTerms) {
       }
     }
   }
+}
+
+TEST(WindowEvents, F12WritesTheMonitorIntoTheFirstFreeName) {
+  char pattern[] = "/tmp/zarnekto-f12-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  fs::path here = fs::current_path();
+  fs::current_path(pattern);
+  std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
+  ASSERT_TRUE(window);
+  for (int k = 0; k < 2; ++k) {
+    SDL_Event f12 = Key(SDLK_F12);
+    ASSERT_EQ(SDL_PushEvent(&f12), 1) << SDL_GetError();
+    OperatorEvent e = window->Next({sim::WaitKind::Pointer, "test"});
+    EXPECT_EQ(e.kind, OperatorEvent::Pointer) << "F12 is no input of the board";
+  }
+  EXPECT_EQ(ReadPng("zarnekto-window-1.png").width, 512);
+  EXPECT_EQ(ReadPng("zarnekto-window-2.png").width, 512);
+  fs::current_path(here);
+  fs::remove_all(pattern);
 }
 
 TEST(WindowEvents, ClosingTheWindowEndsTheRunWithStatusZero) {
