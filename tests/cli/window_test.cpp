@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "board.h"
+#include "fixture.h"
 #include "sim.h"
 
 extern char** environ;
@@ -315,17 +316,6 @@ sim::Picture Unscaled(const sim::Picture& window, int scale) {
   return p;
 }
 
-// The part [x0, x1) x [y0, y1) of a monitor picture.
-std::vector<std::uint8_t> Part(const sim::Picture& p, int x0, int y0, int x1, int y1) {
-  std::vector<std::uint8_t> out;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      sim::Rgb c = p.At(x, y);
-      out.insert(out.end(), {c.r, c.g, c.b});
-    }
-  return out;
-}
-
 // A button as the board draws it, alone on a blank monitor.
 sim::Picture ButtonAlone(int x, int y, const char* utf8) {
   sim::ResetBoard({});
@@ -573,7 +563,7 @@ TEST_F(WindowRun, TwoRunsClickedAsAPersonClicks) {
     PersonClick(100, 10);  // Execute
     MoveTo(300, 400);      // the cursor away from the buttons, for the pictures
     auto showsWaveformCheck = [&](const sim::Picture& p) {
-      return Part(p, 430, 0, 509, 22) == Part(waveformCheck, 430, 0, 509, 22);
+      return PictureArea(p, 430, 0, 509, 22) == PictureArea(waveformCheck, 430, 0, 509, 22);
     };
     sim::Picture shown = WaitForTitle(waiting + "確認", showsWaveformCheck);
     if (run == 0) KeepForDocs(shown, kScale, "window-waveforms.png");
@@ -582,7 +572,7 @@ TEST_F(WindowRun, TwoRunsClickedAsAPersonClicks) {
     PersonClick(500, 10);  // its right half, over Quit
     MoveTo(300, 400);
     auto showsResultCheck = [&](const sim::Picture& p) {
-      return Part(p, 460, 0, 507, 22) == Part(resultCheck, 460, 0, 507, 22);
+      return PictureArea(p, 460, 0, 507, 22) == PictureArea(resultCheck, 460, 0, 507, 22);
     };
     shown = WaitForTitle(waiting + "確認", showsResultCheck);
     if (run == 0) KeepForDocs(shown, kScale, "window-result.png");
