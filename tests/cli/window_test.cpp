@@ -528,6 +528,7 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   ASSERT_EQ(expected.width, 512) << ReadFile(dir_ / "run-script.log");
 
   OpenWindow("run", CommonOptions());
+  WaitForTitle("zarnekto - black.raw - waiting for the pointer");  // the menu polls
   Click(kHelpX, kMenuY);
   // The window catches up with the board within a few redraws; wait for it, within bounds.
   bool same = false;
