@@ -39,12 +39,14 @@ struct Camera {
   std::string source = "mark";                    // the source as the operator named it
   std::uint64_t snaps = 0;                        // images taken so far
   MarkTruth truth;                                // of the image frame memory 0 received last
+  std::vector<std::uint8_t> delivered;            // that image itself
 
   // The truth of the image the next snap takes.
   MarkTruth NextTruth() const;
 
-  // The image the next snap takes.
+  // The image the next snap takes; the second form into `image`, reusing its storage.
   std::vector<std::uint8_t> NextImage() const;
+  void NextImage(std::vector<std::uint8_t>& image) const;
   // After a snap: a video moves on to its next frame.
   void Advance();
 };
