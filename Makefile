@@ -1,12 +1,15 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-	        libsdl2-dev unifont xvfb xdotool libjpeg62-turbo-dev libtiff-dev libavformat-dev \
+	        libsdl2-dev unifont xvfb xdotool nettle-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libavformat-dev \
 	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg
 BENCH_PACKAGES := libopencv-dev python3
+# clang with libFuzzer and its sanitizer runtimes, for `make fuzz` only.
+FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all setup setup-bench build demo test test-sanitize bench clean
+.PHONY: all setup setup-bench setup-fuzz build demo test test-sanitize bench fuzz fuzz-run clean
 
 all: build
 
@@ -16,6 +19,9 @@ setup:
 
 setup-bench:
 	@./cmake/install-packages $(PACKAGES) $(BENCH_PACKAGES)
+
+setup-fuzz:
+	@./cmake/install-packages $(PACKAGES) $(FUZZ_PACKAGES)
 
 build: setup
 	@echo "== configure and build into build/"
@@ -42,5 +48,16 @@ bench: setup-bench
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/zarnekto-bench
 
+# The libFuzzer programs build-fuzz/fuzz/fuzz-NAME (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer); `make fuzz-run` runs every one for FUZZ_SECONDS (fuzz/README.md).
+fuzz: setup-fuzz
+	@echo "== fuzz targets (build-fuzz/)"
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	      -DZARNEKTO_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+
+fuzz-run: fuzz
+	./fuzz/run $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-sanitize build-bench
+	rm -rf build build-sanitize build-bench build-fuzz

@@ -55,6 +55,16 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
     return value(nameValue) && sim::ApplyBoardSetting(o.board, nameValue, error);
   }
   if (a == "--trace") return value(o.trace);
+  if (a == "--trace-limit") {
+    std::string mib;
+    if (!value(mib)) return false;
+    char* end = nullptr;
+    o.traceLimitMiB = std::strtol(mib.c_str(), &end, 10);
+    if (!mib.empty() && *end == 0 && o.traceLimitMiB >= 1 && o.traceLimitMiB <= 1048576)
+      return true;
+    error = "--trace-limit takes a size in MiB from 1 to 1048576";
+    return false;
+  }
   if (a == "--snapshot") return value(o.snapshot);
   if (a == "--camera") return value(o.camera);
   if (a == "--fs0") return value(o.fs0);
@@ -84,6 +94,7 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   }
   if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
+  b.trace.Limit(std::uint64_t(options.traceLimitMiB) << 20);
   if (!options.trace.empty() && !b.trace.Open(options.trace)) {
     std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
     return false;

@@ -9,9 +9,10 @@
 
 struct RunOptions {
   sim::BoardSettings board;
-  std::string script;    // operator script file; empty: none
-  bool window = false;   // operate through an SDL2 window
-  std::string trace;     // --trace FILE
+  std::string script;                                 // operator script file; empty: none
+  bool window = false;                                // operate through an SDL2 window
+  std::string trace;                                  // --trace FILE
+  long traceLimitMiB = sim::Trace::kDefaultLimitMiB;  // --trace-limit MIB
   std::string snapshot;  // --snapshot FILE: the monitor when the run ends
   std::string camera;    // --camera SOURCE
   std::string fs0;       // --fs0 DIR

@@ -31,6 +31,8 @@ const char kRunUsage[] =
     "  --board NAME=VALUE  a board setting:\n"
     "%s"
     "  --trace FILE      write every command block as a JSON line\n"
+    "  --trace-limit MIB the trace file stops growing at this size, with a message (default\n"
+    "                    1024)\n"
     "  --snapshot FILE   write the monitor as PNG when the run ends\n"
     "  --kernels K       image kernels: auto (the widest the processor has), scalar, mmx or\n"
     "                    avx2 (mmx where the processor lacks it)\n"

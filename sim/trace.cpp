@@ -50,6 +50,9 @@ void AppendWords(std::string& out, const std::intptr_t* words, int from) {
 }  // namespace
 
 bool Trace::Open(const std::string& path) {
+  path_ = path;
+  bytes_ = 0;
+  full_ = false;
   file_.open(path, std::ios::out | std::ios::trunc);
   return file_.good();
 }
@@ -95,13 +98,28 @@ void Trace::Note(const std::string& name, const std::string& json) {
     records_.back().notes += ", " + JsonQuote(name) + ": " + json;
 }
 
+// One line into the file, unless it would pass the limit: then the file is full.
+void Trace::Write(const std::string& line) {
+  if (bytes_ + line.size() > limit_) {
+    full_ = true;
+    std::fprintf(stderr,
+                 "zarnekto: the trace %s reached its limit of %llu MiB; the commands after that "
+                 "are not written (--trace-limit MIB raises it)\n",
+                 path_.c_str(), static_cast<unsigned long long>(limit_ >> 20));
+    return;
+  }
+  file_ << line;
+  bytes_ += line.size();
+}
+
 // Writes the records not yet in the file; a pointer poll at the end waits (unless all) for the
 // polls that may repeat it.
 void Trace::Flush(bool all) {
   size_t end = records_.size();
   if (!all && end > written_ && records_.back().code == kPointerPoll) --end;
   if (file_.is_open()) {
-    for (; written_ < end; ++written_) file_ << ToJson(records_[written_]) << '\n';
+    for (; written_ < end && !full_; ++written_) Write(ToJson(records_[written_]) + '\n');
+    written_ = end;
     file_.flush();
   }
   if (!keep_) {

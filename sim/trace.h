@@ -36,7 +36,14 @@ std::string JsonNumber(double v);
 
 class Trace {
  public:
+  static constexpr long kDefaultLimitMiB = 1024;
+
   void Keep(bool keep) { keep_ = keep; }
+  // Whether blocks are traced at all: kept for the caller or written to a file.
+  bool Recording() const { return keep_ || file_.is_open(); }
+  // The file stops at this many bytes: the record that would pass it is not written, and a
+  // message on standard error says so once.
+  void Limit(std::uint64_t bytes) { limit_ = bytes; }
   bool Open(const std::string& path);  // also write each record as a JSON line
   void Close();
   // A block is traced before it is handled (Begin) and completed with its answer (End). Records
@@ -59,8 +66,14 @@ class Trace {
  private:
   void Flush(bool all);
 
+  void Write(const std::string& line);
+
   bool keep_ = true;
   int depth_ = 0;
+  std::string path_;
+  std::uint64_t limit_ = std::uint64_t{kDefaultLimitMiB} << 20;
+  std::uint64_t bytes_ = 0;  // written into the file
+  bool full_ = false;
   size_t written_ = 0;  // records already in the file
   std::vector<TraceRecord> records_;
   std::ofstream file_;

@@ -102,3 +102,25 @@ TEST(Faults, WorkMemoryRefusedAfterEveryCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trace file stops at its limit with a message, and the run goes on to its end.
+TEST(Faults, TraceStopsAtItsLimit) {
+  std::string script;
+  for (int k = 0; k < 6000; ++k)
+    script += "move " + std::to_string(200 + k % 100) + " " + std::to_string(300 + k / 100) + "\n";
+  script += "click 470 10\n";
+  std::string trace = TempPath("limited.jsonl");
+  ProcessResult r = RunZarnekto("run --script " + WriteTemp("long.txt", script) + " --trace " +
+                                trace + " --trace-limit 1");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_NE(r.output.find("reached its limit of 1 MiB"), std::string::npos) << r.output;
+  std::string written = ReadFile(trace);
+  EXPECT_LE(written.size(), size_t{1} << 20);
+  EXPECT_GT(written.size(), size_t{1} << 19);
+  EXPECT_EQ(written.back(), '\n') << "only whole records";
+  EXPECT_EQ(RunZarnekto("run --script x --trace-limit 0").status, 2);
+}
+
+}  // namespace
