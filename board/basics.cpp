@@ -33,24 +33,27 @@ int ClearPlanes(int planes) {
 
 namespace {
 
-int buttonsAtLastPoll = 0;        // what the system's last poll of the pointer answered
+// What the system's last poll of the pointer answered, and where the pointer was then.
+int buttonsAtLastPoll = 0;
+int xAtLastPoll = 0, yAtLastPoll = 0;
 constexpr int kDragDistance = 3;  // pixels a press moves before its release is a drag's end
 
 }  // namespace
 
-PointerWait::PointerWait(bool dragEnds) : heldButton_(buttonsAtLastPoll), dragEnds_(dragEnds) {}
+PointerWait::PointerWait(bool dragEnds)
+    : heldButton_(buttonsAtLastPoll),
+      dragEnds_(dragEnds),
+      startX_(xAtLastPoll),
+      startY_(yAtLastPoll) {}
 
 int PointerWait::Poll(int* x, int* y) {
   int state = ReadPointer(x, y);
   endedDrag_ = false;
   if (!IsPointerState(state) || state == kPointerEscape) return state;
   buttonsAtLastPoll = state;
+  xAtLastPoll = *x;
+  yAtLastPoll = *y;
   if (heldButton_ == 0) return state;
-  if (!startSeen_) {
-    startSeen_ = true;
-    startX_ = *x;
-    startY_ = *y;
-  }
   if (state != 0) return 0;
   int held = heldButton_;
   heldButton_ = 0;

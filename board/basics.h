@@ -30,9 +30,8 @@ class PointerWait {
  private:
   int heldButton_;  // the button of a press from before this wait, still down; 0: none
   bool dragEnds_;
-  bool startSeen_ = false;
   bool endedDrag_ = false;
-  int startX_ = 0, startY_ = 0;  // where the held-over press was at the wait's first poll
+  int startX_, startY_;  // where the held-over press was when the wait before saw it last
 };
 // The board's own modal waits (dialogs, message and entry boxes) end with the button up: the
 // next wait may act on the first press it sees.

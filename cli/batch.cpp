@@ -5,6 +5,8 @@
 
 #include "app.h"
 #include "board.h"
+#include "fingerprint.h"
+#include "precision.h"
 
 namespace {
 
@@ -64,7 +66,8 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 // quits after the last one. It tells the waits apart by the buttons the monitor shows.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchNext& next, const BatchDone& done) : next_(next), done_(done) {}
+  BatchOperator(const BatchSettings& settings, const BatchNext& next, const BatchDone& done)
+      : settings_(settings), next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -126,9 +129,14 @@ class BatchOperator : public sim::Operator {
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
+    const sim::Camera& camera = sim::TheBoard().camera;
+    item_.result.sha256 = Sha256Hex(item_.source.empty() ? item_.pixels : camera.delivered);
+    item_.result.settings = settings_;
+    ApplyPrecision(item_.result);
     done_(item_.result, item_);
   }
 
+  BatchSettings settings_;
   BatchNext next_;
   BatchDone done_;
   BatchItem item_;
@@ -160,7 +168,7 @@ int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const Bat
                  const RunOptions& options) {
   MeasureSettings start = StartSettings(settings);
   SetStartSettings(&start);
-  BatchOperator op(next, done);
+  BatchOperator op(settings, next, done);
   int status = RunToCompletion(options, op);
   SetStartSettings(nullptr);
   return status;

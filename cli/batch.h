@@ -10,14 +10,6 @@
 #include "host.h"
 #include "results.h"
 
-struct BatchSettings {
-  int window[4] = {0, 0, 511, 479};  // x0, y0, x1, y1
-  int direction = 0;                 // 0 X and Y, 1 X only, 2 Y only
-  int averageCount = 1;
-  int slopeThreshold = 50;
-  int levelThreshold = 50;
-};
-
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
   BatchResult result;  // file and frame; status LoadError with a reason when not loaded

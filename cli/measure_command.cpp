@@ -10,7 +10,9 @@
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
+#include "regression.h"
 #include "results.h"
+#include "settings_options.h"
 #include "sim.h"
 #include "warnings.h"
 #include "workers.h"
@@ -30,7 +32,8 @@ const char kSummary[] =
 const char kFooter[] =
     "Results go to standard output (or --output); errors, progress and the summary to standard\n"
     "error. Exit status: 0 every image measured, 1 an image gave an edge error or could not be\n"
-    "loaded (or, with --strict, a warning), 2 a usage error.\n";
+    "loaded (or, with --strict, a warning), 2 a usage error. With --expect: 0 when every image\n"
+    "is as before, 1 when any differs (listed on standard error).\n";
 
 struct MeasureOptions {
   BatchSettings batch;
@@ -41,76 +44,15 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
-  int jobs = 0;  // worker processes; 0: one per processor
+  int jobs = 0;          // worker processes; 0: one per processor
+  std::string expect;    // an earlier JSON output to compare with
+  double tolerance = 0;  // pixels
 };
-
-// The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog).
-bool ParseWindow(const std::string& text, int window[4]) {
-  std::vector<int> v;
-  size_t x = text.rfind('x');
-  if (x != std::string::npos && std::count(text.begin(), text.end(), ',') == 2) {
-    std::string corner = text.substr(0, text.rfind(','));
-    std::string size = text.substr(text.rfind(',') + 1);
-    std::vector<int> start, extent;
-    std::string w = size.substr(0, size.find('x')), h = size.substr(size.find('x') + 1);
-    int width = 0, height = 0;
-    if (!ParseIntegers(corner, 2, start) || !ParseInteger(w, 1, 512, width) ||
-        !ParseInteger(h, 1, 480, height))
-      return false;
-    v = {start[0], start[1], start[0] + width - 1, start[1] + height - 1};
-  } else if (!ParseIntegers(text, 4, v)) {
-    return false;
-  }
-  for (int k = 0; k < 4; ++k) window[k] = v[k];
-  return ValidWindow(window);
-}
 
 // The option table of measure.
 std::vector<Option> MeasureTable(MeasureOptions& o) {
-  auto integer = [](int& into, long low, long high) {
-    return [&into, low, high](const std::string& v) {
-      return ParseInteger(v, low, high, into) ? std::string()
-                                              : std::to_string(low) + " to " + std::to_string(high);
-    };
-  };
-  auto real = [](double& into, double low, double high, const char* range) {
-    return [&into, low, high, range](const std::string& v) {
-      return ParseReal(v, low, high, into) ? std::string() : std::string(range);
-    };
-  };
-  auto flag = [](bool& into) {
-    return [&into](const std::string&) {
-      into = true;
-      return std::string();
-    };
-  };
-  auto text = [](std::string& into) {
-    return [&into](const std::string& v) {
-      into = v;
-      return v.empty() ? std::string("a name") : std::string();
-    };
-  };
-  return {
-      {"--window", "X0,Y0,X1,Y1",
-       "processing window: inclusive corners, or X,Y,WxH (start and size);\n"
-       "inside 512 x 480",
-       [&o](const std::string& v) {
-         return ParseWindow(v, o.batch.window)
-                    ? std::string()
-                    : std::string(
-                          "X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
-                          "479, or X,Y,WxH inside 512 x 480");
-       }},
-      {"--direction", "D", "xy, x or y",
-       [&o](const std::string& v) {
-         return ParseChoice(v, {"xy", "x", "y"}, o.batch.direction) ? std::string()
-                                                                    : std::string("xy, x or y");
-       }},
-      {"--average", "N", "averaging passes, 0 to 3", integer(o.batch.averageCount, 0, 3)},
-      {"--slope", "P", "differential threshold, 1 to 99 percent",
-       integer(o.batch.slopeThreshold, 1, 99)},
-      {"--level", "P", "grey-level threshold, 1 to 99 percent",
-       integer(o.batch.levelThreshold, 1, 99)},
+  std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  std::vector<Option> own = {
       {"--region", "X,Y",
        "the 512 x 480 region of a larger image, by its top-left corner\n"
        "(default: the centred region)",
@@ -121,9 +63,10 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
          o.region = {xy[0], xy[1]};
          return std::string();
        }},
-      {"--recursive", nullptr, "folders: also the images in the folders inside", flag(o.recursive)},
+      {"--recursive", nullptr, "folders: also the images in the folders inside",
+       FlagValue(o.recursive)},
       {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",
-       integer(o.every, 1, 1000000)},
+       IntegerValue(o.every, 1, 1000000)},
       {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
        [&o](const std::string& v) {
          int f = 0;
@@ -131,35 +74,36 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
          o.format = static_cast<OutputFormat>(f);
          return std::string();
        }},
-      {"--output", "FILE", "write the results to FILE instead of standard output", text(o.output)},
+      {"--output", "FILE", "write the results to FILE instead of standard output",
+       TextValue(o.output)},
       {"--overlay", "DIR",
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
-       text(o.overlay)},
+       TextValue(o.overlay)},
       {"--min-contrast", "L",
        "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       integer(o.limits.minContrast, 0, 255)},
+       IntegerValue(o.limits.minContrast, 0, 255)},
       {"--max-edge-ratio", "R",
        "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       real(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
+       RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
       {"--max-outside-slope", "S",
        "warn when the profile outside the bar changes by more than S of the\n"
        "contrast (0 to 10; default 0.5)",
-       real(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
-      {"--strict", nullptr, "a warning is an error (exit status 1)", flag(o.strict)},
+       RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
+      {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"
        "is the same as with one",
-       integer(o.jobs, 1, 1024)},
-      {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
-       [&o](const std::string& v) {
-         int k = 0;
-         if (!ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, k))
-           return std::string("auto, scalar, mmx or avx2");
-         o.run.kernels = v;
-         return std::string();
-       }},
+       IntegerValue(o.jobs, 1, 1024)},
+      {"--expect", "FILE",
+       "compare with an earlier JSON output of measure: exit status 1 and a list\n"
+       "of every image that moved by more than --tolerance or changed status",
+       TextValue(o.expect)},
+      {"--tolerance", "PX", "how far a centre may move for --expect, pixels (default 0)",
+       RealValue(o.tolerance, 0, 1000, "0 to 1000 pixels")},
   };
+  table.insert(table.end(), own.begin(), own.end());
+  return table;
 }
 
 // The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
@@ -224,6 +168,7 @@ class Progress {
 // `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
 void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
             ResultWriter& writer, std::FILE* errors) {
+  r.settings = o.batch;
   if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
   JudgeResult(r, o.limits);
   if (r.status == BatchStatus::LoadError)
@@ -279,6 +224,22 @@ int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, int worker, int w
       o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
 }
 
+// The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
+// every image that differs.
+int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
+  std::vector<std::string> differences = expectation.Differences();
+  if (differences.empty()) {
+    std::fprintf(stderr, "zarnekto measure: every image as in %s (tolerance %g px)\n",
+                 o.expect.c_str(), o.tolerance);
+    return 0;
+  }
+  std::fprintf(stderr, "zarnekto measure: %zu %s from %s (tolerance %g px):\n", differences.size(),
+               differences.size() == 1 ? "image differs" : "images differ", o.expect.c_str(),
+               o.tolerance);
+  for (const std::string& d : differences) std::fprintf(stderr, "  %s\n", d.c_str());
+  return 1;
+}
+
 }  // namespace
 
 int MeasureCommand(const std::vector<std::string>& args) {
@@ -297,6 +258,12 @@ int MeasureCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto measure: cannot make the folder %s\n", o.overlay.c_str());
     return 2;
   }
+  Expectation expectation;
+  std::string error;
+  if (!o.expect.empty() && !expectation.Load(o.expect, error)) {
+    std::fprintf(stderr, "zarnekto measure: --expect: %s\n", error.c_str());
+    return 2;
+  }
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
@@ -308,6 +275,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
   auto count = [&](const BatchResult& r) {
     warned = warned || !r.warning.empty();
     summary.Add(r);
+    if (!o.expect.empty()) expectation.Check(r, o.tolerance);
   };
   int status = 0;
   if (workers > 1) {
@@ -343,5 +311,6 @@ int MeasureCommand(const std::vector<std::string>& args) {
     return 2;
   }
   std::fprintf(stderr, "zarnekto measure: %s\n", summary.Text().c_str());
+  if (!o.expect.empty()) return ReportDifferences(expectation, o);
   return summary.AllOk() && !(o.strict && warned) ? 0 : 1;
 }

@@ -111,6 +111,47 @@ std::string VersionText() {
   return std::string("zarnekto ") + ZARNEKTO_VERSION + "\n" + media::LibraryVersions();
 }
 
+OptionApply IntegerValue(int& into, long low, long high) {
+  return [&into, low, high](const std::string& v) {
+    return ParseInteger(v, low, high, into) ? std::string()
+                                            : std::to_string(low) + " to " + std::to_string(high);
+  };
+}
+
+OptionApply RealValue(double& into, double low, double high, const char* range) {
+  return [&into, low, high, range](const std::string& v) {
+    return ParseReal(v, low, high, into) ? std::string() : std::string(range);
+  };
+}
+
+OptionApply FlagValue(bool& into) {
+  return [&into](const std::string&) {
+    into = true;
+    return std::string();
+  };
+}
+
+OptionApply TextValue(std::string& into) {
+  return [&into](const std::string& v) {
+    into = v;
+    return v.empty() ? std::string("a name") : std::string();
+  };
+}
+
+// "a, b or c".
+std::string Choices(const std::vector<std::string>& choices) {
+  std::string s;
+  for (size_t i = 0; i < choices.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i];
+  return s;
+}
+
+OptionApply ChoiceValue(int& into, const std::vector<std::string>& choices) {
+  return [&into, choices](const std::string& v) {
+    return ParseChoice(v, choices, into) ? std::string() : Choices(choices);
+  };
+}
+
 bool ParseInteger(const std::string& text, long low, long high, int& value) {
   char* end = nullptr;
   long v = std::strtol(text.c_str(), &end, 10);

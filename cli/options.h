@@ -33,6 +33,15 @@ int UsageError(const char* command, const std::string& text);
 // The program's version and the versions of the libraries it reads and writes images with.
 std::string VersionText();
 
+// Appliers for option tables: an integer from low to high, a real from low to high (`range`
+// names them in words), a flag, a text (a name: not empty), one of the choices (its index).
+using OptionApply = std::function<std::string(const std::string& value)>;
+OptionApply IntegerValue(int& into, long low, long high);
+OptionApply RealValue(double& into, double low, double high, const char* range);
+OptionApply FlagValue(bool& into);
+OptionApply TextValue(std::string& into);
+OptionApply ChoiceValue(int& into, const std::vector<std::string>& choices);
+
 // Value parsers for option tables: each answers false when the text is not one.
 bool ParseInteger(const std::string& text, long low, long high, int& value);
 bool ParseReal(const std::string& text, double low, double high, double& value);

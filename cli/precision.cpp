@@ -37,3 +37,18 @@ bool AxisCentre(const AxisResult& a, Precision precision, double& centre, std::s
   centre = a.first + pair.centre;
   return true;
 }
+
+void ApplyPrecision(BatchResult& r) {
+  if (r.settings.precision == Precision::Grid || r.status != BatchStatus::Ok) return;
+  const char* names[2] = {"X", "Y"};
+  bool* has[2] = {&r.hasX, &r.hasY};
+  double* centre[2] = {&r.x, &r.y};
+  for (int k = 0; k < 2; ++k) {
+    if (!*has[k]) continue;
+    std::string why;
+    if (AxisCentre(r.axes[k], Precision::Fine, *centre[k], why)) continue;
+    r.status = BatchStatus::EdgeError;
+    r.reason += (r.reason.empty() ? "" : "; ") + std::string(names[k]) + ": fine: " + why;
+  }
+  if (r.status != BatchStatus::Ok) r.hasX = r.hasY = false;
+}

@@ -24,6 +24,42 @@ Value AxisValue(const AxisResult& a) {
   return v;
 }
 
+// An object of the two axes, {"x": ..., "y": ...}.
+Value PerAxis(Value x, Value y) {
+  Value v = Value::Empty(Value::Object);
+  v.items = {{"x", x}, {"y", y}};
+  return v;
+}
+
+// The true centre of a synthetic mark and the measured centre's error from it, per axis (null
+// for any other image, so that every result has the same CSV columns).
+Value Truth(const BatchResult& r) {
+  return PerAxis(Position(r.hasTruth, r.truthX), Position(r.hasTruth, r.truthY));
+}
+
+// Errors are rounded to 1e-9 pixel, so that the subtraction leaves no noise in the last digits.
+Value Error(const BatchResult& r) {
+  auto error = [](double measured, double truth) {
+    return std::round((measured - truth) * 1e9) / 1e9;
+  };
+  return PerAxis(Position(r.hasTruth && r.hasX, error(r.x, r.truthX)),
+                 Position(r.hasTruth && r.hasY, error(r.y, r.truthY)));
+}
+
+Value SettingsValue(const BatchSettings& s) {
+  static const char* const kDirections[] = {"xy", "x", "y"};
+  Value window = Value::Empty(Value::List);
+  for (int c : s.window) window.items.push_back({"", Value::Int(c)});
+  Value v = Value::Empty(Value::Object);
+  v.items = {{"window", window},
+             {"direction", Value::Str(kDirections[s.direction])},
+             {"average", Value::Int(s.averageCount)},
+             {"slope", Value::Int(s.slopeThreshold)},
+             {"level", Value::Int(s.levelThreshold)},
+             {"precision", Value::Str(PrecisionName(s.precision))}};
+  return v;
+}
+
 const std::vector<Field> kFields = {
     {"file", [](const BatchResult& r) { return Value::Str(r.file); }},
     {"frame", [](const BatchResult& r) { return r.frame < 0 ? Value{} : Value::Int(r.frame); }},
@@ -38,12 +74,15 @@ const std::vector<Field> kFields = {
        for (int c : r.window) v.items.push_back({"", Value::Int(c)});
        return v;
      }},
+    {"precision",
+     [](const BatchResult& r) { return Value::Str(PrecisionName(r.settings.precision)); }},
     {"axes",
-     [](const BatchResult& r) {
-       Value v = Value::Empty(Value::Object);
-       v.items = {{"x", AxisValue(r.axes[0])}, {"y", AxisValue(r.axes[1])}};
-       return v;
-     }},
+     [](const BatchResult& r) { return PerAxis(AxisValue(r.axes[0]), AxisValue(r.axes[1])); }},
+    {"truth", Truth},
+    {"error", Error},
+    {"sha256", [](const BatchResult& r) { return Value::StrOrNull(r.sha256); }},
+    {"settings", [](const BatchResult& r) { return SettingsValue(r.settings); }},
+    {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };
 
 std::string Json(const Value& v) {

@@ -13,6 +13,26 @@
 
 enum class BatchStatus { Ok, EdgeError, LoadError };
 
+// The two precisions of a centre: the application's own (grid: both edges on the edge-pair
+// engine's 1/16-pixel grid) and the precise locator's (fine: the same pair placed again in
+// floating point against its local background, the centre to 1/1000 pixel).
+enum class Precision { Grid, Fine };
+
+inline const char* PrecisionName(Precision p) {
+  return p == Precision::Grid ? "grid" : "fine";
+}
+
+// The settings of a measurement: the application's own settings, then the precision the centres
+// are reported in.
+struct BatchSettings {
+  int window[4] = {0, 0, 511, 479};  // x0, y0, x1, y1
+  int direction = 0;                 // 0 X and Y, 1 X only, 2 Y only
+  int averageCount = 1;
+  int slopeThreshold = 50;
+  int levelThreshold = 50;
+  Precision precision = Precision::Grid;
+};
+
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
 // for Y).
 struct AxisResult {
@@ -43,6 +63,8 @@ struct BatchResult {
   AxisResult axes[2];             // X, Y
   bool hasTruth = false;          // a synthetic mark: its true centre is known
   double truthX = 0, truthY = 0;  // pixels
+  std::string sha256;             // of the 512 x 480 grey image measured (empty: not loaded)
+  BatchSettings settings;         // what it was measured with
 };
 
 const char* StatusName(BatchStatus s);

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "batch.h"
+#include "media.h"
 #include "precision.h"
+#include "warnings.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ const SelftestCondition kConditions[] = {
     {"sharp, clean", 24, 40, 200, 0, 0, 0},
     {"blur 1, clean", 24, 40, 200, 1, 0, 0},
     {"blur 1, noise 2", 24, 40, 200, 1, 2, 0},
+    {"blur 2, noise 8", 24, 40, 200, 2, 8, 0},
     {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0},
     {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0},
     {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0},
@@ -87,6 +90,9 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
       ++f.failures[why];
       continue;
     }
+    WarningKind warning = AxisWarning(r.axes[axis], WarningLimits{});
+    if (r.status == BatchStatus::Ok && warning != WarningKind::None)
+      ++f.warnings[WarningKindName(warning)];
     const double error = centre - (axis == 0 ? r.truthX : r.truthY);
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
@@ -123,6 +129,7 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
     for (const Mark& m : marks) sources.push_back(m.source);
     std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
     if (status != 0) return rows;
+    for (BatchResult& r : results) JudgeResult(r, WarningLimits{});
     for (Precision p : precisions)
       for (int axis = 0; axis < 2; ++axis) {
         if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
@@ -131,4 +138,44 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
       }
   }
   return rows;
+}
+
+bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const std::string& path,
+                       std::string& error) {
+  std::vector<media::PlotPanel> panels;
+  std::vector<std::string> conditions;
+  for (const SelftestRow& r : rows) {
+    const std::string title =
+        std::string(r.precision == Precision::Grid ? "grid: the application's own centres"
+                                                   : "fine: the precise locator's centres") +
+        " (solid X, dashed Y)";
+    auto panel = std::find_if(panels.begin(), panels.end(),
+                              [&](const media::PlotPanel& p) { return p.title == title; });
+    if (panel == panels.end()) panel = panels.insert(panels.end(), {title, {}});
+    auto known = std::find(conditions.begin(), conditions.end(), r.condition.name);
+    if (known == conditions.end()) known = conditions.insert(conditions.end(), r.condition.name);
+    // The mean error at each phase along the axis.
+    std::vector<double> sum(phases, 0), count(phases, 0);
+    for (auto [phase, e] : r.figures.errors) {
+      sum[phase] += e;
+      count[phase] += 1;
+    }
+    media::PlotLine line{r.condition.name, int(known - conditions.begin()), r.axis == 1, {}, {}};
+    for (int k = 0; k < phases; ++k) {
+      if (count[k] == 0) continue;
+      line.x.push_back(k / double(phases));
+      line.y.push_back(sum[k] / count[k]);
+    }
+    panel->lines.push_back(line);
+  }
+  media::PlotAxes axes{"sub-pixel phase of the true centre (pixel)",
+                       "mean error (pixel)",
+                       0,
+                       1,
+                       -0.1,
+                       0.1,
+                       0.125,
+                       0.025};
+  return media::WriteLinePlot(path, "zarnekto selftest: error against the sub-pixel phase", axes,
+                              panels, error);
 }

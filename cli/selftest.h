@@ -28,6 +28,7 @@ struct SelftestFigures {
   double bias = 0, largest = 0;
   double repeatability = -1;                   // -1 without noise
   std::map<std::string, int> failures;         // why a mark gave no centre -> how many
+  std::map<std::string, int> warnings;         // measure's warnings on centres given -> how many
   std::vector<std::pair<int, double>> errors;  // (phase along the axis, error) of each centre
 };
 
@@ -37,6 +38,11 @@ struct SelftestRow {
   int axis;  // 0 X, 1 Y
   SelftestFigures figures;
 };
+
+// Draws the mean error against the sub-pixel phase along its axis, one panel per precision and
+// one line per condition and axis; false with the reason in `error`.
+bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const std::string& path,
+                       std::string& error);
 
 // The whole sweep over phases x phases centres per condition; `status` receives the application's
 // exit status (0 when every run ended).

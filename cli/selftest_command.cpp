@@ -1,37 +1,65 @@
 // zarnekto selftest: the options, the table (text or JSON) and the plot of the sweep.
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "commands.h"
+#include "options.h"
 #include "selftest.h"
+#include "settings_options.h"
 #include "sim.h"
 
 namespace {
 
-const char kSelftestUsage[] =
-    "usage: zarnekto selftest [--window X0,Y0,X1,Y1] [--direction xy|x|y] [--average N]\n"
-    "                         [--slope P] [--level P] [--precision grid|fine]\n"
-    "                         [--format text|json] [--plot FILE.png] [--phases N]\n"
-    "                         [--kernels auto|scalar|mmx|avx2]\n"
+const char kSummary[] =
+    "usage: zarnekto selftest [OPTIONS]\n"
     "\n"
     "Measures synthetic register marks with known centres, 16 x 16 sub-pixel phases for each\n"
     "condition (bar width, contrast, blur, noise with several seeds, background slope), with\n"
-    "the given settings through the batch measurement of measure, and prints per condition,\n"
-    "precision and axis the bias (mean signed error), the repeatability (standard deviation\n"
-    "over noise seeds at the same phase), the largest error and the share measured, with why\n"
-    "the others were not. Without --precision both precisions: grid (the application's own,\n"
-    "edges on the 1/16-pixel grid) and fine (the precise locator). The settings are those of\n"
-    "measure, with the same defaults.\n"
-    "  --plot FILE.png  draws the error against the sub-pixel phase for each precision\n"
-    "  --phases N       N x N sub-pixel phases per condition, 2 to 64 (default 16)\n"
-    "\n"
-    "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end.\n";
+    "the settings of measure (the same options and defaults) through its batch measurement, and\n"
+    "prints per condition, precision and axis the bias (mean signed error), the repeatability\n"
+    "(standard deviation over noise seeds at the same phase), the largest error and the share\n"
+    "measured, with why the others were not (no pair, a second pair, a warning of measure).\n"
+    "Without --precision both precisions: grid (the application's own) and fine.\n";
 
-int Usage(const std::string& error) {
-  std::fprintf(stderr, "zarnekto selftest: %s\n\n%s", error.c_str(), kSelftestUsage);
-  return 2;
+const char kFooter[] = "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end.\n";
+
+struct SelftestOptions {
+  BatchSettings batch;
+  RunOptions run;
+  bool both = true;  // no --precision: grid and fine
+  bool json = false;
+  std::string plot;
+  int phases = 16;
+};
+
+std::vector<Option> SelftestTable(SelftestOptions& o) {
+  std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  for (Option& option : table)
+    if (std::string(option.name) == "--precision") {
+      OptionApply apply = option.apply;
+      option.apply = [&o, apply](const std::string& v) {
+        o.both = false;
+        return apply(v);
+      };
+    }
+  std::vector<Option> own = {
+      {"--format", "F", "text (default: a Markdown table) or json",
+       [&o](const std::string& v) {
+         int f = 0;
+         if (!ParseChoice(v, {"text", "json"}, f)) return std::string("text or json");
+         o.json = f == 1;
+         return std::string();
+       }},
+      {"--plot", "FILE.png", "draw the error against the sub-pixel phase for each precision",
+       TextValue(o.plot)},
+      {"--phases", "N", "N x N sub-pixel phases per condition, 2 to 64 (default 16)",
+       IntegerValue(o.phases, 2, 64)},
+  };
+  table.insert(table.end(), own.begin(), own.end());
+  return table;
 }
 
 std::string Figure(double v) {
@@ -41,9 +69,9 @@ std::string Figure(double v) {
 }
 
 // "no pair 3, a second pair 1" or "-".
-std::string Failures(const SelftestFigures& f) {
+std::string Counts(const std::map<std::string, int>& counts) {
   std::string out;
-  for (const auto& [why, count] : f.failures)
+  for (const auto& [why, count] : counts)
     out += (out.empty() ? "" : ", ") + why + " " + std::to_string(count);
   return out.empty() ? "-" : out;
 }
@@ -55,16 +83,39 @@ const char* AxisName(int axis) {
 void PrintTable(const std::vector<SelftestRow>& rows) {
   std::printf(
       "| condition | precision | axis | bias | repeatability | largest | measured | "
-      "not measured |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+      "not measured | warnings |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const SelftestRow& r : rows) {
     const SelftestFigures& f = r.figures;
     bool any = f.measured > 0;
-    std::printf("| %s | %s | %s | %s | %s | %s | %d%% | %s |\n", r.condition.name,
+    std::printf("| %s | %s | %s | %s | %s | %s | %d%% | %s | %s |\n", r.condition.name,
                 PrecisionName(r.precision), AxisName(r.axis), any ? Figure(f.bias).c_str() : "-",
                 f.repeatability >= 0 ? Figure(f.repeatability).c_str() : "-",
                 any ? Figure(f.largest).c_str() : "-", 100 * f.measured / std::max(f.total, 1),
-                Failures(f).c_str());
+                Counts(f.failures).c_str(), Counts(f.warnings).c_str());
+  }
+}
+
+// The conditions where the settings stop working, one line each with what went wrong in each
+// precision: marks without a centre (why) and centres with a warning of measure (which).
+void PrintLimits(const std::vector<SelftestRow>& rows) {
+  std::vector<std::pair<std::string, std::set<std::string>>> limits;
+  for (const SelftestRow& r : rows) {
+    std::set<std::string> what;
+    for (const auto& [why, count] : r.figures.failures)
+      what.insert(std::string(PrecisionName(r.precision)) + ": " + why);
+    for (const auto& [which, count] : r.figures.warnings)
+      what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
+    if (what.empty()) continue;
+    if (limits.empty() || limits.back().first != r.condition.name)
+      limits.push_back({r.condition.name, {}});
+    limits.back().second.insert(what.begin(), what.end());
+  }
+  std::printf("\nWhere these settings stop working:%s\n", limits.empty() ? " nowhere" : "");
+  for (const auto& [condition, what] : limits) {
+    std::string line;
+    for (const std::string& w : what) line += (line.empty() ? "" : "; ") + w;
+    std::printf("- %s: %s\n", condition.c_str(), line.c_str());
   }
 }
 
@@ -73,6 +124,14 @@ std::string JsonFigure(bool known, double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
   return text;
+}
+
+// {"no pair": 3, ...}
+std::string JsonCounts(const std::map<std::string, int>& counts) {
+  std::string out;
+  for (const auto& [why, count] : counts)
+    out += (out.empty() ? "" : ", ") + sim::JsonQuote(why) + ": " + std::to_string(count);
+  return "{" + out + "}";
 }
 
 void PrintJson(const std::vector<SelftestRow>& rows, int phases) {
@@ -88,78 +147,36 @@ void PrintJson(const std::vector<SelftestRow>& rows, int phases) {
                 JsonFigure(any, f.bias).c_str(),
                 JsonFigure(f.repeatability >= 0, f.repeatability).c_str(),
                 JsonFigure(any, f.largest).c_str());
-    std::printf("\"marks\": %d, \"measured\": %d, \"not_measured\": {", f.total, f.measured);
-    bool first = true;
-    for (const auto& [why, count] : f.failures) {
-      std::printf("%s%s: %d", first ? "" : ", ", sim::JsonQuote(why).c_str(), count);
-      first = false;
-    }
-    std::printf("}}");
+    std::printf("\"marks\": %d, \"measured\": %d, \"not_measured\": %s, \"warnings\": %s}", f.total,
+                f.measured, JsonCounts(f.failures).c_str(), JsonCounts(f.warnings).c_str());
   }
   std::printf("\n]}\n");
-}
-
-bool ParseNumber(const std::string& text, int low, int high, int& value) {
-  char* end = nullptr;
-  long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != 0 || v < low || v > high) return false;
-  value = static_cast<int>(v);
-  return true;
 }
 
 }  // namespace
 
 int SelftestCommand(const std::vector<std::string>& args) {
-  BatchSettings settings;
-  RunOptions options;
-  bool json = false;
-  std::string plot;
-  int phases = 16;
-  std::vector<Precision> precisions = {Precision::Grid, Precision::Fine};
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kSelftestUsage, stdout);
-      return 0;
-    }
-    if (i + 1 >= args.size()) return Usage(a + " needs a value");
-    const std::string& v = args[++i];
-    bool ok = true;
-    if (a == "--direction") {
-      ok = v == "xy" || v == "x" || v == "y";
-      settings.direction = v == "x" ? 1 : v == "y" ? 2 : 0;
-    } else if (a == "--average") {
-      ok = ParseNumber(v, 0, 3, settings.averageCount);
-    } else if (a == "--slope") {
-      ok = ParseNumber(v, 1, 99, settings.slopeThreshold);
-    } else if (a == "--level") {
-      ok = ParseNumber(v, 1, 99, settings.levelThreshold);
-    } else if (a == "--precision") {
-      ok = v == "grid" || v == "fine";
-      precisions = {v == "grid" ? Precision::Grid : Precision::Fine};
-    } else if (a == "--format") {
-      ok = v == "text" || v == "json";
-      json = v == "json";
-    } else if (a == "--phases") {
-      ok = ParseNumber(v, 2, 64, phases);
-    } else if (a == "--plot") {
-      plot = v;
-    } else if (a == "--kernels") {
-      options.kernels = v;
-    } else {
-      return Usage("unknown option " + a);
-    }
-    if (!ok) return Usage("bad value '" + v + "' for " + a);
-  }
+  SelftestOptions o;
+  std::vector<std::string> operands;
+  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, args, operands);
+  if (end >= 0) return end;
+  if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
+  std::vector<Precision> precisions = {o.batch.precision};
+  if (o.both) precisions = {Precision::Grid, Precision::Fine};
   int status = 0;
-  std::vector<SelftestRow> rows = RunSelftest(settings, options, precisions, phases, status);
+  std::vector<SelftestRow> rows = RunSelftest(o.batch, o.run, precisions, o.phases, status);
   if (status != 0) {
     std::fprintf(stderr, "zarnekto selftest: the application ended with status %d\n", status);
     return 2;
   }
-  if (json)
-    PrintJson(rows, phases);
+  if (o.json)
+    PrintJson(rows, o.phases);
   else
-    PrintTable(rows);
+    PrintTable(rows), PrintLimits(rows);
+  std::string error;
+  if (!o.plot.empty() && !WriteSelftestPlot(rows, o.phases, o.plot, error)) {
+    std::fprintf(stderr, "zarnekto selftest: %s\n", error.c_str());
+    return 2;
+  }
   return 0;
 }

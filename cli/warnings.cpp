@@ -47,25 +47,54 @@ void Diagnose(AxisResult& a) {
 
 std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l) {
   char text[120];
-  if (a.fall <= a.rise) {
-    std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
-  } else if (a.contrast < l.minContrast) {
-    std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
-                  l.minContrast);
-  } else if (a.edgeRatio > l.maxEdgeRatio) {
-    std::snprintf(text, sizeof text, "%s: one edge is %.1f times as strong as the other", name,
-                  a.edgeRatio);
-  } else if (a.outsideSlope > l.maxOutsideSlope) {
-    std::snprintf(text, sizeof text,
-                  "%s: the profile slopes by %.0f%% of the contrast outside the bar", name,
-                  100 * a.outsideSlope);
-  } else {
-    return "";
+  switch (AxisWarning(a, l)) {
+    case WarningKind::None:
+      return "";
+    case WarningKind::DarkBar:
+      std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
+      break;
+    case WarningKind::LowContrast:
+      std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
+                    l.minContrast);
+      break;
+    case WarningKind::UnequalEdges:
+      std::snprintf(text, sizeof text, "%s: one edge is %.1f times as strong as the other", name,
+                    a.edgeRatio);
+      break;
+    case WarningKind::OutsideSlope:
+      std::snprintf(text, sizeof text,
+                    "%s: the profile slopes by %.0f%% of the contrast outside the bar", name,
+                    100 * a.outsideSlope);
+      break;
   }
   return text;
 }
 
 }  // namespace
+
+WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
+  if (a.fall <= a.rise) return WarningKind::DarkBar;
+  if (a.contrast < l.minContrast) return WarningKind::LowContrast;
+  if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
+  if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
+  return WarningKind::None;
+}
+
+const char* WarningKindName(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::DarkBar:
+      return "a dark bar";
+    case WarningKind::LowContrast:
+      return "low contrast";
+    case WarningKind::UnequalEdges:
+      return "unequal edges";
+    case WarningKind::OutsideSlope:
+      return "sloping profile";
+    case WarningKind::None:
+      break;
+  }
+  return "";
+}
 
 void JudgeResult(BatchResult& r, const WarningLimits& limits) {
   const char* names[2] = {"X", "Y"};

@@ -13,5 +13,12 @@ struct WarningLimits {
   double maxOutsideSlope = 0.5;  // the profile's change outside the bar, share of the contrast
 };
 
+// The warnings, in the order they are judged (an axis gets the first that applies).
+enum class WarningKind { None, DarkBar, LowContrast, UnequalEdges, OutsideSlope };
+// The warning of an axis whose diagnostics are filled (JudgeResult).
+WarningKind AxisWarning(const AxisResult& axis, const WarningLimits& limits);
+// "a dark bar", "low contrast", "unequal edges", "sloping profile" ("" for None).
+const char* WarningKindName(WarningKind kind);
+
 // Fills each measured axis's diagnostics and, for an ok result, its warning (empty: none).
 void JudgeResult(BatchResult& r, const WarningLimits& limits);

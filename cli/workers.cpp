@@ -17,9 +17,9 @@ namespace {
 // closes the worker's stream and carries its status.
 struct Header {
   std::int32_t kind;  // kImage or kEnd
-  std::int32_t input, status, hasX, hasY;
+  std::int32_t input, status, hasX, hasY, frame;
   double x, y;
-  std::uint32_t warningBytes, outputBytes, errorBytes;
+  std::uint32_t fileBytes, warningBytes, outputBytes, errorBytes;
 };
 constexpr std::int32_t kImage = 1, kEnd = 2;
 
@@ -54,12 +54,15 @@ bool SendRecord(int fd, const WorkerRecord& r) {
            static_cast<std::int32_t>(s.status),
            s.hasX,
            s.hasY,
+           s.frame,
            s.x,
            s.y,
+           static_cast<std::uint32_t>(s.file.size()),
            static_cast<std::uint32_t>(s.warning.size()),
            static_cast<std::uint32_t>(r.output.size()),
            static_cast<std::uint32_t>(r.errors.size())};
-  return WriteAll(fd, &h, sizeof h) && WriteAll(fd, s.warning.data(), s.warning.size()) &&
+  return WriteAll(fd, &h, sizeof h) && WriteAll(fd, s.file.data(), s.file.size()) &&
+         WriteAll(fd, s.warning.data(), s.warning.size()) &&
          WriteAll(fd, r.output.data(), r.output.size()) &&
          WriteAll(fd, r.errors.data(), r.errors.size());
 }
@@ -98,10 +101,11 @@ struct Stream {
     s.status = static_cast<BatchStatus>(h.status);
     s.hasX = h.hasX != 0;
     s.hasY = h.hasY != 0;
+    s.frame = h.frame;
     s.x = h.x;
     s.y = h.y;
-    if (!ReadText(fd, h.warningBytes, s.warning) || !ReadText(fd, h.outputBytes, next.output) ||
-        !ReadText(fd, h.errorBytes, next.errors)) {
+    if (!ReadText(fd, h.fileBytes, s.file) || !ReadText(fd, h.warningBytes, s.warning) ||
+        !ReadText(fd, h.outputBytes, next.output) || !ReadText(fd, h.errorBytes, next.errors)) {
       ended = failed = true;
       return false;
     }
@@ -115,7 +119,7 @@ struct Stream {
                            const std::function<int(int, int, const WorkerSend&)>& work) {
   bool ok = true;
   int status = work(worker, workers, [&](const WorkerRecord& r) { ok = ok && SendRecord(fd, r); });
-  Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0};
+  Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   ok = ok && WriteAll(fd, &end, sizeof end);
   std::fflush(nullptr);
   _exit(ok ? 0 : 2);

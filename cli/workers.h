@@ -18,7 +18,7 @@ struct WorkerRecord {
   int input = 0;           // the input it came from
   std::string output;      // its lines of results
   std::string errors;      // its lines on standard error
-  BatchResult summarised;  // status, warning, x and y for the summary
+  BatchResult summarised;  // file, frame, status, warning, x and y for the summary and --expect
 };
 
 // Runs `work` in `workers` processes (worker w of N gets w and N) and hands each record to

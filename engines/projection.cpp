@@ -31,23 +31,20 @@ struct Extremes {
 
 // The statistics of sums[first..last], each a sum of `pixels` pixels, in ascending order: max
 // starts at 0 and min at 255 x pixels; only a strictly larger (smaller) sum moves them, so ties
-// keep the earliest position. The mean truncates toward zero.
+// keep the earliest position. The mean truncates toward zero. In two passes: the extremes and
+// the total (three independent chains), then the first position of each extreme.
 Extremes Statistics(const std::int32_t* sums, int first, int last, int pixels) {
   std::int32_t max = 0, min = 255 * pixels, total = 0;
-  Extremes e{first, first, 0};
   for (int k = first; k <= last; ++k) {
-    std::int32_t s = sums[k];
-    total += s;
-    if (s > max) {
-      max = s;
-      e.maxPos = k;
-    }
-    if (s < min) {
-      min = s;
-      e.minPos = k;
-    }
+    total += sums[k];
+    max = std::max(max, sums[k]);
+    min = std::min(min, sums[k]);
   }
-  e.mean = total / (last - first + 1);
+  Extremes e{first, first, total / (last - first + 1)};
+  if (max > 0)
+    while (sums[e.maxPos] != max) ++e.maxPos;
+  if (min < 255 * pixels)
+    while (sums[e.minPos] != min) ++e.minPos;
   return e;
 }
 

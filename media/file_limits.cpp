@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,18 +17,25 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-// Reads fd until end of file; false when it gives more than maxBytes.
-bool ReadAll(int fd, std::size_t maxBytes, std::string& bytes, std::string& error) {
-  bytes.clear();
-  char buffer[65536];
+// Reads fd until end of file; false when it gives more than maxBytes. A file of the expected
+// size is read with one read straight into place (the buffer has a byte to spare, so that the
+// same read would show a file that has grown).
+bool ReadAll(int fd, std::size_t maxBytes, std::size_t expected, std::string& bytes,
+             std::string& error) {
+  std::size_t size = 0;
+  bytes.resize(std::min(expected, maxBytes) + 1);
   for (;;) {
-    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (size == bytes.size()) bytes.resize(std::min(2 * size, maxBytes + 1));
+    ssize_t n = read(fd, bytes.data() + size, bytes.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Fail(error, std::string("cannot read: ") + std::strerror(errno));
-    if (n == 0) return true;
-    if (bytes.size() + std::size_t(n) > maxBytes)
+    if (n == 0) {
+      bytes.resize(size);
+      return true;
+    }
+    size += std::size_t(n);
+    if (size > maxBytes)
       return Fail(error, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
-    bytes.append(buffer, std::size_t(n));
   }
 }
 
@@ -46,13 +54,14 @@ bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string&
   if (fd < 0) return Fail(error, std::string("cannot open: ") + std::strerror(errno));
   // The file may have been replaced between the two looks.
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool ok = regular ? ReadAll(fd, maxBytes, bytes, error) : Fail(error, "not a regular file");
+  bool ok = regular ? ReadAll(fd, maxBytes, std::size_t(st.st_size), bytes, error)
+                    : Fail(error, "not a regular file");
   close(fd);
   return ok;
 }
 
 bool ReadStdinBounded(std::size_t maxBytes, std::string& bytes, std::string& error) {
-  return ReadAll(STDIN_FILENO, maxBytes, bytes, error);
+  return ReadAll(STDIN_FILENO, maxBytes, 65536, bytes, error);
 }
 
 bool IsDevice(const std::string& path) {

@@ -1,6 +1,8 @@
 // The grey frame: region placement and the conversion of sample rows.
 #include "grey_frame.h"
 
+#include <cstring>
+
 namespace media {
 namespace {
 
@@ -38,6 +40,10 @@ bool GreyFrame::Begin(int width, int height, std::string& error) {
 void GreyFrame::Row(int y, const void* samples, int channels, int bits, bool inverted) {
   if (y < y0_ || y > LastRow()) return;
   std::uint8_t* out = &pixels_[std::size_t(y - y0_) * kWidth];
+  if (bits == 8 && channels == 1 && !inverted) {  // grey bytes: the row's region as it is
+    std::memcpy(out, static_cast<const std::uint8_t*>(samples) + x0_, kWidth);
+    return;
+  }
   for (int x = 0; x < kWidth; ++x) {
     std::size_t at = std::size_t(x0_ + x) * channels;
     std::uint8_t v = bits == 16

@@ -10,6 +10,8 @@
 //   video_input.h      VideoReader: video files and V4L2 devices (FFmpeg's libraries)
 //   overlay_picture.h  WriteOverlayPng: the image with window, edges and centre beside its
 //                      profiles (Cairo)
+//   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
+//                      legend (Cairo)
 //   versions.cpp       LibraryVersions
 //   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, and the window's SDL2):
 //                      ffmpeg_library.h and cairo_library.h list the functions called
@@ -19,6 +21,7 @@
 
 #include <string>
 
+#include "error_plot.h"
 #include "file_limits.h"
 #include "grey_frame.h"
 #include "image_files.h"

@@ -55,9 +55,13 @@ bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
     return false;
   }
   if (!frame.Begin(int(width), int(height), error)) return false;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
+  if (channels == 1 && maxval == 255) {  // the scaling below gives each sample back unchanged
+    for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) frame.Row(y, p + rowBytes * y, 1, 8);
+    return true;
+  }
   // Samples scaled to 16 bits (maxval to 65535), so that every depth takes one rounding to 8.
   std::vector<std::uint16_t> row(std::size_t(width) * channels);
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
   for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) {
     const unsigned char* r = p + rowBytes * y;
     for (std::size_t i = 0; i < row.size(); ++i) {

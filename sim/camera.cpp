@@ -38,11 +38,11 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
   return true;
 }
 
-// Frame memory 0 receives the image the next snap takes, and the camera keeps its truth; the
+// Frame memory 0 receives the image the next snap takes, and the camera keeps it and its truth; the
 // trace of the command that delivered it carries the truth when it is known.
 void Deliver(Board& b) {
-  const std::vector<std::uint8_t> image = b.camera.NextImage();
-  std::memcpy(b.frames.Gray(0), image.data(), kGrayBytes);
+  b.camera.delivered = b.camera.NextImage();
+  std::memcpy(b.frames.Gray(0), b.camera.delivered.data(), kGrayBytes);
   b.camera.truth = b.camera.NextTruth();
   if (b.camera.truth.known)
     b.trace.Note("truth",

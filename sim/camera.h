@@ -39,6 +39,7 @@ struct Camera {
   std::string source = "mark";                    // the source as the operator named it
   std::uint64_t snaps = 0;                        // images taken so far
   MarkTruth truth;                                // of the image frame memory 0 received last
+  std::vector<std::uint8_t> delivered;            // that image itself
 
   // The truth of the image the next snap takes.
   MarkTruth NextTruth() const;

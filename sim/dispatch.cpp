@@ -72,11 +72,27 @@ const CommandHandler* HandlerOf(Cmd command) {
   return TheLookup().handler[static_cast<int>(command)];
 }
 
+namespace {
+
+// A block handled without a record (nobody traces): the same answers as Dispatch gives.
+std::int32_t Handle(Board& b, Family family, Words w) {
+  int command = CommandOf(family, w[0]);
+  b.NextPaintStamp();
+  if (command < 0 ||
+      (family == Family::User && b.settings.notSupported.count(static_cast<int>(w[0]))))
+    return Answer(w, kNotSupported);
+  const CommandHandler* h = HandlerOf(static_cast<Cmd>(command));
+  return h ? h->run(b, w) : Answer(w, 0);
+}
+
+}  // namespace
+
 // A command of the list that the board does not model is accepted without effect (answer 0); a
 // code outside the list is a command the board does not provide (NotSupported). Both are marked
 // so in the trace.
 std::int32_t Dispatch(Family family, Words w) {
   Board& b = TheBoard();
+  if (!b.trace.Recording()) return Handle(b, family, w);
   TraceRecord record;
   record.family = family;
   record.code = static_cast<int>(w[0]);

@@ -39,6 +39,8 @@ class Trace {
   static constexpr long kDefaultLimitMiB = 1024;
 
   void Keep(bool keep) { keep_ = keep; }
+  // Whether blocks are traced at all: kept for the caller or written to a file.
+  bool Recording() const { return keep_ || file_.is_open(); }
   // The file stops at this many bytes: the record that would pass it is not written, and a
   // message on standard error says so once.
   void Limit(std::uint64_t bytes) { limit_ = bytes; }

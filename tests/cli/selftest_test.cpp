@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "precision.h"
+#include "cli.h"
 #include "process.h"
 
 namespace {
@@ -57,13 +57,17 @@ TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
   for (const char* row :
        {"{\"condition\": \"blur 1, clean\", \"precision\": \"grid\", \"axis\": \"X\", ",
         "{\"condition\": \"blur 1, clean\", \"precision\": \"fine\", \"axis\": \"X\", ",
-        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}}"})
+        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}, \"warnings\": {}}"})
     EXPECT_NE(r.output.find(row), std::string::npos) << row;
   EXPECT_EQ(r.output.find("\"axis\": \"Y\""), std::string::npos);
-  ProcessResult text = RunZarnekto("selftest --phases 2 --precision fine --direction y");
+  std::string plot = TempPath("selftest-plot.png");
+  ProcessResult text =
+      RunZarnekto("selftest --phases 2 --precision fine --direction y --plot " + plot);
   ASSERT_EQ(text.status, 0) << text.output;
   EXPECT_NE(text.output.find("| blur 1, clean | fine | Y | "), std::string::npos) << text.output;
   EXPECT_EQ(text.output.find("| grid |"), std::string::npos);
+  EXPECT_NE(text.output.find("Where these settings stop working:"), std::string::npos);
+  EXPECT_EQ(ReadFile(plot).substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(RunZarnekto("selftest --precision coarse").status, 2);
 }
 

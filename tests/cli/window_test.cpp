@@ -16,12 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board.h"
 #include "sim.h"
 
 extern char** environ;
@@ -284,6 +286,34 @@ bool ShowsScaled(const sim::Picture& window, const sim::Picture& monitor, int sc
   return true;
 }
 
+// The monitor picture of a window picture (every kScale-th pixel).
+sim::Picture Unscaled(const sim::Picture& window, int scale) {
+  sim::Picture p(window.width / scale, window.height / scale);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) p.Set(x, y, window.At(x * scale, y * scale));
+  return p;
+}
+
+// The part [x0, x1) x [y0, y1) of a monitor picture.
+std::vector<std::uint8_t> Part(const sim::Picture& p, int x0, int y0, int x1, int y1) {
+  std::vector<std::uint8_t> out;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      sim::Rgb c = p.At(x, y);
+      out.insert(out.end(), {c.r, c.g, c.b});
+    }
+  return out;
+}
+
+// A button as the board draws it, alone on a blank monitor.
+sim::Picture ButtonAlone(int x, int y, const char* utf8) {
+  sim::ResetBoard({});
+  StartBoardSystem();
+  std::string label = sim::Utf8ToSjis(utf8);
+  DrawMenuButton(x, y, label.c_str(), 1);
+  return sim::RenderMonitor(sim::TheBoard());
+}
+
 class WindowRun : public ::testing::Test {
  protected:
   static constexpr int kScale = 2;
@@ -358,51 +388,139 @@ class WindowRun : public ::testing::Test {
     return {"--board", "language=0", "--camera", (dir_ / "black.raw").string()};
   }
 
+  // A click as a person gives it: the button down for a tenth of a second, at the scaled position.
+  void PersonClick(int monitorX, int monitorY, int button = 1) {
+    std::string b = std::to_string(button);
+    Xdotool("mousemove --window " + window_ + " " + Scaled(monitorX, monitorY) + " mousedown " + b +
+            " sleep 0.1 mouseup " + b);
+  }
+
+  // A drag: down at (x0, y0), moved in steps with the button held, up at (x1, y1).
+  void PersonDrag(int x0, int y0, int x1, int y1, int button = 1) {
+    std::string b = std::to_string(button);
+    std::string steps;
+    for (int k = 1; k <= 4; ++k)
+      steps += " mousemove --window " + window_ + " " +
+               Scaled(x0 + (x1 - x0) * k / 4, y0 + (y1 - y0) * k / 4) + " sleep 0.05";
+    Xdotool("mousemove --window " + window_ + " " + Scaled(x0, y0) + " mousedown " + b +
+            " sleep 0.1" + steps + " mouseup " + b);
+  }
+
+  void MoveTo(int monitorX, int monitorY) {
+    Xdotool("mousemove --window " + window_ + " " + Scaled(monitorX, monitorY));
+  }
+
+  std::string Scaled(int monitorX, int monitorY) {
+    return std::to_string(monitorX * kScale + 1) + " " + std::to_string(monitorY * kScale + 1);
+  }
+
+  // Runs the binary with an operator script; answers its status (nothing when it did not end).
+  std::optional<int> RunScripted(const std::string& command, const std::string& script,
+                                 const std::vector<std::string>& options) {
+    std::ofstream(dir_ / (command + ".txt")) << script;
+    std::vector<std::string> argv = {ZARNEKTO_BINARY, command, "--script",
+                                     (dir_ / (command + ".txt")).string()};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return Finish(Start(argv, Environment({}), dir_ / (command + "-script.log")));
+  }
+
+  // Starts the binary in a window on the virtual display and finds the window.
+  void OpenWindow(const std::string& command, const std::vector<std::string>& options) {
+    std::vector<std::string> argv = {ZARNEKTO_BINARY, command, "--window"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    // In a sanitizer build: the D-Bus library loses a buffer when SDL finds no session bus.
+    std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+    app_ = Start(argv,
+                 Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY",
+                              "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()}),
+                 dir_ / "window.log");
+    ASSERT_GT(app_, 0);
+    window_ = Xdotool("search --sync --onlyvisible --name '^zarnekto'");
+    ASSERT_FALSE(window_.empty() || window_.find_first_not_of("0123456789") != std::string::npos)
+        << window_ << "\n"
+        << ReadFile(dir_ / "window.log");
+    x_ = Geometry("X");
+    y_ = Geometry("Y");
+    ASSERT_EQ(Geometry("WIDTH"), 512 * kScale);
+    ASSERT_EQ(Geometry("HEIGHT"), 480 * kScale);
+  }
+
+  sim::Picture Screen() {
+    return ScreenArea(dir_ / "Xvfb_screen0", x_, y_, 512 * kScale, 480 * kScale);
+  }
+
+  // Waits, within bounds, until the window shows the picture; answers what it showed last.
+  sim::Picture WaitForScreen(const sim::Picture& expected, bool& same) {
+    auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    sim::Picture shown(0, 0);
+    same = false;
+    while (!same && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = Screen();
+      same = ShowsScaled(shown, expected, kScale);
+    }
+    return shown;
+  }
+
+  // Waits, within bounds, until the title reads as given, the window has stopped changing and
+  // its monitor picture shows what `shows` looks for; answers the window's picture then.
+  sim::Picture WaitForTitle(const std::string& title,
+                            const std::function<bool(const sim::Picture&)>& shows = nullptr) {
+    auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    sim::Picture last(0, 0);
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sim::Picture now = Screen();
+      bool steady = now.width > 0 && now.rgb == last.rgb;
+      last = now;
+      if (steady && Xdotool("getwindowname " + window_) == title &&
+          (!shows || shows(Unscaled(last, kScale))))
+        return last;
+    }
+    ADD_FAILURE() << "the title never read '" << title << "' but '"
+                  << Xdotool("getwindowname " + window_) << "'";
+    return last;
+  }
+
+  bool Running() { return app_ > 0 && waitpid(app_, nullptr, WNOHANG) == 0; }
+
+  // Ends with the application's own exit; answers its status.
+  std::optional<int> Ended() {
+    std::optional<int> status = Finish(app_);
+    app_ = -1;
+    return status;
+  }
+
   fs::path dir_;
   std::string display_, window_;
   pid_t server_ = -1, app_ = -1;
+  int x_ = 0, y_ = 0;  // the window's position on the screen
 };
+
+// Keeps a window picture for the README when ZARNEKTO_DOCS_SHOTS names a folder.
+void KeepForDocs(const sim::Picture& window, int scale, const std::string& name) {
+  const char* folder = std::getenv("ZARNEKTO_DOCS_SHOTS");
+  if (!folder) return;
+  std::string error;
+  EXPECT_TRUE(sim::WritePng(Unscaled(window, scale), std::string(folder) + "/" + name, error))
+      << error;
+}
 
 TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   // The monitor after the Help click, and the exit status, from the same steps as a script.
-  std::ofstream(dir_ / "help.txt")
-      << "click " << kHelpX << " " << kMenuY << "\nsnapshot " << (dir_ / "help.png").string()
-      << "\nclick " << kQuitX << " " << kMenuY << "\n";
-  std::vector<std::string> scripted = {ZARNEKTO_BINARY, "run", "--script",
-                                       (dir_ / "help.txt").string()};
-  for (const std::string& o : CommonOptions()) scripted.push_back(o);
-  std::optional<int> scriptStatus = Finish(Start(scripted, Environment({}), dir_ / "script.log"));
+  std::string script = "click " + std::to_string(kHelpX) + " " + std::to_string(kMenuY) +
+                       "\nsnapshot " + (dir_ / "help.png").string() + "\nclick " +
+                       std::to_string(kQuitX) + " " + std::to_string(kMenuY) + "\n";
+  std::optional<int> scriptStatus = RunScripted("run", script, CommonOptions());
   ASSERT_TRUE(scriptStatus) << "the scripted run did not end";
   sim::Picture expected = ReadPng(dir_ / "help.png");
-  ASSERT_EQ(expected.width, 512) << ReadFile(dir_ / "script.log");
+  ASSERT_EQ(expected.width, 512) << ReadFile(dir_ / "run-script.log");
 
-  std::vector<std::string> windowed = {ZARNEKTO_BINARY, "run", "--window"};
-  for (const std::string& o : CommonOptions()) windowed.push_back(o);
-  // In a sanitizer build: the D-Bus library loses a buffer when SDL finds no session bus.
-  std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
-  app_ = Start(windowed,
-               Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY",
-                            "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()}),
-               dir_ / "window.log");
-  ASSERT_GT(app_, 0);
-  window_ = Xdotool("search --sync --onlyvisible --name '^zarnekto'");
-  ASSERT_FALSE(window_.empty() || window_.find_first_not_of("0123456789") != std::string::npos)
-      << window_ << "\n"
-      << ReadFile(dir_ / "window.log");
-  int x = Geometry("X"), y = Geometry("Y"), w = Geometry("WIDTH"), h = Geometry("HEIGHT");
-  ASSERT_EQ(w, 512 * kScale);
-  ASSERT_EQ(h, 480 * kScale);
-
+  OpenWindow("run", CommonOptions());
   Click(kHelpX, kMenuY);
   // The window catches up with the board within a few redraws; wait for it, within bounds.
-  auto deadline = std::chrono::steady_clock::now() + kStepLimit;
-  sim::Picture shown(0, 0);
   bool same = false;
-  while (!same && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    shown = ScreenArea(dir_ / "Xvfb_screen0", x, y, w, h);
-    same = ShowsScaled(shown, expected, kScale);
-  }
+  sim::Picture shown = WaitForScreen(expected, same);
   std::string error;
   if (const char* keep = std::getenv("ZARNEKTO_WINDOW_SHOT")) sim::WritePng(shown, keep, error);
   sim::WritePng(shown, (dir_ / "window.png").string(), error);
@@ -410,10 +528,105 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   EXPECT_EQ(Xdotool("getwindowname " + window_), "zarnekto - black.raw - waiting for the pointer");
 
   Click(kQuitX, kMenuY);
-  std::optional<int> windowStatus = Finish(app_);
-  app_ = -1;
+  std::optional<int> windowStatus = Ended();
   ASSERT_TRUE(windowStatus) << "the application did not end on Quit";
   EXPECT_EQ(*windowStatus, *scriptStatus) << ReadFile(dir_ / "window.log");
+}
+
+// Execute, the waveform check, the result check, Execute again, both checks, Quit: clicked as a
+// person clicks, each press lasting many polls. The confirm buttons lie over Help and Quit; the
+// run must show each one's own label and end only at Quit.
+TEST_F(WindowRun, TwoRunsClickedAsAPersonClicks) {
+  const std::string camera = "mark:261.25,228.75";
+  std::optional<int> scriptStatus = RunScripted(
+      "run", "click 100 10\nclick 500 10\nclick 480 10\nclick 470 10\n", {"--camera", camera});
+  ASSERT_TRUE(scriptStatus);
+  const std::string waiting = "zarnekto - " + camera + " - waiting for ";
+  sim::Picture waveformCheck = ButtonAlone(430, 0, "  確認  ");
+  sim::Picture resultCheck = ButtonAlone(460, 0, "確認");
+
+  OpenWindow("run", {"--camera", camera});
+  KeepForDocs(WaitForTitle(waiting + "the pointer"), kScale, "window-menu.png");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run + 1));
+    PersonClick(100, 10);  // Execute
+    MoveTo(300, 400);      // the cursor away from the buttons, for the pictures
+    auto showsWaveformCheck = [&](const sim::Picture& p) {
+      return Part(p, 430, 0, 509, 22) == Part(waveformCheck, 430, 0, 509, 22);
+    };
+    sim::Picture shown = WaitForTitle(waiting + "確認", showsWaveformCheck);
+    if (run == 0) KeepForDocs(shown, kScale, "window-waveforms.png");
+    EXPECT_TRUE(showsWaveformCheck(Unscaled(shown, kScale)))
+        << "the waveform check shows its own label (see " << dir_ << ")";
+    PersonClick(500, 10);  // its right half, over Quit
+    MoveTo(300, 400);
+    auto showsResultCheck = [&](const sim::Picture& p) {
+      return Part(p, 460, 0, 507, 22) == Part(resultCheck, 460, 0, 507, 22);
+    };
+    shown = WaitForTitle(waiting + "確認", showsResultCheck);
+    if (run == 0) KeepForDocs(shown, kScale, "window-result.png");
+    EXPECT_TRUE(showsResultCheck(Unscaled(shown, kScale))) << "the result check's own label";
+    PersonClick(480, 10);  // over Quit as well
+    WaitForTitle(waiting + "the pointer");
+    ASSERT_TRUE(Running()) << "confirming the result ended the application";
+  }
+  PersonClick(470, 10);  // Quit
+  std::optional<int> status = Ended();
+  ASSERT_TRUE(status) << "the application did not end on Quit";
+  EXPECT_EQ(*status, *scriptStatus) << ReadFile(dir_ / "window.log");
+}
+
+// Each figure tool drawn with a drag gives what the drag described: the window shows what the
+// same drags in a script give (the figure on the overlay and its result on row 26).
+TEST_F(WindowRun, FigureToolsDrawnWithDrags) {
+  struct Drag {
+    const char* tool;
+    int buttonX, buttonY;  // the tool's button on the menu
+    int x0, y0, x1, y1, button;
+    int figureX, figureY;  // a pixel of the figure
+  } drags[] = {
+      {"axis line", 30, 10, 100, 100, 200, 110, 1, 150, 100},
+      {"line", 125, 10, 100, 150, 220, 210, 1, 160, 180},
+      {"rectangle", 220, 10, 300, 100, 400, 180, 1, 400, 140},
+      {"circle", 315, 10, 250, 300, 300, 300, 1, 250, 250},
+      {"circle adjustment", 30, 32, 400, 300, 430, 300, 3, 400, 270},
+  };
+  std::string script;
+  for (const Drag& d : drags) {
+    std::string from = std::to_string(d.x0) + " " + std::to_string(d.y0);
+    std::string to = std::to_string(d.x1) + " " + std::to_string(d.y1);
+    std::string button = d.button == 3 ? " 2" : "";
+    script += "click " + std::to_string(d.buttonX) + " " + std::to_string(d.buttonY) + "\nmove " +
+              from + "\npress " + from + button + "\nmove " + to + "\nrelease\nmove " + to +
+              "\nsnapshot " + (dir_ / (std::string(d.tool) + ".png")).string() + "\n";
+  }
+  script += "click 470 10\n";
+  std::optional<int> scriptStatus = RunScripted("tools", script, CommonOptions());
+  ASSERT_TRUE(scriptStatus);
+  ASSERT_EQ(*scriptStatus, 0) << ReadFile(dir_ / "tools-script.log");
+
+  OpenWindow("tools", CommonOptions());
+  WaitForTitle("zarnekto - black.raw - waiting for the pointer");
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.tool);
+    PersonClick(d.buttonX, d.buttonY);
+    PersonDrag(d.x0, d.y0, d.x1, d.y1, d.button);
+    sim::Picture expected = ReadPng(dir_ / (std::string(d.tool) + ".png"));
+    ASSERT_EQ(expected.width, 512);
+    sim::Rgb figure = expected.At(d.figureX, d.figureY);
+    EXPECT_TRUE(figure.r != figure.g || figure.g != figure.b)
+        << "the scripted drag drew the figure in the overlay through " << d.figureX << ","
+        << d.figureY;
+    bool same = false;
+    sim::Picture shown = WaitForScreen(expected, same);
+    std::string error;
+    sim::WritePng(shown, (dir_ / (std::string(d.tool) + "-window.png")).string(), error);
+    EXPECT_TRUE(same) << "the window after the drag differs from the script (see " << dir_ << ")";
+  }
+  PersonClick(470, 10);
+  std::optional<int> status = Ended();
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0) << ReadFile(dir_ / "window.log");
 }
 
 TEST(WindowWithoutDisplay, IsAUsageErrorWithTheReason) {

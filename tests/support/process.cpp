@@ -11,7 +11,11 @@
 #include <sstream>
 
 ProcessResult RunZarnekto(const std::string& arguments) {
-  std::string command = std::string(ZARNEKTO_BINARY) + " " + arguments + " 2>&1";
+  return RunShell(std::string(ZARNEKTO_BINARY) + " " + arguments);
+}
+
+ProcessResult RunShell(const std::string& shellCommand) {
+  std::string command = shellCommand + " 2>&1";
   FILE* p = popen(command.c_str(), "r");
   ProcessResult r{-1, ""};
   if (!p) return r;

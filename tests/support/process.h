@@ -10,6 +10,8 @@ struct ProcessResult {
 };
 
 ProcessResult RunZarnekto(const std::string& arguments);
+// A shell command line, its output collected the same way.
+ProcessResult RunShell(const std::string& command);
 std::string TempPath(const std::string& name);
 // Writes text into a temporary file and answers its path.
 std::string WriteTemp(const std::string& name, const std::string& text);

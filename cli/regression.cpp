@@ -1,0 +1,88 @@
+// Regression runs against an earlier JSON output (read with nlohmann's JSON library).
+#include "regression.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string Name(const std::string& file, int frame) {
+  return frame < 0 ? file : file + "#" + std::to_string(frame);
+}
+
+std::string Centre(bool has, double v) {
+  if (!has) return "none";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
+}
+
+}  // namespace
+
+bool Expectation::Load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read " + path;
+    return false;
+  }
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j["file"].is_string() || !j["status"].is_string()) {
+      error = path + ":" + std::to_string(number) + ": not a result of measure --format json";
+      return false;
+    }
+    Earlier e;
+    e.status = j["status"].get<std::string>();
+    e.hasX = j["x"].is_number();
+    e.hasY = j["y"].is_number();
+    if (e.hasX) e.x = j["x"].get<double>();
+    if (e.hasY) e.y = j["y"].get<double>();
+    Key key{j["file"].get<std::string>(),
+            j["frame"].is_number_integer() ? j["frame"].get<int>() : -1};
+    if (!earlier_.count(key)) order_.push_back(key);
+    earlier_[key] = e;
+  }
+  return true;
+}
+
+void Expectation::Check(const BatchResult& r, double tolerance) {
+  const std::string name = Name(r.file, r.frame);
+  auto found = earlier_.find({r.file, r.frame});
+  if (found == earlier_.end()) {
+    differences_.push_back(name + ": not in the earlier results");
+    return;
+  }
+  Earlier& e = found->second;
+  e.seen = true;
+  const std::string status = StatusName(r.status);
+  if (status != e.status) {
+    differences_.push_back(name + ": status " + e.status + " -> " + status);
+    return;
+  }
+  std::string moved;
+  auto compare = [&](const char* axis, bool had, double was, bool has, double is) {
+    if (had == has && (!has || std::fabs(is - was) <= tolerance)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s -> %s", axis, Centre(had, was).c_str(),
+                  Centre(has, is).c_str());
+    if (had && has)
+      std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " (moved %.4f)",
+                    is - was);
+    moved += (moved.empty() ? "" : ", ") + std::string(text);
+  };
+  compare("x", e.hasX, e.x, r.hasX, r.x);
+  compare("y", e.hasY, e.y, r.hasY, r.y);
+  if (!moved.empty()) differences_.push_back(name + ": " + moved);
+}
+
+std::vector<std::string> Expectation::Differences() const {
+  std::vector<std::string> all = differences_;
+  for (const Key& key : order_)
+    if (!earlier_.at(key).seen) all.push_back(Name(key.first, key.second) + ": not measured");
+  return all;
+}

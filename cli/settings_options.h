@@ -1,0 +1,15 @@
+// The options of a measurement's settings, shared by measure and selftest: the application's
+// settings (window, direction, averaging, thresholds), the precision and the image kernels.
+#pragma once
+
+#include <vector>
+
+#include "host.h"
+#include "options.h"
+#include "results.h"
+
+std::vector<Option> SettingsOptions(BatchSettings& settings, RunOptions& run);
+
+// The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog);
+// false unless it lies inside 512 x 480.
+bool ParseWindow(const std::string& text, int window[4]);

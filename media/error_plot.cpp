@@ -1,0 +1,159 @@
+// Line plots with Cairo: panels, axes, ticks, labels and the legend.
+#include "error_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cairo_library.h"
+
+namespace media {
+namespace {
+
+constexpr double kWidth = 1000, kPanelHeight = 330;
+constexpr double kLeft = 80, kRight = 290, kTop = 50, kGap = 60, kBottom = 60;
+
+// Ten colours that stay apart on white.
+constexpr double kPalette[10][3] = {{0.12, 0.47, 0.71}, {1.00, 0.50, 0.05}, {0.17, 0.63, 0.17},
+                                    {0.84, 0.15, 0.16}, {0.58, 0.40, 0.74}, {0.55, 0.34, 0.29},
+                                    {0.89, 0.47, 0.76}, {0.50, 0.50, 0.50}, {0.74, 0.74, 0.13},
+                                    {0.09, 0.75, 0.81}};
+
+struct Frame {
+  double x0, y0, width, height;  // the plot area of a panel, in picture units
+  const PlotAxes& axes;
+  double X(double v) const { return x0 + (v - axes.xMin) / (axes.xMax - axes.xMin) * width; }
+  double Y(double v) const {
+    return y0 + height - (v - axes.yMin) / (axes.yMax - axes.yMin) * height;
+  }
+};
+
+void Text(cairo_t* c, double x, double y, const std::string& text, double alignX = 0) {
+  cairo_text_extents_t e;
+  cairo_text_extents(c, text.c_str(), &e);
+  cairo_move_to(c, x - alignX * e.x_advance, y);
+  cairo_show_text(c, text.c_str());
+}
+
+std::string Tick(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", std::fabs(v) < 1e-12 ? 0.0 : v);
+  return text;
+}
+
+void DrawAxes(cairo_t* c, const Frame& f, const PlotPanel& panel) {
+  const PlotAxes& a = f.axes;
+  cairo_set_line_width(c, 1);
+  cairo_set_font_size(c, 12);
+  for (double v = a.yMin; v <= a.yMax + 1e-9; v += a.yStep) {
+    cairo_set_source_rgb(c, std::fabs(v) < 1e-12 ? 0.4 : 0.88, 0.88, 0.88);
+    if (std::fabs(v) < 1e-12) cairo_set_source_rgb(c, 0.45, 0.45, 0.45);
+    cairo_move_to(c, f.x0, std::round(f.Y(v)) + 0.5);
+    cairo_line_to(c, f.x0 + f.width, std::round(f.Y(v)) + 0.5);
+    cairo_stroke(c);
+    cairo_set_source_rgb(c, 0, 0, 0);
+    Text(c, f.x0 - 6, f.Y(v) + 4, Tick(v), 1);
+  }
+  for (double v = a.xMin; v <= a.xMax + 1e-9; v += a.xStep) {
+    cairo_set_source_rgb(c, 0.88, 0.88, 0.88);
+    cairo_move_to(c, std::round(f.X(v)) + 0.5, f.y0);
+    cairo_line_to(c, std::round(f.X(v)) + 0.5, f.y0 + f.height);
+    cairo_stroke(c);
+    cairo_set_source_rgb(c, 0, 0, 0);
+    Text(c, f.X(v), f.y0 + f.height + 16, Tick(v), 0.5);
+  }
+  cairo_set_source_rgb(c, 0, 0, 0);
+  cairo_rectangle(c, f.x0 + 0.5, f.y0 + 0.5, f.width, f.height);
+  cairo_stroke(c);
+  Text(c, f.x0 + f.width / 2, f.y0 + f.height + 36, a.xLabel, 0.5);
+  cairo_save(c);
+  cairo_move_to(c, f.x0 - 52, f.y0 + f.height / 2);
+  cairo_rotate(c, -M_PI / 2);
+  cairo_text_extents_t e;
+  cairo_text_extents(c, a.yLabel.c_str(), &e);
+  cairo_rel_move_to(c, -e.x_advance / 2, 0);
+  cairo_show_text(c, a.yLabel.c_str());
+  cairo_restore(c);
+  cairo_set_font_size(c, 14);
+  Text(c, f.x0, f.y0 - 8, panel.title);
+}
+
+void SetLineStyle(cairo_t* c, const PlotLine& line) {
+  const double* rgb = kPalette[std::abs(line.colour) % 10];
+  cairo_set_source_rgb(c, rgb[0], rgb[1], rgb[2]);
+  cairo_set_line_width(c, 1.5);
+  const double dash[] = {5, 3};
+  cairo_set_dash(c, dash, line.dashed ? 2 : 0, 0);
+}
+
+// The lines, clipped to the plot area.
+void DrawLines(cairo_t* c, const Frame& f, const PlotPanel& panel) {
+  cairo_save(c);
+  cairo_rectangle(c, f.x0, f.y0, f.width, f.height);
+  cairo_clip(c);
+  for (const PlotLine& line : panel.lines) {
+    SetLineStyle(c, line);
+    for (size_t k = 0; k < std::min(line.x.size(), line.y.size()); ++k) {
+      if (k == 0)
+        cairo_move_to(c, f.X(line.x[k]), f.Y(line.y[k]));
+      else
+        cairo_line_to(c, f.X(line.x[k]), f.Y(line.y[k]));
+    }
+    cairo_stroke(c);
+  }
+  cairo_restore(c);
+}
+
+// One entry per label, in the order of the first panel's lines.
+void DrawLegend(cairo_t* c, const std::vector<PlotPanel>& panels, double x, double y) {
+  std::vector<std::string> seen;
+  cairo_set_font_size(c, 12);
+  for (const PlotPanel& panel : panels)
+    for (const PlotLine& line : panel.lines) {
+      if (std::find(seen.begin(), seen.end(), line.label) != seen.end()) continue;
+      seen.push_back(line.label);
+      SetLineStyle(c, line);
+      cairo_move_to(c, x, y - 4);
+      cairo_line_to(c, x + 24, y - 4);
+      cairo_stroke(c);
+      cairo_set_source_rgb(c, 0, 0, 0);
+      Text(c, x + 30, y, line.label);
+      y += 18;
+    }
+  cairo_set_dash(c, nullptr, 0, 0);
+}
+
+}  // namespace
+
+bool WriteLinePlot(const std::string& path, const std::string& title, const PlotAxes& axes,
+                   const std::vector<PlotPanel>& panels, std::string& error) {
+  if (!LoadCairo(error)) return false;
+  const double height = kTop + panels.size() * (kPanelHeight + kGap) + kBottom - kGap;
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(kWidth), int(height));
+  cairo_t* c = cairo_create(surface);
+  cairo_set_source_rgb(c, 1, 1, 1);
+  cairo_paint(c);
+  cairo_select_font_face(c, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_source_rgb(c, 0, 0, 0);
+  cairo_set_font_size(c, 16);
+  Text(c, kLeft, 26, title);
+  for (size_t k = 0; k < panels.size(); ++k) {
+    Frame f{kLeft, kTop + k * (kPanelHeight + kGap), kWidth - kLeft - kRight, kPanelHeight - 40,
+            axes};
+    DrawAxes(c, f, panels[k]);
+    DrawLines(c, f, panels[k]);
+  }
+  DrawLegend(c, panels, kWidth - kRight + 20, kTop + 20);
+  cairo_status_t status = cairo_status(c);
+  cairo_destroy(c);
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = "cannot write " + path + ": " + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace media
