@@ -44,8 +44,9 @@ struct Camera {
   // The truth of the image the next snap takes.
   MarkTruth NextTruth() const;
 
-  // The image the next snap takes.
+  // The image the next snap takes; the second form into `image`, reusing its storage.
   std::vector<std::uint8_t> NextImage() const;
+  void NextImage(std::vector<std::uint8_t>& image) const;
   // After a snap: a video moves on to its next frame.
   void Advance();
 };
