@@ -41,7 +41,7 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
 // Frame memory 0 receives the image the next snap takes, and the camera keeps it and its truth; the
 // trace of the command that delivered it carries the truth when it is known.
 void Deliver(Board& b) {
-  b.camera.delivered = b.camera.NextImage();
+  b.camera.NextImage(b.camera.delivered);
   std::memcpy(b.frames.Gray(0), b.camera.delivered.data(), kGrayBytes);
   b.camera.truth = b.camera.NextTruth();
   if (b.camera.truth.known)
@@ -98,9 +98,18 @@ const CommandHandler kHandlers[] = {
 }  // namespace
 
 std::vector<std::uint8_t> Camera::NextImage() const {
-  if (video) return videoFrame;
-  if (images.empty()) return RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps));
-  return images[snaps % images.size()];
+  std::vector<std::uint8_t> image;
+  NextImage(image);
+  return image;
+}
+
+void Camera::NextImage(std::vector<std::uint8_t>& image) const {
+  if (video)
+    image = videoFrame;
+  else if (images.empty())
+    image = RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps));
+  else
+    image = images[snaps % images.size()];
 }
 
 MarkTruth Camera::NextTruth() const {
