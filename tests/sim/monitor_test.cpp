@@ -54,6 +54,9 @@ TEST_F(MonitorTest, FiguresAndTextsDrawnAfterAButtonLieOverIt) {
   DrawLine(10, 18, 80, 18);
   DrawMenuButton(0, 0, "   SET    ", 1);
   EXPECT_EQ(Area(0, 0, 95, 22), button) << "a button drawn after the figure covers it";
+  FillRect(0, 0, 94, 21, 192, 1);
+  sim::Rgb filled = sim::RenderMonitor(board()).At(50, 10);
+  EXPECT_EQ(filled.g, sim::kPlane64.g) << "a filled rectangle drawn after the button covers it";
 }
 
 }  // namespace
