@@ -200,11 +200,13 @@ std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& err
   return w;
 }
 
+// The window closes; SDL stays initialised until the process ends, as it does when the
+// application ends the process from inside a run: SDL_Quit unloads the X libraries with memory
+// they still hold, which the leak checker then reports as lost.
 WindowOperator::~WindowOperator() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
 }
 
 OperatorEvent WindowOperator::Next(const Waiting& where) {

@@ -8,14 +8,7 @@ class MonitorTest : public BoardTest {
  protected:
   // The monitor's pixels inside a rectangle [x0, x1) x [y0, y1), as RGB bytes.
   std::vector<std::uint8_t> Area(int x0, int y0, int x1, int y1) {
-    sim::Picture p = sim::RenderMonitor(board());
-    std::vector<std::uint8_t> out;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        sim::Rgb c = p.At(x, y);
-        out.insert(out.end(), {c.r, c.g, c.b});
-      }
-    return out;
+    return PictureArea(sim::RenderMonitor(board()), x0, y0, x1, y1);
   }
   void DrawHelpAndQuit() {
     DrawMenuButton(380, 0, " HELP ", 1);
