@@ -62,6 +62,14 @@ void Prompt(int show, const char* prompt) {
   ShowText(PromptColumn(show), kPromptRow, prompt);
 }
 
+// A computed coordinate as a pixel, truncated; one beyond any screen (or not a number) is taken
+// as just off it, where nothing is drawn.
+int PixelOf(double v) {
+  if (!(v > -65536.0)) return -65536;
+  if (v > 65536.0) return 65536;
+  return static_cast<int>(v);
+}
+
 void ShowPosition(int show, int x, int y) {
   if (show != 1) return;
   char text[20];
@@ -355,7 +363,7 @@ void DrawLineCoefficients(double a, double b, double c) {
   if (b == 0) {
     // With A 0 as well the equation describes no line: nothing is drawn.
     if (a == 0) return;
-    int x = static_cast<int>(-4096 * c / a);
+    int x = PixelOf(-4096 * c / a);
     DrawLine(x, 0, x, GetScreenHeight() - 1);
     return;
   }
@@ -363,11 +371,12 @@ void DrawLineCoefficients(double a, double b, double c) {
 }
 
 void DrawSlopeLine(double m, double k) {
-  int width = GetFrameWidth(), height = GetFrameHeight();
+  int width = 0, height = 0;
+  if (!GetFrameSize(&width, &height)) return;
   if (m < -1 || m > 1) {
-    for (int y = 0; y < height; ++y) DrawPoint(static_cast<int>(y / m - k / m), y, 1);
+    for (int y = 0; y < height; ++y) DrawPoint(PixelOf(y / m - k / m), y, 1);
   } else {
-    for (int x = 0; x < width; ++x) DrawPoint(x, static_cast<int>(m * x + k), 1);
+    for (int x = 0; x < width; ++x) DrawPoint(x, PixelOf(m * x + k), 1);
   }
 }
 

@@ -106,6 +106,8 @@ int TransferRectangle(int frame, int x0, int y0, int x1, int y1) {
   if (!IsUsableAddress(source) || x0 < 0 || x1 >= screenW || y0 < 0 || y1 >= screenH || x0 > x1 ||
       y0 > y1)
     return -1;
+  // The rows are read at the screen's pitch: the last one must lie inside the frame memory.
+  if (std::int64_t{y1} * screenW + x1 >= static_cast<std::int64_t>(FrameBytes())) return -1;
   int width = x1 - x0 + 1, height = y1 - y0 + 1;
   std::intptr_t block = TakeWorkMemory(std::int64_t{width} * height);
   if (block == 0) return -1;

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "media.h"
 #include "precision.h"
 #include "warnings.h"
+#include "workers.h"
 
 namespace {
 
@@ -119,24 +122,108 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
 
 }  // namespace
 
+namespace {
+
+// The rows of one condition.
+int MeasureCondition(const SelftestCondition& c, const BatchSettings& settings,
+                     const RunOptions& options, const std::vector<Precision>& precisions,
+                     int phases, std::vector<SelftestRow>& rows) {
+  std::vector<Mark> marks = Marks(c, phases);
+  std::vector<std::string> sources;
+  for (const Mark& m : marks) sources.push_back(m.source);
+  int status = 0;
+  std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
+  if (status != 0) return status;
+  for (BatchResult& r : results) JudgeResult(r, WarningLimits{});
+  for (Precision p : precisions)
+    for (int axis = 0; axis < 2; ++axis) {
+      if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
+        continue;
+      rows.push_back({c, p, axis, Figures(marks, results, axis, p)});
+    }
+  return 0;
+}
+
+// The figures of rows as text, one item per line, for a worker's record; and back. A count
+// comes before its reason, which runs to the end of the line.
+std::string Written(const std::vector<SelftestRow>& rows) {
+  std::string out;
+  char line[160];
+  for (const SelftestRow& r : rows) {
+    const SelftestFigures& f = r.figures;
+    std::snprintf(line, sizeof line, "row %d %d %d %d %.17g %.17g %.17g\n", int(r.precision),
+                  r.axis, f.total, f.measured, f.bias, f.largest, f.repeatability);
+    out += line;
+    for (const auto& [why, count] : f.failures)
+      out += "failure " + std::to_string(count) + " " + why + "\n";
+    for (const auto& [which, count] : f.warnings)
+      out += "warning " + std::to_string(count) + " " + which + "\n";
+    for (auto [phase, error] : f.errors) {
+      std::snprintf(line, sizeof line, "error %d %.17g\n", phase, error);
+      out += line;
+    }
+  }
+  return out;
+}
+
+void Read(const std::string& text, const SelftestCondition& c, std::vector<SelftestRow>& rows) {
+  std::istringstream in(text);
+  for (std::string kind; in >> kind;) {
+    if (kind == "row") {
+      int precision = 0;
+      SelftestRow r{c, Precision::Grid, 0, {}};
+      SelftestFigures& f = r.figures;
+      in >> precision >> r.axis >> f.total >> f.measured >> f.bias >> f.largest >> f.repeatability;
+      r.precision = static_cast<Precision>(precision);
+      rows.push_back(r);
+      continue;
+    }
+    SelftestFigures& f = rows.back().figures;
+    if (kind == "error") {
+      std::pair<int, double> e;
+      in >> e.first >> e.second;
+      f.errors.push_back(e);
+      continue;
+    }
+    int count = 0;
+    std::string why;
+    in >> count;
+    std::getline(in >> std::ws, why);
+    (kind == "failure" ? f.failures : f.warnings)[why] = count;
+  }
+}
+
+}  // namespace
+
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
-                                     const std::vector<Precision>& precisions, int phases,
+                                     const std::vector<Precision>& precisions, int phases, int jobs,
                                      int& status) {
   std::vector<SelftestRow> rows;
-  for (const SelftestCondition& c : kConditions) {
-    std::vector<Mark> marks = Marks(c, phases);
-    std::vector<std::string> sources;
-    for (const Mark& m : marks) sources.push_back(m.source);
-    std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
-    if (status != 0) return rows;
-    for (BatchResult& r : results) JudgeResult(r, WarningLimits{});
-    for (Precision p : precisions)
-      for (int axis = 0; axis < 2; ++axis) {
-        if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
-          continue;
-        rows.push_back({c, p, axis, Figures(marks, results, axis, p)});
-      }
+  const int conditions = static_cast<int>(std::size(kConditions));
+  const int workers = std::min(jobs > 0 ? jobs : AvailableProcessors(), conditions);
+  if (workers <= 1) {
+    status = 0;
+    for (const SelftestCondition& c : kConditions) {
+      status = MeasureCondition(c, settings, options, precisions, phases, rows);
+      if (status != 0) break;
+    }
+    return rows;
   }
+  // Condition k in worker k mod N; the records come back in the order of the conditions.
+  auto work = [&](int worker, int n, const WorkerSend& send) {
+    for (int k = worker; k < conditions; k += n) {
+      std::vector<SelftestRow> own;
+      if (int s = MeasureCondition(kConditions[k], settings, options, precisions, phases, own))
+        return s;
+      WorkerRecord record;
+      record.input = k;
+      record.output = Written(own);
+      send(record);
+    }
+    return 0;
+  };
+  auto take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
+  status = RunWorkers(workers, work, take);
   return rows;
 }
 

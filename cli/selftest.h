@@ -44,8 +44,9 @@ struct SelftestRow {
 bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const std::string& path,
                        std::string& error);
 
-// The whole sweep over phases x phases centres per condition; `status` receives the application's
+// The whole sweep over phases x phases centres per condition, in `jobs` worker processes (0: one
+// per processor; the figures are the same as in one); `status` receives the application's
 // exit status (0 when every run ended).
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
-                                     const std::vector<Precision>& precisions, int phases,
+                                     const std::vector<Precision>& precisions, int phases, int jobs,
                                      int& status);

@@ -33,6 +33,7 @@ struct SelftestOptions {
   bool json = false;
   std::string plot;
   int phases = 16;
+  int jobs = 0;  // worker processes; 0: one per processor
 };
 
 std::vector<Option> SelftestTable(SelftestOptions& o) {
@@ -57,6 +58,10 @@ std::vector<Option> SelftestTable(SelftestOptions& o) {
        TextValue(o.plot)},
       {"--phases", "N", "N x N sub-pixel phases per condition, 2 to 64 (default 16)",
        IntegerValue(o.phases, 2, 64)},
+      {"-j", "N",
+       "worker processes, 1 to 1024 (default: one per processor); the figures\n"
+       "are the same as with one",
+       IntegerValue(o.jobs, 1, 1024)},
   };
   table.insert(table.end(), own.begin(), own.end());
   return table;
@@ -164,7 +169,7 @@ int SelftestCommand(const std::vector<std::string>& args) {
   std::vector<Precision> precisions = {o.batch.precision};
   if (o.both) precisions = {Precision::Grid, Precision::Fine};
   int status = 0;
-  std::vector<SelftestRow> rows = RunSelftest(o.batch, o.run, precisions, o.phases, status);
+  std::vector<SelftestRow> rows = RunSelftest(o.batch, o.run, precisions, o.phases, o.jobs, status);
   if (status != 0) {
     std::fprintf(stderr, "zarnekto selftest: the application ended with status %d\n", status);
     return 2;

@@ -22,6 +22,7 @@ std::uint8_t Grey(const Sample* p, int channels, int bits) {
 
 bool GreyFrame::Begin(int width, int height, std::string& error) {
   std::string size = std::to_string(width) + " x " + std::to_string(height);
+  sizeRefused_ = true;
   if (width < kWidth || height < kHeight) {
     error = "the image is " + size + ", smaller than the 512 x 480 frame";
     return false;
@@ -33,6 +34,7 @@ bool GreyFrame::Begin(int width, int height, std::string& error) {
             " reaches outside the " + size + " image";
     return false;
   }
+  sizeRefused_ = false;
   pixels_.assign(std::size_t(kWidth) * kHeight, 0);
   return true;
 }

@@ -31,6 +31,8 @@ class GreyFrame {
 
   // Checks the image's size against the frame and the region; places the region.
   bool Begin(int width, int height, std::string& error);
+  // Begin refused the image's size (the file itself may be sound).
+  bool SizeRefused() const { return sizeRefused_; }
   int FirstRow() const { return y0_; }
   int LastRow() const { return y0_ + kHeight - 1; }
   // Row y of the image: width pixels of `channels` samples (1 grey, 2 grey and alpha, 3 RGB,
@@ -42,6 +44,7 @@ class GreyFrame {
   static constexpr int kWidth = 512, kHeight = 480;
   Region region_;
   int x0_ = 0, y0_ = 0;
+  bool sizeRefused_ = false;
   std::vector<std::uint8_t> pixels_;
 };
 

@@ -64,7 +64,7 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
     GreyFrame grey(region);
     std::string why;
     if (!k.decode(bytes, grey, why)) {
-      error = std::string("cannot read ") + k.name + ": " + why;
+      error = grey.SizeRefused() ? why : std::string("cannot read ") + k.name + ": " + why;
       return false;
     }
     frame = std::move(grey.Pixels());

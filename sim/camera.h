@@ -5,8 +5,9 @@
 //               SetCameraSource, SetCameraImage, StartLive (254), FreezeVideo (255),
 //               ShowFrame (257).
 //
-// The camera keeps the true centre of the image it delivered last, and the trace of a snap of the
-// mark (255) carries it as "truth": [x, y].
+// The camera keeps the image it delivered last and its true centre; the trace of the command that
+// delivered an image of the mark (a snap, 255, or the start of live input, 254) carries the centre
+// as "truth": [x, y].
 //
 // Frames taken in turn: the k-th snap of the mark (k = 0, 1, ...) uses the noise seed + k, of a
 // folder its k-th image (sorted by name, from the first again after the last), of a video its

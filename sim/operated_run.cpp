@@ -1,6 +1,7 @@
 // The program on its own thread, its waits handed over to the caller's thread.
 #include "operated_run.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -10,47 +11,62 @@
 namespace sim {
 namespace {
 
+// Whose turn it is: exactly one of the two threads runs at a time. A thread that gives the turn
+// away first watches for its return for a short while (a poll of the pointer comes straight
+// back) before it sleeps on the condition.
+class Turn {
+ public:
+  enum Side { Program, Caller };
+
+  void GiveTo(Side side) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      side_.store(side, std::memory_order_release);
+    }
+    changed_.notify_all();
+  }
+  void AwaitFor(Side side) {
+    for (int i = 0; i < kWatch; ++i) {
+      if (side_.load(std::memory_order_acquire) == side) return;
+      std::this_thread::yield();
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return side_.load(std::memory_order_acquire) == side; });
+  }
+
+ private:
+  static constexpr int kWatch = 2000;
+  std::atomic<Side> side_{Program};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+};
+
 // The board's operator while a program runs: it hands each question to the caller's thread and
-// waits for the answer. Exactly one of the two threads runs at a time (turn).
+// waits for the answer.
 class Relay : public Operator {
  public:
   enum class Ask { Next, Reject, Done };
 
   OperatorEvent Next(const Waiting& where) override {
-    std::unique_lock<std::mutex> lock(mutex_);
     ask = Ask::Next;
     this->where = where;
-    HandOver(lock);
+    AskCaller();
     return event;
   }
   void Changed() override { changed = true; }
   void Reject(const OperatorEvent& e, const Waiting& where) override {
-    std::unique_lock<std::mutex> lock(mutex_);
     ask = Ask::Reject;
     event = e;
     this->where = where;
-    HandOver(lock);
+    AskCaller();
   }
   void Finish(int answer) {
-    std::lock_guard<std::mutex> lock(mutex_);
     ask = Ask::Done;
     status = answer;
-    hostTurn_ = true;
-    turn_.notify_all();
+    turn.GiveTo(Turn::Caller);
   }
 
-  // The caller's side: waits until the program asks, and gives the turn back.
-  std::unique_lock<std::mutex> AwaitQuestion() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    turn_.wait(lock, [this] { return hostTurn_; });
-    return lock;
-  }
-  void Answer(std::unique_lock<std::mutex>& lock) {
-    hostTurn_ = false;
-    lock.unlock();
-    turn_.notify_all();
-  }
-
+  Turn turn;
   Ask ask = Ask::Next;
   Waiting where;
   OperatorEvent event;
@@ -58,15 +74,10 @@ class Relay : public Operator {
   int status = 0;
 
  private:
-  void HandOver(std::unique_lock<std::mutex>& lock) {
-    hostTurn_ = true;
-    turn_.notify_all();
-    turn_.wait(lock, [this] { return !hostTurn_; });
+  void AskCaller() {
+    turn.GiveTo(Turn::Caller);
+    turn.AwaitFor(Turn::Program);
   }
-
-  std::mutex mutex_;
-  std::condition_variable turn_;
-  bool hostTurn_ = false;
 };
 
 }  // namespace
@@ -79,14 +90,13 @@ RunOutcome RunOperated(Operator& op, std::function<int()> program) {
   std::thread thread([relay, program] { relay->Finish(program()); });
   RunOutcome outcome;
   for (;;) {
-    std::unique_lock<std::mutex> lock = relay->AwaitQuestion();
+    relay->turn.AwaitFor(Turn::Caller);
     if (relay->changed) {
       relay->changed = false;
       op.Changed();
     }
     if (relay->ask == Relay::Ask::Done) {
       outcome.status = relay->status;
-      lock.unlock();
       thread.join();
       delete relay;
       break;
@@ -102,7 +112,7 @@ RunOutcome RunOperated(Operator& op, std::function<int()> program) {
       EndRunningDialogs(TheBoard());
       break;
     }
-    relay->Answer(lock);
+    relay->turn.GiveTo(Turn::Program);
   }
   TheBoard().op = before;
   return outcome;

@@ -124,3 +124,16 @@ TEST(Faults, TraceStopsAtItsLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The figure tools' menu ends as the application's does when the pointer cannot be read.
+TEST(Faults, ToolsEndWithAMessageWithoutAPointer) {
+  std::string trace = TempPath("tools.jsonl");
+  ProcessResult r = RunZarnekto("tools --script " + WriteTemp("tools.txt", "ok\n") +
+                                " --board not-supported=1006 --trace " + trace);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_GT(CountCode(ReadFile(trace), 1071), 0u);
+}
+
+}  // namespace

@@ -63,6 +63,13 @@ TEST(MeasureOptions, EqualsFormsDoubleDashAndTheTwoWindowFormsAgree) {
   ASSERT_EQ(a.status, 0) << a.err;
   EXPECT_EQ(a.out, b.out);
   EXPECT_NE(a.out.find("\"window\": [100, 120, 399, 379]"), std::string::npos) << a.out;
+  // An axis not measured keeps its fields, as null.
+  Streams x = RunApart("measure --format json --direction x " + mark);
+  EXPECT_NE(x.out.find("\"y\": null, \"window\""), std::string::npos) << x.out;
+  EXPECT_NE(x.out.find("\"y\": {\"rise\": null, \"fall\": null, \"width\": null, "
+                       "\"contrast\": null, \"pairs\": null}"),
+            std::string::npos)
+      << x.out;
   // After --, a name that looks like an option is an image.
   Streams c = RunApart("measure -- --average");
   EXPECT_EQ(c.status, 1);

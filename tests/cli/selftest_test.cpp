@@ -71,4 +71,12 @@ TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
   EXPECT_EQ(RunZarnekto("selftest --precision coarse").status, 2);
 }
 
+TEST(Selftest, WorkerProcessesGiveTheSameFigures) {
+  ProcessResult one = RunZarnekto("selftest --phases 2 --format json -j 1");
+  ProcessResult three = RunZarnekto("selftest --phases 2 --format json -j 3");
+  ASSERT_EQ(one.status, 0) << one.output;
+  EXPECT_EQ(three.status, 0);
+  EXPECT_EQ(three.output, one.output);
+}
+
 }  // namespace

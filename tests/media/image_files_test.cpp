@@ -92,11 +92,11 @@ TEST(ImageFiles, LargerImagesGiveTheirRegionAndSmallerOnesAreRefused) {
   GreyPixels frame;
   std::string error;
   EXPECT_FALSE(media::LoadFrame(path, {189, 0}, frame, error));
-  EXPECT_NE(error.find("outside the 700 x 600 image"), std::string::npos) << error;
+  EXPECT_EQ(error, "the region at 189,0 reaches outside the 700 x 600 image");
   std::string small = TempPath("small.pgm");
   WriteBytes(small, PnmBytes(FromGrey(Picture(500, 480), 500, 480, 1, 8)));
   EXPECT_FALSE(media::LoadFrame(small, {}, frame, error));
-  EXPECT_NE(error.find("500 x 480, smaller than the 512 x 480 frame"), std::string::npos) << error;
+  EXPECT_EQ(error, "the image is 500 x 480, smaller than the 512 x 480 frame");
 }
 
 TEST(ImageFiles, BrokenFilesOfEachFormatGiveAReason) {

@@ -253,6 +253,31 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   }
 }
 
+TEST_F(CameraTest, AVideoGivesItsFramesInTurnAndStartsAgainAfterTheLast) {
+  std::vector<Image> frames;
+  for (int k = 0; k < 3; ++k) {
+    frames.push_back(Pattern(10 * k));
+    char name[16];
+    std::snprintf(name, sizeof name, "f%d.pgm", k);
+    WriteFile(dir_ / name, Pgm(frames.back()));
+  }
+  std::string video = (dir_ / "three.mkv").string();
+  std::string make = "ffmpeg -loglevel error -y -i " + (dir_ / "f%d.pgm").string() +
+                     " -c:v ffv1 -pix_fmt gray " + video;
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource(video, error)) << error;
+  for (int k : {0, 1, 2, 0, 1}) {
+    SendFreezeVideo(1);
+    EXPECT_EQ(Frame0(), frames[k]) << "snap of frame " << k;
+  }
+  EXPECT_FALSE(board().camera.NextTruth().known);
+  // A file named like a video that is none is refused with the library's reason.
+  WriteFile(dir_ / "fake.mp4", "not a video");
+  EXPECT_FALSE(sim::SetCameraSource((dir_ / "fake.mp4").string(), error));
+  EXPECT_NE(error.find("cannot open video"), std::string::npos) << error;
+}
+
 TEST_F(CameraTest, ANewSourceReachesFrameMemoryZeroAtOnceWhileLive) {
   Image a = Pattern(9);
   WriteFile(dir_ / "a.raw", Bytes(a));
