@@ -137,7 +137,9 @@ bool SlopeCentre(const Profile& p, const Edge& e, double mid, double amplitude, 
                  double start, double& at) {
   const double peak = Slope(p, e.peak, e.sense);
   const double blur = amplitude / (peak * std::sqrt(2 * std::numbers::pi));
-  const double width = std::max(kWeightWidth * blur, kWeightFloor);
+  // A nearly flat slope would make the weights wider than any profile.
+  const double width =
+      std::clamp(kWeightWidth * blur, kWeightFloor, std::max(kWeightFloor, 1.0 * p.n));
   const int reach = static_cast<int>(std::ceil(3 * width)) + 1;
   double x = start;
   for (int round = 0; round < kCentroidRounds; ++round) {
@@ -153,6 +155,8 @@ bool SlopeCentre(const Profile& p, const Edge& e, double mid, double amplitude, 
     }
     if (!(weights > 0)) return false;
     const double next = moments / weights;
+    // Slopes of both senses can cancel into a centre outside the profile: no centre then.
+    if (!(next >= 0 && next <= p.n - 1)) return false;
     const bool settled = std::fabs(next - x) < 1e-9;
     x = next;
     if (settled) break;

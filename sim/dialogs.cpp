@@ -282,33 +282,13 @@ bool PressItem(Board& b, int handle, int number) {
   return true;
 }
 
-// A label as the operator reads it: without the half- and full-width spaces around it.
-std::string TrimmedLabel(std::string sjis) {
-  static const std::string kSpaces[] = {" ", "\x81\x40"};
-  for (bool cut = true; cut;) {
-    cut = false;
-    for (const std::string& space : kSpaces) {
-      if (sjis.size() >= space.size() && sjis.compare(0, space.size(), space) == 0) {
-        sjis.erase(0, space.size());
-        cut = true;
-      }
-      if (sjis.size() >= space.size() &&
-          sjis.compare(sjis.size() - space.size(), space.size(), space) == 0) {
-        sjis.resize(sjis.size() - space.size());
-        cut = true;
-      }
-    }
-  }
-  return sjis;
-}
-
 // The item a `set` or `press-item` names: its number, or the item whose label is the name;
 // -1 when none is.
 int ItemNumber(const Dialog& d, const OperatorEvent& e) {
   if (e.itemName.empty()) return e.item;
   std::string name = Utf8ToSjis(e.itemName);
   for (const auto& [number, item] : d.items)
-    if (TrimmedLabel(item.label) == name) return number;
+    if (TrimSpaces(item.label) == name) return number;
   return -1;
 }
 

@@ -19,6 +19,7 @@ void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   std::uint8_t* p = &bits[size_t(y) * kScreenWidth + x0];
   size_t n = size_t(x1 - x0 + 1), k = 0;
+  std::fill_n(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
   if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
     std::memset(p, set ? kOverlayPlanes : 0, n);
     return;

@@ -65,4 +65,23 @@ char32_t SjisCodePoint(std::string_view character) {
   return c;
 }
 
+std::string TrimSpaces(std::string sjis) {
+  static const std::string kSpaces[] = {" ", "\x81\x40"};
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (const std::string& space : kSpaces) {
+      if (sjis.size() >= space.size() && sjis.compare(0, space.size(), space) == 0) {
+        sjis.erase(0, space.size());
+        cut = true;
+      }
+      if (sjis.size() >= space.size() &&
+          sjis.compare(sjis.size() - space.size(), space.size(), space) == 0) {
+        sjis.resize(sjis.size() - space.size());
+        cut = true;
+      }
+    }
+  }
+  return sjis;
+}
+
 }  // namespace sim

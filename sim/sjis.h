@@ -16,5 +16,7 @@ std::string SjisToUtf8(std::string_view sjis);  // undecodable bytes become U+FF
 std::string Utf8ToSjis(std::string_view utf8);  // characters without a CP932 form become '?'
 // The Unicode code point of one Shift-JIS character (one or two bytes); 0xFFFD when invalid.
 char32_t SjisCodePoint(std::string_view character);
+// A Shift-JIS text without the half- and full-width spaces around it (a label as one reads it).
+std::string TrimSpaces(std::string sjis);
 
 }  // namespace sim

@@ -79,34 +79,6 @@ int DefaultScale() {
   return 2;
 }
 
-bool StartsWith(const std::string& s, const std::string& part) {
-  return s.compare(0, part.size(), part) == 0;
-}
-
-bool EndsWith(const std::string& s, const std::string& part) {
-  return s.size() >= part.size() && s.compare(s.size() - part.size(), part.size(), part) == 0;
-}
-
-// A label without its padding (half- and full-width spaces), as UTF-8.
-std::string Trimmed(const std::string& sjis) {
-  static const std::string kSpaces[] = {" ", "\u3000"};
-  std::string utf8 = SjisToUtf8(sjis);
-  for (bool cut = true; cut;) {
-    cut = false;
-    for (const std::string& space : kSpaces) {
-      if (StartsWith(utf8, space)) {
-        utf8.erase(0, space.size());
-        cut = true;
-      }
-      if (EndsWith(utf8, space)) {
-        utf8.resize(utf8.size() - space.size());
-        cut = true;
-      }
-    }
-  }
-  return utf8;
-}
-
 bool Overlap(const std::pair<int, int>& a, const MenuButton& ab, const std::pair<int, int>& b,
              const MenuButton& bb) {
   int aw = ButtonWidth(static_cast<int>(ab.label.size()));
@@ -133,7 +105,7 @@ const std::string* PoppedUpLabel(const Board& b) {
 std::string WaitingFor(const Board& b, const Waiting& where) {
   switch (where.kind) {
     case WaitKind::Pointer:
-      if (const std::string* label = PoppedUpLabel(b)) return Trimmed(*label);
+      if (const std::string* label = PoppedUpLabel(b)) return SjisToUtf8(TrimSpaces(*label));
       return "the pointer";
     case WaitKind::MessageBox:
       return "OK (" + (b.gui.message ? SjisToUtf8(b.gui.message->title) : std::string()) + ")";
@@ -200,11 +172,13 @@ std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& err
   return w;
 }
 
+// The window closes; SDL stays initialised until the process ends, as it does when the
+// application ends the process from inside a run: SDL_Quit unloads the X libraries with memory
+// they still hold, which the leak checker then reports as lost.
 WindowOperator::~WindowOperator() {
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_Quit();
 }
 
 OperatorEvent WindowOperator::Next(const Waiting& where) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "board.h"
+#include "fixture.h"
 #include "sim.h"
 
 extern char** environ;
@@ -32,6 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using sim::OperatorEvent;
+
+sim::Picture ReadPng(const fs::path& path);
 
 // ---- SDL events into operator events --------------------------------------------------------
 
@@ -142,6 +145,25 @@ TEST(WindowEvents, PollsGiveTheMouseAndKeyboardInMonitorTerms) {
       }
     }
   }
+}
+
+TEST(WindowEvents, F12WritesTheMonitorIntoTheFirstFreeName) {
+  char pattern[] = "/tmp/zarnekto-f12-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  fs::path here = fs::current_path();
+  fs::current_path(pattern);
+  std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
+  ASSERT_TRUE(window);
+  for (int k = 0; k < 2; ++k) {
+    SDL_Event f12 = Key(SDLK_F12);
+    ASSERT_EQ(SDL_PushEvent(&f12), 1) << SDL_GetError();
+    OperatorEvent e = window->Next({sim::WaitKind::Pointer, "test"});
+    EXPECT_EQ(e.kind, OperatorEvent::Pointer) << "F12 is no input of the board";
+  }
+  EXPECT_EQ(ReadPng("zarnekto-window-1.png").width, 512);
+  EXPECT_EQ(ReadPng("zarnekto-window-2.png").width, 512);
+  fs::current_path(here);
+  fs::remove_all(pattern);
 }
 
 TEST(WindowEvents, ClosingTheWindowEndsTheRunWithStatusZero) {
@@ -292,17 +314,6 @@ sim::Picture Unscaled(const sim::Picture& window, int scale) {
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) p.Set(x, y, window.At(x * scale, y * scale));
   return p;
-}
-
-// The part [x0, x1) x [y0, y1) of a monitor picture.
-std::vector<std::uint8_t> Part(const sim::Picture& p, int x0, int y0, int x1, int y1) {
-  std::vector<std::uint8_t> out;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      sim::Rgb c = p.At(x, y);
-      out.insert(out.end(), {c.r, c.g, c.b});
-    }
-  return out;
 }
 
 // A button as the board draws it, alone on a blank monitor.
@@ -517,6 +528,7 @@ TEST_F(WindowRun, HelpAndQuitWithTheMouse) {
   ASSERT_EQ(expected.width, 512) << ReadFile(dir_ / "run-script.log");
 
   OpenWindow("run", CommonOptions());
+  WaitForTitle("zarnekto - black.raw - waiting for the pointer");  // the menu polls
   Click(kHelpX, kMenuY);
   // The window catches up with the board within a few redraws; wait for it, within bounds.
   bool same = false;
@@ -552,7 +564,7 @@ TEST_F(WindowRun, TwoRunsClickedAsAPersonClicks) {
     PersonClick(100, 10);  // Execute
     MoveTo(300, 400);      // the cursor away from the buttons, for the pictures
     auto showsWaveformCheck = [&](const sim::Picture& p) {
-      return Part(p, 430, 0, 509, 22) == Part(waveformCheck, 430, 0, 509, 22);
+      return PictureArea(p, 430, 0, 509, 22) == PictureArea(waveformCheck, 430, 0, 509, 22);
     };
     sim::Picture shown = WaitForTitle(waiting + "確認", showsWaveformCheck);
     if (run == 0) KeepForDocs(shown, kScale, "window-waveforms.png");
@@ -561,7 +573,7 @@ TEST_F(WindowRun, TwoRunsClickedAsAPersonClicks) {
     PersonClick(500, 10);  // its right half, over Quit
     MoveTo(300, 400);
     auto showsResultCheck = [&](const sim::Picture& p) {
-      return Part(p, 460, 0, 507, 22) == Part(resultCheck, 460, 0, 507, 22);
+      return PictureArea(p, 460, 0, 507, 22) == PictureArea(resultCheck, 460, 0, 507, 22);
     };
     shown = WaitForTitle(waiting + "確認", showsResultCheck);
     if (run == 0) KeepForDocs(shown, kScale, "window-result.png");
@@ -621,6 +633,7 @@ TEST_F(WindowRun, FigureToolsDrawnWithDrags) {
     sim::Picture shown = WaitForScreen(expected, same);
     std::string error;
     sim::WritePng(shown, (dir_ / (std::string(d.tool) + "-window.png")).string(), error);
+    if (std::string(d.tool) == "rectangle") KeepForDocs(shown, kScale, "window-tools.png");
     EXPECT_TRUE(same) << "the window after the drag differs from the script (see " << dir_ << ")";
   }
   PersonClick(470, 10);

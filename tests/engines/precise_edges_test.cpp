@@ -2,6 +2,7 @@
 // sub-pixel positions, sloped backgrounds and a cross's plateau, its codes, and its agreement with
 // the edge-pair engine on the same profile.
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,30 @@ TEST(PreciseEdges, CodesForWhatCannotBeLocated) {
   EXPECT_EQ(LocatePreciseEdges(flat.data(), kLength, 50, 70, 50, &r), kPreciseNoSlope);
   // Rough edges of the wrong sense: the bar's rise given as its fall.
   EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 70, 50, 50, &r), kPreciseNoSlope);
+}
+
+// Profiles of noise around rough edges anywhere: the locator answers a code, and every pair it
+// places lies inside the profile, in the order of its bar.
+TEST(PreciseEdges, RandomProfilesGiveACodeOrEdgesInsideTheProfile) {
+  std::mt19937 random(15);
+  std::uniform_real_distribution<double> grey(0, 255), place(-2, kLength + 2);
+  int placed = 0;
+  for (int k = 0; k < 2000; ++k) {
+    std::vector<double> p(kLength);
+    const double step = grey(random);
+    for (int i = 0; i < kLength; ++i) p[i] = grey(random) / (k % 4 + 1) + (i > 40 && i < 80) * step;
+    const double rise = place(random), fall = place(random);
+    PreciseEdgePair r;
+    int code = LocatePreciseEdges(p.data(), kLength, rise, fall, k % 101, &r);
+    ASSERT_TRUE(code == kPreciseOk || code == kPreciseBadInput || code == kPreciseNoSlope ||
+                code == kPreciseNoCrossing);
+    if (code != kPreciseOk) continue;
+    ++placed;
+    EXPECT_GE(std::min(r.rise, r.fall), -1);
+    EXPECT_LE(std::max(r.rise, r.fall), kLength);
+    EXPECT_TRUE(std::isfinite(r.centre));
+  }
+  EXPECT_GT(placed, 0);
 }
 
 // The engine's edges, in 1/16 pixel, and the locator's on the same rounded profile.

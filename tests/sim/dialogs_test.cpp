@@ -214,6 +214,32 @@ TEST_F(DialogToolkitTest, HeldButtonActsOnceAndOnlyWhereItWentDown) {
   EXPECT_EQ(records[kCheck].value, 1);
 }
 
+// OK and Cancel act as buttons do: on the release of a press on them that began in the dialog.
+TEST_F(DialogToolkitTest, OkAndCancelActOnTheReleaseOfTheirOwnPress) {
+  int d = MakeDialog();
+  sim::Box ok = DialogLayout(d).ok;
+  std::string onOk = std::to_string(ok.x + ok.w / 2) + " " + std::to_string(ok.y + ok.h / 2);
+  board().pointer.buttons = 1;  // the press that opened the dialog, still held
+  EXPECT_EQ(Run(d, "press " + onOk + "\nrelease\nkey Escape\n"), 102)
+      << "a press from before the dialog confirms nothing";
+  EXPECT_EQ(Run(d, "press " + onOk + "\nmove 5 5\nrelease\nkey Escape\n"), 102)
+      << "released off OK, the press does nothing";
+  EXPECT_EQ(Run(d, "press " + onOk + "\nrelease\n"), 101);
+}
+
+TEST_F(DialogToolkitTest, AMessageBoxClosesOnTheReleaseOfAPressOnItsOk) {
+  sim::MessageBox box{70, 200, "fload_err", "\\FS0\\X"};
+  std::string onOk = std::to_string(box.okX() + 24) + " " + std::to_string(box.okY() + 11);
+  board().pointer.buttons = 1;  // held from before the box
+  Operate("press " + onOk + "\nrelease\npress " + onOk + "\nrelease\nmove 1 1\n");
+  sim::RunOutcome outcome =
+      sim::RunOperated(script_, [] { return ShowMessage(70, 200, "fload_err", "\\FS0\\X"); });
+  ASSERT_FALSE(outcome.ended) << outcome.message;
+  const sim::ScriptCommand* left = script_.FirstLeft();
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->name, "move") << "the box took the second click, at its release";
+}
+
 TEST_F(DialogToolkitTest, RunDialogAnswersHowTheOperatorLeft) {
   struct Case {
     const char* script;

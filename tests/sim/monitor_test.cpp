@@ -8,14 +8,7 @@ class MonitorTest : public BoardTest {
  protected:
   // The monitor's pixels inside a rectangle [x0, x1) x [y0, y1), as RGB bytes.
   std::vector<std::uint8_t> Area(int x0, int y0, int x1, int y1) {
-    sim::Picture p = sim::RenderMonitor(board());
-    std::vector<std::uint8_t> out;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) {
-        sim::Rgb c = p.At(x, y);
-        out.insert(out.end(), {c.r, c.g, c.b});
-      }
-    return out;
+    return PictureArea(sim::RenderMonitor(board()), x0, y0, x1, y1);
   }
   void DrawHelpAndQuit() {
     DrawMenuButton(380, 0, " HELP ", 1);
@@ -61,6 +54,9 @@ TEST_F(MonitorTest, FiguresAndTextsDrawnAfterAButtonLieOverIt) {
   DrawLine(10, 18, 80, 18);
   DrawMenuButton(0, 0, "   SET    ", 1);
   EXPECT_EQ(Area(0, 0, 95, 22), button) << "a button drawn after the figure covers it";
+  FillRect(0, 0, 94, 21, 192, 1);
+  sim::Rgb filled = sim::RenderMonitor(board()).At(50, 10);
+  EXPECT_EQ(filled.g, sim::kPlane64.g) << "a filled rectangle drawn after the button covers it";
 }
 
 }  // namespace

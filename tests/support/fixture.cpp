@@ -77,3 +77,13 @@ std::string BoardTest::Row(int row) {
 std::string Sjis(std::string_view utf8) {
   return sim::Utf8ToSjis(utf8);
 }
+
+std::vector<std::uint8_t> PictureArea(const sim::Picture& p, int x0, int y0, int x1, int y1) {
+  std::vector<std::uint8_t> out;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      sim::Rgb c = p.At(x, y);
+      out.insert(out.end(), {c.r, c.g, c.b});
+    }
+  return out;
+}

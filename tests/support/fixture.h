@@ -47,3 +47,5 @@ class BoardTest : public ::testing::Test {
 
 // Shift-JIS bytes of a UTF-8 text.
 std::string Sjis(std::string_view utf8);
+// The pixels of a picture inside [x0, x1) x [y0, y1), as RGB bytes.
+std::vector<std::uint8_t> PictureArea(const sim::Picture& p, int x0, int y0, int x1, int y1);
