@@ -5,7 +5,8 @@ import json
 import sys
 
 runs = json.load(open(sys.argv[1]) if len(sys.argv) > 1 else sys.stdin)["benchmarks"]
-median = {r["run_name"]: r["real_time"] / 1000.0  # microseconds
+to_us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+median = {r["run_name"]: r["real_time"] * to_us[r.get("time_unit", "ns")]  # microseconds
           for r in runs if r.get("aggregate_name") == "median"}
 
 
@@ -39,6 +40,20 @@ for op, peer, suffix in (("BM_CopyFrameMasked/", "BM_OpenCV_BitwiseAnd", "/240")
     checks.append((f"`{name}` / `{peer}`", best / median.get(peer, float("nan")), "<= 1"))
 best, name = fastest("BM_CopyFrameMasked/", "/255")
 checks.append((f"`{name}` / `BM_Memcpy`", best / median["BM_Memcpy"], "<= 1.2"))
+# The AVX2 kernel near its floor: the full frame against one read of it, the small windows
+# against the plain AVX2 sums of the same window (the call's fixed cost).
+nan = float("nan")
+checks.append(("`BM_ProjectWindow/avx2/full` / ReadLimit",
+               median.get("BM_ProjectWindow/avx2/full", nan) / median["BM_ReadLimit"], "<= 2.5"))
+for window, target in (("32", "<= 1.5"), ("128", "")):
+    checks.append((f"`BM_ProjectWindow/avx2/{window}` / `BM_PlainSumsAvx2/{window}`",
+                   median.get(f"BM_ProjectWindow/avx2/{window}", nan) /
+                   median.get(f"BM_PlainSumsAvx2/{window}", nan), target))
+
+batch = median.get("BM_MeasureBatch")
+if batch:
+    print()
+    print(f"`BM_MeasureBatch`: {batch / 1000:.2f} ms for 64 images, {batch / 64:.1f} us per image")
 
 print()
 print("| ratio of medians | value | target |")

@@ -53,7 +53,9 @@ const Command kTools = {
     "tools",
     "Runs the pointer-driven figure tools on the simulated board: a menu whose buttons start\n"
     "each tool (axis line, line, rectangle, circle, circle adjustment, edge search on a line)\n"
-    "and print its result at column 1 of row 26.",
+    "and print its result at column 1 of row 26. A tool takes its points with clicks or with a\n"
+    "drag from the first to the last; row 30 says what it waits for; Escape, or the second\n"
+    "button where it has no other meaning, leaves it.",
     FigureToolsMain};
 
 void PrintUsage(const Command& c, FILE* to) {

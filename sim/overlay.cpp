@@ -16,10 +16,25 @@ void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
   stamps[at] = stamp;
 }
 
+namespace {
+
+// Fills n values with v by copies that double in length: a few memcpy calls for a whole row.
+void FillDoubling(std::uint32_t* p, size_t n, std::uint32_t v) {
+  if (n == 0) return;
+  p[0] = v;
+  for (size_t done = 1; done < n;) {
+    size_t more = std::min(done, n - done);
+    std::memcpy(p + done, p, more * sizeof *p);
+    done += more;
+  }
+}
+
+}  // namespace
+
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   std::uint8_t* p = &bits[size_t(y) * kScreenWidth + x0];
   size_t n = size_t(x1 - x0 + 1), k = 0;
-  std::fill_n(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
+  FillDoubling(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
   if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
     std::memset(p, set ? kOverlayPlanes : 0, n);
     return;

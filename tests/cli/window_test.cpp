@@ -633,6 +633,7 @@ TEST_F(WindowRun, FigureToolsDrawnWithDrags) {
     sim::Picture shown = WaitForScreen(expected, same);
     std::string error;
     sim::WritePng(shown, (dir_ / (std::string(d.tool) + "-window.png")).string(), error);
+    if (std::string(d.tool) == "rectangle") KeepForDocs(shown, kScale, "window-tools.png");
     EXPECT_TRUE(same) << "the window after the drag differs from the script (see " << dir_ << ")";
   }
   PersonClick(470, 10);
