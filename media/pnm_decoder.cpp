@@ -1,8 +1,13 @@
-// Binary PGM (P5) and PPM (P6), 8 or 16 bits (maxval up to 65535, samples scaled to 0 to 255).
-// The format is a short text header before the samples; the file must hold exactly one image.
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
+// Binary PGM (P5) and PPM (P6), 8 or 16 bits, read by libnetpbm; samples scaled to 16 bits so that
+// every depth takes the one rounding to 8. The file must hold exactly one image.
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+extern "C" {
+#include <netpbm/pam.h>
+}
 
 #include "file_limits.h"
 #include "image_files.h"
@@ -10,68 +15,154 @@
 namespace media {
 namespace {
 
-// The next header number, skipping white space and comments.
-bool HeaderNumber(const std::string& s, std::size_t& at, long& value) {
-  while (at < s.size() && (std::isspace(static_cast<unsigned char>(s[at])) || s[at] == '#')) {
-    if (s[at] == '#')
-      while (at < s.size() && s[at] != '\n') ++at;
-    else
-      ++at;
+// libnetpbm reports an error by a message and a jump back to the caller's jump buffer; the message
+// is kept here instead of being printed.
+char netpbmError[256];
+void KeepError(const char* message) {
+  std::snprintf(netpbmError, sizeof netpbmError, "%s", message);
+}
+
+void PrepareLibrary() {
+  static bool prepared = false;
+  if (prepared) return;
+  pm_init("zarnekto", 0);
+  pm_setusererrormsgfn(KeepError);
+  prepared = true;
+}
+
+// The header, or the next row, through the library. Only its C frames lie between the setjmp and
+// its jump, so nothing that needs unwinding is skipped.
+bool ReadHeader(FILE* file, struct pam* pam) {
+  jmp_buf jump, *saved = nullptr;
+  pm_setjmpbufsave(&jump, &saved);
+  volatile bool ok = false;
+  if (setjmp(jump) == 0) {
+    pnm_readpaminit(file, pam, PAM_STRUCT_SIZE(tuple_type));
+    ok = true;
   }
-  std::size_t start = at;
-  while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at])) && at - start < 9) ++at;
-  if (at == start) return false;
-  value = std::strtol(s.substr(start, at - start).c_str(), nullptr, 10);
+  pm_setjmpbuf(saved);
+  return ok;
+}
+bool ReadRow(struct pam* pam, tuple* row) {
+  jmp_buf jump, *saved = nullptr;
+  pm_setjmpbufsave(&jump, &saved);
+  volatile bool ok = false;
+  if (setjmp(jump) == 0) {
+    pnm_readpamrow(pam, row);
+    ok = true;
+  }
+  pm_setjmpbuf(saved);
+  return ok;
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+// The samples of one row as the frame takes them: bytes when the image has 8 bits, otherwise
+// scaled to 16 bits through a table of every sample value.
+class RowSamples {
+ public:
+  explicit RowSamples(const struct pam& pam)
+      : width_(pam.width),
+        depth_(pam.depth),
+        bytes_(pam.maxval == 255),
+        values_(width_ * depth_),
+        bytesRow_(width_ * depth_) {
+    if (bytes_) return;
+    scale_.resize(pam.maxval + 1);
+    for (sample v = 0; v <= pam.maxval; ++v)
+      scale_[v] = static_cast<std::uint16_t>((v * 65535 + pam.maxval / 2) / pam.maxval);
+  }
+  void Give(GreyFrame& frame, int y, const tuple* row) {
+    if (bytes_) return Give(frame, y, row, bytesRow_, 8, [](sample v) { return std::uint8_t(v); });
+    Give(frame, y, row, values_, 16, [this](sample v) { return scale_[v]; });
+  }
+
+ private:
+  template <typename T, typename Scale>
+  void Give(GreyFrame& frame, int y, const tuple* row, std::vector<T>& out, int bits, Scale scale) {
+    T* o = out.data();
+    for (std::size_t x = 0; x < width_; ++x)
+      for (int c = 0; c < depth_; ++c) *o++ = scale(row[x][c]);
+    frame.Row(y, out.data(), depth_, bits);
+  }
+
+  std::size_t width_;
+  int depth_;
+  bool bytes_;
+  std::vector<std::uint16_t> values_, scale_;
+  std::vector<std::uint8_t> bytesRow_;
+};
+
+// 8-bit grey samples are the pixels themselves: once the library has read the header, those rows
+// are read straight from the stream (the library would widen every byte to a tuple first).
+bool ReadGreyBytes(FILE* file, const struct pam& pam, GreyFrame& frame, std::string& error) {
+  std::vector<std::uint8_t> row(pam.width);
+  for (int y = 0; y < pam.height; ++y) {
+    if (std::fread(row.data(), 1, row.size(), file) != row.size()) {
+      error = "the samples end early, in row " + std::to_string(y);
+      return false;
+    }
+    if (y >= frame.FirstRow() && y <= frame.LastRow()) frame.Row(y, row.data(), 1, 8);
+  }
+  return true;
+}
+
+// Every other depth through the library's rows.
+bool ReadTuples(const struct pam& pam, GreyFrame& frame, std::string& error) {
+  struct pam p = pam;
+  tuple* row = pnm_allocpamrow(&p);
+  RowSamples samples(p);
+  bool ok = true;
+  for (int y = 0; ok && y < p.height; ++y) {
+    ok = ReadRow(&p, row);
+    if (ok && y >= frame.FirstRow() && y <= frame.LastRow()) samples.Give(frame, y, row);
+  }
+  pnm_freepamrow(row);
+  if (!ok) error = netpbmError;
+  return ok;
+}
+
+// Reads every row (so that a short file is an error), hands those inside the frame on, and
+// refuses bytes after the last row.
+bool ReadRows(FILE* file, const struct pam& pam, std::size_t size, GreyFrame& frame,
+              std::string& error) {
+  bool greyBytes = pam.depth == 1 && pam.maxval == 255;
+  if (!(greyBytes ? ReadGreyBytes(file, pam, frame, error) : ReadTuples(pam, frame, error)))
+    return false;
+  long end = std::ftell(file);
+  if (end < 0 || std::size_t(end) != size) {
+    error = "bytes after the image (" + std::to_string(size - std::size_t(end)) + ")";
+    return false;
+  }
   return true;
 }
 
 }  // namespace
 
 bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
-  int channels = s[1] == '6' ? 3 : 1;
-  std::size_t at = 2;
-  long width = 0, height = 0, maxval = 0;
-  if (!HeaderNumber(s, at, width) || !HeaderNumber(s, at, height) || !HeaderNumber(s, at, maxval) ||
-      at >= s.size() || !std::isspace(static_cast<unsigned char>(s[at]))) {
-    error = "the header is not complete";
+  PrepareLibrary();
+  std::unique_ptr<FILE, FileCloser> file(fmemopen(const_cast<char*>(s.data()), s.size(), "rb"));
+  if (!file) {
+    error = "cannot open the bytes as a stream";
     return false;
   }
-  ++at;
-  if (maxval < 1 || maxval > 65535) {
-    error = "maxval " + std::to_string(maxval) + " is not 1 to 65535";
+  struct pam pam {};
+  if (!ReadHeader(file.get(), &pam)) {
+    error = netpbmError;
     return false;
   }
-  if (width > kMaxSide || height > kMaxSide) {
+  if (pam.depth != 1 && pam.depth != 3) {
+    error = "depth " + std::to_string(pam.depth) + " is neither grey nor RGB";
+    return false;
+  }
+  if (pam.width > kMaxSide || pam.height > kMaxSide) {
     error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
     return false;
   }
-  int sampleBytes = maxval > 255 ? 2 : 1;
-  std::size_t rowBytes = std::size_t(width) * channels * sampleBytes;
-  std::size_t want = rowBytes * std::size_t(height);
-  if (s.size() - at != want) {
-    error = std::string(s.size() - at < want ? "the samples end early" : "bytes after the image") +
-            " (" + std::to_string(s.size() - at) + " sample bytes for " + std::to_string(width) +
-            " x " + std::to_string(height) + ", not " + std::to_string(want) + ")";
-    return false;
-  }
-  if (!frame.Begin(int(width), int(height), error)) return false;
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + at;
-  if (channels == 1 && maxval == 255) {  // the scaling below gives each sample back unchanged
-    for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) frame.Row(y, p + rowBytes * y, 1, 8);
-    return true;
-  }
-  // Samples scaled to 16 bits (maxval to 65535), so that every depth takes one rounding to 8.
-  std::vector<std::uint16_t> row(std::size_t(width) * channels);
-  for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) {
-    const unsigned char* r = p + rowBytes * y;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      unsigned v = sampleBytes == 2 ? (r[2 * i] << 8) | r[2 * i + 1] : r[i];
-      row[i] = static_cast<std::uint16_t>(
-          (std::min<unsigned long>(v, maxval) * 65535 + maxval / 2) / maxval);
-    }
-    frame.Row(y, row.data(), channels, 16);
-  }
-  return true;
+  if (!frame.Begin(pam.width, pam.height, error)) return false;
+  return ReadRows(file.get(), pam, s.size(), frame, error);
 }
 
 }  // namespace media

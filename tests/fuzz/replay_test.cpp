@@ -4,10 +4,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
 #include "fuzz_targets.h"
+
+// A target names itself in the test's messages.
+void PrintTo(const FuzzTarget& t, std::ostream* out) {
+  *out << t.name;
+}
 
 namespace {
 
