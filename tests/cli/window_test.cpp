@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -234,14 +235,21 @@ pid_t Start(std::vector<std::string> argv, std::vector<std::string> env, const f
   return pid;
 }
 
-// The exit status of a child, or nothing when it did not end in time (it is then killed).
+// The exit status of a child, or nothing when it did not start, cannot be waited for, or did
+// not end in time (it is then killed). A pid that is not a child's is never waited for or
+// signalled: waitpid(-1) and kill(-1) would reach every process.
 std::optional<int> Finish(pid_t pid) {
+  if (pid <= 0) return std::nullopt;
   auto deadline = std::chrono::steady_clock::now() + kStepLimit;
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
+  for (;;) {
+    pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) break;
+    if (ended < 0 && errno != EINTR) return std::nullopt;
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
       return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -493,7 +501,12 @@ class WindowRun : public ::testing::Test {
     return last;
   }
 
-  bool Running() { return app_ > 0 && waitpid(app_, nullptr, WNOHANG) == 0; }
+  // Looks without reaping, so that Ended() still finds the exit status.
+  bool Running() {
+    siginfo_t info{};
+    return app_ > 0 && waitid(P_PID, app_, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == 0;
+  }
 
   // Ends with the application's own exit; answers its status.
   std::optional<int> Ended() {
