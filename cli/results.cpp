@@ -101,8 +101,8 @@ std::string Json(const Value& v) {
       std::string s = object ? "{" : "[";
       for (size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) s += ", ";
-        if (object) s += sim::JsonQuote(v.items[i].first) + ": ";
-        s += Json(v.items[i].second);
+        if (object) s += sim::JsonQuote(v.items[i].name) + ": ";
+        s += Json(v.items[i].value);
       }
       return s + (object ? "}" : "]");
     }
@@ -126,7 +126,7 @@ std::string CsvCell(const Value& v) {
     }
     case Value::List: {  // one cell, the entries separated by spaces
       std::string s;
-      for (const auto& item : v.items) s += (s.empty() ? "" : " ") + CsvCell(item.second);
+      for (const auto& item : v.items) s += (s.empty() ? "" : " ") + CsvCell(item.value);
       return s;
     }
     case Value::Object:

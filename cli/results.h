@@ -72,19 +72,40 @@ const char* StatusName(BatchStatus s);
 std::string ResultText(const BatchResult& r);
 
 // An output value: null, a number, an integer, a text, a list or an object (named fields).
+struct Member;
 struct Value {
   enum Kind { Null, Number, Integer, Text, List, Object } kind = Null;
   double number = 0;
   long integer = 0;
   std::string text;
-  std::vector<std::pair<std::string, Value>> items;  // list (names empty) or object
+  std::vector<Member> items;  // list (names empty) or object
 
-  static Value Empty(Kind k) { return {k, 0, 0, {}, {}}; }  // an empty list or object
-  static Value Of(double v) { return {Number, v, 0, {}, {}}; }
-  static Value Int(long v) { return {Integer, 0, v, {}, {}}; }
-  static Value Str(const std::string& v) { return {Text, 0, 0, v, {}}; }
-  static Value StrOrNull(const std::string& v) { return v.empty() ? Value{} : Str(v); }
+  static Value Empty(Kind k);  // an empty list or object
+  static Value Of(double v);
+  static Value Int(long v);
+  static Value Str(const std::string& v);
+  static Value StrOrNull(const std::string& v);
 };
+// A field of an object, or an entry of a list (name empty). Defined after Value, which it holds.
+struct Member {
+  std::string name;
+  Value value;
+};
+inline Value Value::Empty(Kind k) {
+  return {k, 0, 0, {}, {}};
+}
+inline Value Value::Of(double v) {
+  return {Number, v, 0, {}, {}};
+}
+inline Value Value::Int(long v) {
+  return {Integer, 0, v, {}, {}};
+}
+inline Value Value::Str(const std::string& v) {
+  return {Text, 0, 0, v, {}};
+}
+inline Value Value::StrOrNull(const std::string& v) {
+  return v.empty() ? Value{} : Str(v);
+}
 
 // One output field: its name and how it is taken from a result.
 struct Field {
