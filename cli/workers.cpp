@@ -141,6 +141,16 @@ void StayOnProcessor(int k) {
   _exit(ok ? 0 : 2);
 }
 
+// Gives up the first `started` workers when the rest cannot be started: their pipes close, so
+// they stop at their next record, and each is waited for. Answers the failure status.
+int Abandon(std::vector<Stream>& streams, int started) {
+  for (int k = 0; k < started; ++k) close(streams[k].fd);
+  for (int k = 0; k < started; ++k)
+    while (waitpid(streams[k].pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  return 2;
+}
+
 }  // namespace
 
 int AvailableProcessors() {
@@ -158,12 +168,14 @@ int RunWorkers(int workers, const std::function<int(int, int, const WorkerSend&)
     int fds[2];
     if (pipe(fds) != 0) {
       std::perror("zarnekto measure: pipe");
-      return 2;
+      return Abandon(streams, w);
     }
     pid_t pid = fork();
     if (pid < 0) {
       std::perror("zarnekto measure: fork");
-      return 2;
+      close(fds[0]);
+      close(fds[1]);
+      return Abandon(streams, w);
     }
     if (pid == 0) {
       close(fds[0]);
