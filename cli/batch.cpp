@@ -89,6 +89,7 @@ class BatchOperator : public sim::Operator {
   }
 
   void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
+  bool MayEndRun() const override { return false; }
 
  private:
   static sim::OperatorEvent Event(sim::OperatorEvent::Kind kind) {

@@ -85,6 +85,13 @@ class Relay : public Operator {
 RunOutcome RunOperated(Operator& op, std::function<int()> program) {
   Board& b = TheBoard();
   Operator* before = b.op;
+  if (!op.MayEndRun()) {
+    b.op = &op;
+    RunOutcome outcome;
+    outcome.status = program();
+    TheBoard().op = before;
+    return outcome;
+  }
   auto* relay = new Relay;  // a parked program keeps waiting on it: it is never freed then
   b.op = relay;
   std::thread thread([relay, program] { relay->Finish(program()); });

@@ -11,6 +11,10 @@
 // return codes. The caller receives the status and message; the board keeps its state as it was
 // at that wait (trace, screens, memory blocks), so that the caller can report on it, except that
 // no dialog is running any more.
+//
+// An operator that never ends a run (MayEndRun false) needs none of this: the program runs on the
+// calling thread with that operator as the board's: it sees the same questions, and each Changed
+// as it happens.
 #pragma once
 
 #include <functional>

@@ -73,6 +73,9 @@ class Operator {
   virtual void Changed() {}
   // A script reports the event it rejected (for example "ok" while the pointer is polled).
   virtual void Reject(const OperatorEvent& event, const Waiting& where) = 0;
+  // False for an operator that never throws RunEnded: RunOperated then asks it on the program's
+  // own thread, with no hand-over at each wait.
+  virtual bool MayEndRun() const { return true; }
 };
 
 }  // namespace sim

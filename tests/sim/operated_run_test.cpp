@@ -1,5 +1,7 @@
 // Runs under an operator: the program's answer comes back, and an operator that ends the run
 // does so on the caller's thread, without unwinding through the program.
+#include <thread>
+
 #include "board.h"
 #include "fixture.h"
 
@@ -49,6 +51,33 @@ TEST_F(OperatedRunTest, AnEndedRunLeavesTheProgramParkedAndTheBoardAsItWas) {
                              })
                 .status,
             1);
+}
+
+// An operator that never ends a run is asked on the caller's own thread, with nothing handed over.
+struct Direct : sim::Operator {
+  std::thread::id askedOn;
+  sim::OperatorEvent Next(const sim::Waiting&) override {
+    askedOn = std::this_thread::get_id();
+    sim::OperatorEvent e;
+    e.x = 8, e.y = 9, e.buttons = 1;
+    return e;
+  }
+  void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
+  bool MayEndRun() const override { return false; }
+};
+
+TEST_F(OperatedRunTest, AnOperatorThatNeverEndsTheRunIsAskedOnTheCallersThread) {
+  Direct direct;
+  board().op = &script_;
+  sim::RunOutcome outcome = sim::RunOperated(direct, [] {
+    int x = 0, y = 0;
+    return ReadPointer(&x, &y) == 1 && x == 8 && y == 9 ? 7 : -1;
+  });
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(outcome.status, 7);
+  EXPECT_EQ(direct.askedOn, std::this_thread::get_id());
+  EXPECT_EQ(board().op, &script_) << "the operator before the run is the board's again";
+  EXPECT_EQ(Commands(Cmd::ReadPointer).size(), 1u);
 }
 
 }  // namespace
