@@ -34,7 +34,10 @@ void FillDoubling(std::uint32_t* p, size_t n, std::uint32_t v) {
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   std::uint8_t* p = &bits[size_t(y) * kScreenWidth + x0];
   size_t n = size_t(x1 - x0 + 1), k = 0;
-  FillDoubling(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
+  if (n == kScreenWidth)
+    rowStamps[y] = stamp;
+  else
+    FillDoubling(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
   if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
     std::memset(p, set ? kOverlayPlanes : 0, n);
     return;

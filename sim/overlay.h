@@ -4,6 +4,7 @@
 //                live beside it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,13 +17,18 @@ inline constexpr std::uint8_t kOverlayPlanes = 64 | 128;
 struct Overlay {
   std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(size_t{kScreenWidth} * kScreenHeight);
   // The paint stamp of the command that last wrote each pixel (the monitor paints a figure over
-  // a button drawn before it), and the stamp of the command drawing now.
+  // a button drawn before it), and the stamp of the command drawing now. Stamps only grow, so a
+  // pixel's is the later of its own and that of the last command that wrote its whole row
+  // (`rowStamps`): clearing the screen writes a stamp per row, not per pixel.
   std::vector<std::uint32_t> stamps =
       std::vector<std::uint32_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::vector<std::uint32_t> rowStamps = std::vector<std::uint32_t>(kScreenHeight);
   std::uint32_t stamp = 0;
 
   std::uint8_t At(int x, int y) const { return bits[size_t(y) * kScreenWidth + x]; }
-  std::uint32_t StampAt(int x, int y) const { return stamps[size_t(y) * kScreenWidth + x]; }
+  std::uint32_t StampAt(int x, int y) const {
+    return std::max(rowStamps[y], stamps[size_t(y) * kScreenWidth + x]);
+  }
   // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
   void Put(int x, int y, std::uint8_t mask, bool set);
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.

@@ -59,4 +59,17 @@ TEST_F(MonitorTest, FiguresAndTextsDrawnAfterAButtonLieOverIt) {
   EXPECT_EQ(filled.g, sim::kPlane64.g) << "a filled rectangle drawn after the button covers it";
 }
 
+TEST_F(MonitorTest, AFillOfWholeRowsLiesOverTheButtonsDrawnBeforeItOnly) {
+  DrawMenuButton(0, 0, "   SET    ", 1);
+  std::vector<std::uint8_t> button = Area(0, 0, 95, 22);
+  FillRect(0, 8, 511, 12, 192, 1);
+  EXPECT_EQ(sim::RenderMonitor(board()).At(50, 10).g, sim::kPlane64.g);
+  DrawMenuButton(0, 0, "   SET    ", 1);
+  EXPECT_EQ(Area(0, 0, 95, 22), button) << "a button drawn after the rows covers them";
+  DrawLine(10, 10, 80, 10);
+  sim::Picture p = sim::RenderMonitor(board());
+  EXPECT_EQ(p.At(50, 10).r, sim::kBothPlanes.r) << "a line drawn after the button lies over it";
+  EXPECT_NE(p.At(50, 9).g, sim::kPlane64.g) << "the rows filled before the button stay beneath it";
+}
+
 }  // namespace
