@@ -31,6 +31,7 @@ struct BatchSettings {
   int slopeThreshold = 50;
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
+  bool sha256 = true;  // the results carry the image's SHA-256 (only JSON and CSV show it)
 };
 
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
