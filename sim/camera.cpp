@@ -16,14 +16,18 @@ bool Fail(std::string& error, const std::string& why) {
   return false;
 }
 
-bool ReadFolder(const std::string& path, std::vector<std::vector<std::uint8_t>>& images,
-                std::string& error) {
+CameraImage Shared(std::vector<std::uint8_t>&& pixels) {
+  return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+
+bool ReadFolder(const std::string& path, std::vector<CameraImage>& images, std::string& error) {
   std::vector<std::string> names;
   if (!media::ListImages(path, false, names, error)) return false;
   if (names.empty()) return Fail(error, "no image files in " + path);
   for (const std::string& name : names) {
-    images.emplace_back();
-    if (!media::LoadFrame(name, {}, images.back(), error)) return Fail(error, name + ": " + error);
+    std::vector<std::uint8_t> pixels;
+    if (!media::LoadFrame(name, {}, pixels, error)) return Fail(error, name + ": " + error);
+    images.push_back(Shared(std::move(pixels)));
   }
   return true;
 }
@@ -32,8 +36,10 @@ bool ReadFolder(const std::string& path, std::vector<std::vector<std::uint8_t>>&
 bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
   std::unique_ptr<media::VideoReader> v = media::VideoReader::Open(path, {}, error);
   if (!v) return Fail(error, path + ": " + error);
-  if (!v->Next(into.videoFrame, error))
+  std::vector<std::uint8_t> first;
+  if (!v->Next(first, error))
     return Fail(error, path + ": " + (error.empty() ? "no frames" : error));
+  into.videoFrame = Shared(std::move(first));
   into.video = std::move(v);
   return true;
 }
@@ -41,8 +47,8 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
 // Frame memory 0 receives the image the next snap takes, and the camera keeps it and its truth; the
 // trace of the command that delivered it carries the truth when it is known.
 void Deliver(Board& b) {
-  b.camera.NextImage(b.camera.delivered);
-  std::memcpy(b.frames.Gray(0), b.camera.delivered.data(), kGrayBytes);
+  b.camera.delivered = b.camera.NextImage();
+  std::memcpy(b.frames.Gray(0), b.camera.delivered->data(), kGrayBytes);
   b.camera.truth = b.camera.NextTruth();
   if (b.camera.truth.known)
     b.trace.Note("truth",
@@ -97,19 +103,11 @@ const CommandHandler kHandlers[] = {
 
 }  // namespace
 
-std::vector<std::uint8_t> Camera::NextImage() const {
-  std::vector<std::uint8_t> image;
-  NextImage(image);
-  return image;
-}
-
-void Camera::NextImage(std::vector<std::uint8_t>& image) const {
-  if (video)
-    image = videoFrame;
-  else if (images.empty())
-    image = RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps));
-  else
-    image = images[snaps % images.size()];
+CameraImage Camera::NextImage() const {
+  if (video) return videoFrame;
+  if (images.empty())
+    return Shared(RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps)));
+  return images[snaps % images.size()];
 }
 
 MarkTruth Camera::NextTruth() const {
@@ -122,7 +120,7 @@ void Camera::Advance() {
   std::vector<std::uint8_t> next;
   std::string error;
   if (video->Next(next, error) || (error.empty() && video->Rewind() && video->Next(next, error)))
-    videoFrame = std::move(next);
+    videoFrame = Shared(std::move(next));
 }
 
 bool SetCameraSource(const std::string& source, std::string& error) {
@@ -135,9 +133,9 @@ bool SetCameraSource(const std::string& source, std::string& error) {
   } else if (media::IsDevice(source) || media::IsVideoName(source)) {
     if (!OpenVideo(source, next, error)) return false;
   } else if (std::filesystem::exists(source, ec)) {
-    next.images.emplace_back();
-    if (!media::LoadFrame(source, {}, next.images.back(), error))
-      return Fail(error, source + ": " + error);
+    std::vector<std::uint8_t> pixels;
+    if (!media::LoadFrame(source, {}, pixels, error)) return Fail(error, source + ": " + error);
+    next.images.push_back(Shared(std::move(pixels)));
   } else {
     return Fail(error, "no such camera source '" + source +
                            "' (an image file, a folder, a video, a camera device, or "
@@ -148,9 +146,9 @@ bool SetCameraSource(const std::string& source, std::string& error) {
   return true;
 }
 
-void SetCameraImage(const std::vector<std::uint8_t>& pixels) {
+void SetCameraImage(std::vector<std::uint8_t> pixels) {
   Camera next;
-  next.images.push_back(pixels);
+  next.images.push_back(Shared(std::move(pixels)));
   Replace(std::move(next));
 }
 

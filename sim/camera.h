@@ -28,26 +28,28 @@ class VideoReader;
 
 namespace sim {
 
+// A 512 x 480 grey image, shared by the source and the frames that took it.
+using CameraImage = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 struct Camera {
   bool live = false;   // frame memory 0 follows the camera
   int shownFrame = 0;  // the grey frame memory on the monitor
   int frameCount = 0;  // image-processing command 10: camera frames counted since it was set
   // The source: the synthetic mark, images (512 x 480 bytes each) taken in turn, or a video.
   MarkParams mark;
-  std::vector<std::vector<std::uint8_t>> images;  // empty: the mark (or the video)
-  std::shared_ptr<media::VideoReader> video;      // null: no video
-  std::vector<std::uint8_t> videoFrame;           // the video frame the next snap takes
-  std::string source = "mark";                    // the source as the operator named it
-  std::uint64_t snaps = 0;                        // images taken so far
-  MarkTruth truth;                                // of the image frame memory 0 received last
-  std::vector<std::uint8_t> delivered;            // that image itself
+  std::vector<CameraImage> images;            // empty: the mark (or the video)
+  std::shared_ptr<media::VideoReader> video;  // null: no video
+  CameraImage videoFrame;                     // the video frame the next snap takes
+  std::string source = "mark";                // the source as the operator named it
+  std::uint64_t snaps = 0;                    // images taken so far
+  MarkTruth truth;                            // of the image frame memory 0 received last
+  CameraImage delivered;                      // that image itself
 
   // The truth of the image the next snap takes.
   MarkTruth NextTruth() const;
 
-  // The image the next snap takes; the second form into `image`, reusing its storage.
-  std::vector<std::uint8_t> NextImage() const;
-  void NextImage(std::vector<std::uint8_t>& image) const;
+  // The image the next snap takes.
+  CameraImage NextImage() const;
   // After a snap: a video moves on to its next frame.
   void Advance();
 };
@@ -59,6 +61,6 @@ struct Camera {
 // While live, frame memory 0 shows the new source at once.
 bool SetCameraSource(const std::string& source, std::string& error);
 // Sets one 512 x 480 grey image as the camera source.
-void SetCameraImage(const std::vector<std::uint8_t>& pixels);
+void SetCameraImage(std::vector<std::uint8_t> pixels);
 
 }  // namespace sim

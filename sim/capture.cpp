@@ -54,16 +54,16 @@ std::int32_t CaptureSequence(Board& b, Words w) {
   int count = std::clamp(Int(w, 1), 0, kCaptureListMax);
   CaptureLists& c = b.capture;
   for (int k = 0; k < count; ++k) {
-    std::vector<std::uint8_t> image = b.camera.NextImage();
+    CameraImage image = b.camera.NextImage();
     ++b.camera.snaps;
     std::intptr_t grey = c.gray && k < c.grayCount ? c.gray[k] : 0;
     std::intptr_t binary = c.binary && k < c.binaryCount ? c.binary[k] : 0;
     if (grey && Known(b, grey, kGrayBytes, false)) {
-      std::memcpy(reinterpret_cast<void*>(grey), image.data(), kGrayBytes);
+      std::memcpy(reinterpret_cast<void*>(grey), image->data(), kGrayBytes);
       ++c.captured;
     }
     if (binary && Known(b, binary, kBinaryBytes, true)) {
-      PackBits(image.data(), reinterpret_cast<std::uint32_t*>(binary));
+      PackBits(image->data(), reinterpret_cast<std::uint32_t*>(binary));
       ++c.captured;
     }
   }
