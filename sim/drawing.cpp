@@ -87,11 +87,20 @@ void WalkLine(long long x0, long long y0, long long x1, long long y1, Visit visi
   long long lo = std::max(0LL, sa > 0 ? -a : a - (aSize - 1));
   long long hi = std::min(dM, sa > 0 ? aSize - 1 - a : a);
   long long mLow = sb > 0 ? -b : b - (bSize - 1), mHigh = sb > 0 ? bSize - 1 - b : b;
-  lo = FirstReached(lo, hi, [&](long long k) { return minor(k) >= mLow; });
-  hi = FirstReached(lo, hi, [&](long long k) { return minor(k) > mHigh; }) - 1;
+  if (mLow > 0 || mHigh < dm) {  // the minor coordinate leaves the screen somewhere
+    lo = FirstReached(lo, hi, [&](long long k) { return minor(k) >= mLow; });
+    hi = FirstReached(lo, hi, [&](long long k) { return minor(k) > mHigh; }) - 1;
+  }
+  if (lo > hi) return;
+  // The minor steps at pixel k and the remainder of their division, carried from pixel to pixel.
+  long long steps = minor(lo);
+  long long rest =
+      static_cast<long long>(Wide(2 * dm) * Wide(lo) + Wide(dM) - Wide(steps) * Wide(2 * dM));
   for (long long k = lo; k <= hi; ++k) {
-    long long pa = a + sa * k, pb = b + sb * minor(k);
+    long long pa = a + sa * k, pb = b + sb * steps;
     steep ? visit(pb, pa) : visit(pa, pb);
+    rest += 2 * dm;
+    if (rest >= 2 * dM) rest -= 2 * dM, ++steps;
   }
 }
 
