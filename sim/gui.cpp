@@ -41,6 +41,7 @@ std::int32_t DrawMenuButton(Board& b, Words w) {
     b.gui.buttons.erase(at);
   } else {
     b.gui.buttons[at] = MenuButton{label ? label : "", state, b.gui.stamp};
+    b.overlay.KeepStamps(at.second, at.second + kButtonHeight - 1);
   }
   b.Changed();
   return Answer(w, 0);

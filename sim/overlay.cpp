@@ -13,7 +13,12 @@ void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
   size_t at = size_t(y) * kScreenWidth + x;
   bits[at] = set ? (bits[at] | mask) : (bits[at] & ~mask);
-  stamps[at] = stamp;
+  if (!stamps[y].empty()) stamps[y][x] = stamp;
+}
+
+void Overlay::KeepStamps(int y0, int y1) {
+  for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y)
+    if (stamps[y].empty()) stamps[y].assign(kScreenWidth, 0);
 }
 
 namespace {
@@ -36,8 +41,8 @@ void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   size_t n = size_t(x1 - x0 + 1), k = 0;
   if (n == kScreenWidth)
     rowStamps[y] = stamp;
-  else
-    FillDoubling(&stamps[size_t(y) * kScreenWidth + x0], n, stamp);
+  else if (!stamps[y].empty())
+    FillDoubling(&stamps[y][x0], n, stamp);
   if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
     std::memset(p, set ? kOverlayPlanes : 0, n);
     return;

@@ -16,19 +16,24 @@ inline constexpr std::uint8_t kOverlayPlanes = 64 | 128;
 
 struct Overlay {
   std::vector<std::uint8_t> bits = std::vector<std::uint8_t>(size_t{kScreenWidth} * kScreenHeight);
-  // The paint stamp of the command that last wrote each pixel (the monitor paints a figure over
-  // a button drawn before it), and the stamp of the command drawing now. Stamps only grow, so a
-  // pixel's is the later of its own and that of the last command that wrote its whole row
-  // (`rowStamps`): clearing the screen writes a stamp per row, not per pixel.
-  std::vector<std::uint32_t> stamps =
-      std::vector<std::uint32_t>(size_t{kScreenWidth} * kScreenHeight);
+  // Paint stamps, for the monitor to paint a figure over a button drawn before it. It compares
+  // a pixel's stamp only with that of the button over it, and a button is newer than everything
+  // written before it was drawn: so only the rows under a button drawn so far (KeepStamps) keep
+  // a stamp per pixel, from then on. Stamps only grow, so a pixel's is the later of its own and
+  // that of the last command that wrote its whole row (`rowStamps`): clearing the screen writes
+  // a stamp per row, not per pixel. `stamp` is the stamp of the command drawing now.
+  std::vector<std::vector<std::uint32_t>> stamps =
+      std::vector<std::vector<std::uint32_t>>(kScreenHeight);  // per row; empty: not kept
   std::vector<std::uint32_t> rowStamps = std::vector<std::uint32_t>(kScreenHeight);
   std::uint32_t stamp = 0;
 
   std::uint8_t At(int x, int y) const { return bits[size_t(y) * kScreenWidth + x]; }
+  // The stamp of the command that last wrote (x, y), exact wherever a button lies.
   std::uint32_t StampAt(int x, int y) const {
-    return std::max(rowStamps[y], stamps[size_t(y) * kScreenWidth + x]);
+    return stamps[y].empty() ? rowStamps[y] : std::max(rowStamps[y], stamps[y][x]);
   }
+  // Rows y0 to y1 keep a stamp per pixel from now on (a button is drawn over them).
+  void KeepStamps(int y0, int y1);
   // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
   void Put(int x, int y, std::uint8_t mask, bool set);
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.

@@ -72,4 +72,17 @@ TEST_F(MonitorTest, AFillOfWholeRowsLiesOverTheButtonsDrawnBeforeItOnly) {
   EXPECT_NE(p.At(50, 9).g, sim::kPlane64.g) << "the rows filled before the button stay beneath it";
 }
 
+TEST_F(MonitorTest, AButtonCoversTheFiguresDrawnWhereNoButtonWasBefore) {
+  DrawMenuButton(0, 200, "   SET    ", 1);
+  std::vector<std::uint8_t> button = Area(0, 200, 95, 222);
+  Restart({});
+  DrawLine(10, 210, 80, 210);
+  DrawRect(5, 205, 90, 215, -1);
+  DrawMenuButton(0, 200, "   SET    ", 1);
+  EXPECT_EQ(Area(0, 200, 95, 222), button) << "the figures drawn before it lie beneath it";
+  DrawLine(10, 212, 80, 212);
+  EXPECT_EQ(sim::RenderMonitor(board()).At(50, 212).r, sim::kBothPlanes.r)
+      << "a line drawn after it lies over it";
+}
+
 }  // namespace
