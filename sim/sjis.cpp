@@ -10,11 +10,30 @@
 namespace sim {
 namespace {
 
+// An iconv descriptor of one conversion, opened once per thread (every poll of the pointer names
+// the buttons shown, every glyph drawn looks up its code point).
+class Descriptor {
+ public:
+  Descriptor(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Descriptor() {
+    if (Open()) iconv_close(cd_);
+  }
+  bool Open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // The descriptor in its initial state.
+  iconv_t Reset() const {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
 // Converts with iconv; on an invalid sequence writes `replacement` and skips `skip` input bytes.
-std::string Convert(const char* to, const char* from, std::string_view in,
-                    std::string_view replacement, size_t (*skip)(std::string_view)) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
+std::string Convert(const Descriptor& d, std::string_view in, std::string_view replacement,
+                    size_t (*skip)(std::string_view)) {
+  if (!d.Open()) return std::string(in);
+  iconv_t cd = d.Reset();
   std::string out;
   std::vector<char> buffer(in.size() * 4 + 16);
   while (!in.empty()) {
@@ -32,7 +51,6 @@ std::string Convert(const char* to, const char* from, std::string_view in,
       iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -49,16 +67,18 @@ size_t SkipUtf8(std::string_view in) {
 }  // namespace
 
 std::string SjisToUtf8(std::string_view sjis) {
-  return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD", SkipSjis);
+  thread_local const Descriptor d("UTF-8", "CP932");
+  return Convert(d, sjis, "\xEF\xBF\xBD", SkipSjis);
 }
 
 std::string Utf8ToSjis(std::string_view utf8) {
-  return Convert("CP932", "UTF-8", utf8, "?", SkipUtf8);
+  thread_local const Descriptor d("CP932", "UTF-8");
+  return Convert(d, utf8, "?", SkipUtf8);
 }
 
 char32_t SjisCodePoint(std::string_view character) {
-  std::string u =
-      Convert("UTF-32LE", "CP932", character, std::string_view("\xFD\xFF\0\0", 4), SkipSjis);
+  thread_local const Descriptor d("UTF-32LE", "CP932");
+  std::string u = Convert(d, character, std::string_view("\xFD\xFF\0\0", 4), SkipSjis);
   if (u.size() < 4) return 0xFFFD;
   char32_t c = 0;
   std::memcpy(&c, u.data(), 4);
