@@ -1,5 +1,7 @@
 // zarnekto: the measurement application on the simulated board, operated by a script or a window,
 // and batch measurement of image files.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,6 +26,11 @@ const char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Images and frames of a quarter megabyte come and go with every image of a batch: they are
+  // kept in the heap once freed instead of being handed back to the system, so that the next
+  // image does not fault fresh pages in.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
     std::fputs(kUsage, stderr);
