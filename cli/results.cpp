@@ -236,5 +236,5 @@ void Summary::Add(const BatchResult& r) {
 std::string Summary::Text() const {
   return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
          " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
-         " errors" + x_.Text("x") + y_.Text("y");
+         (errors_ == 1 ? " error" : " errors") + x_.Text("x") + y_.Text("y");
 }

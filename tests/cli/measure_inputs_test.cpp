@@ -155,7 +155,7 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   EXPECT_EQ(Field(j[2], "x"), "null");
   EXPECT_NE(c[3].find(",edge-error,X: 2 pairs found,,,,0 0 511 479,"), std::string::npos) << c[3];
   // The summary on standard error: 3 images, 2 ok, 1 error; mean, deviation, range of x and y.
-  size_t at = json.output.find("zarnekto measure: 3 images: 2 ok (0 with a warning), 1 errors");
+  size_t at = json.output.find("zarnekto measure: 3 images: 2 ok (0 with a warning), 1 error");
   ASSERT_NE(at, std::string::npos) << json.output;
   std::string summary = json.output.substr(at);
   for (const char* axis : {"x", "y"}) {
