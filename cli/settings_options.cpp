@@ -56,8 +56,7 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
       {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
        [&run](const std::string& v) {
          int k = 0;
-         if (!ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, k))
-           return std::string("auto, scalar, mmx or avx2");
+         if (!ParseChoice(v, KernelNames(), k)) return Choices(KernelNames());
          run.kernels = v;
          return std::string();
        }},
