@@ -132,7 +132,7 @@ int DrawMainMenu() {
 }
 
 int ReportLostPointer() {
-  ShowErrorMessage(70, 200, kAllocErrorMessage);
+  ShowErrorMessage(70, 200, kAbortedMessage);
   return 1;
 }
 
@@ -174,7 +174,7 @@ int ApplicationMain(int, char**) {
   workFrame = AllocFrameMemory();
   // NotSupported is no handle either: the board has no frame memory to give.
   if (workFrame == -1 || workFrame == NotSupported)
-    return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
+    return ShowMessage(70, 200, kAllocErrorTitle, kAbortedMessage);
   ClearGrayFrame(workFrame);
   MenuPointer pointer;
   for (;;) {
