@@ -47,12 +47,11 @@ Value Error(const BatchResult& r) {
 }
 
 Value SettingsValue(const BatchSettings& s) {
-  static const char* const kDirections[] = {"xy", "x", "y"};
   Value window = Value::Empty(Value::List);
   for (int c : s.window) window.items.push_back({"", Value::Int(c)});
   Value v = Value::Empty(Value::Object);
   v.items = {{"window", window},
-             {"direction", Value::Str(kDirections[s.direction])},
+             {"direction", Value::Str(kDirectionNames[s.direction])},
              {"average", Value::Int(s.averageCount)},
              {"slope", Value::Int(s.slopeThreshold)},
              {"level", Value::Int(s.levelThreshold)},
