@@ -120,6 +120,9 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
     if (!S_ISREG(st.st_mode)) return Fail(error, "not a video file or a camera device"), nullptr;
   }
   int r = avformat_open_input(&v->state_->format, path.c_str(), input, nullptr);
+  // A character device that answers no video request (ENOTTY) is no camera, e.g. /dev/null.
+  if (r == AVERROR(ENOTTY) && v->device_)
+    return Fail(error, "not a camera device (it answers no video request)"), nullptr;
   if (r < 0) return Fail(error, "cannot open video: " + Reason(r)), nullptr;
   if (!OpenDecoder(*v->state_, error)) {
     error = "cannot read video: " + error;
