@@ -5,6 +5,7 @@
 //   settings_dialog.h  SettingsDialog
 //   measure_run.h      MeasureRun and its steps
 //   figure_tools.h     pointer-driven figure tools and their menu
+//   screen_texts.h     ShowText and the erasing of the texts shown (used inside app/ only)
 //
 // For front ends (a batch, a demo, a selftest), the application offers two things besides the
 // board's input:

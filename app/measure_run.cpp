@@ -187,6 +187,8 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
   return 0;
 }
 
+namespace {
+
 // The image of the run in frame memory 0, averaged; false (the run ends, its message shown) when
 // the fixed image did not load or the board cannot average.
 bool AcquireImage(const MeasureSettings& s) {
@@ -200,6 +202,8 @@ bool AcquireImage(const MeasureSettings& s) {
   NotePointerReleased();
   return false;
 }
+
+}  // namespace
 
 void MeasureRun() {
   const MeasureSettings& s = settings;

@@ -21,9 +21,6 @@ const char* const execLabels[2] = {kExecLabel0, kExecLabel1};
 const char* const helpLabels[2] = {kHelpLabel0, kHelpLabel1};
 const char* const quitLabels[2] = {kQuitLabel0, kQuitLabel1};
 
-constexpr int kSlotX[4] = {0, 95, 190, 285};
-constexpr int kHelpX = 380, kQuitX = 445;
-
 int Language() {
   return GetLanguage() == 0 ? 0 : 1;
 }
@@ -34,34 +31,45 @@ int DrawSlots(const char* const* labels, int rows, const int* xs, int columns) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c)
       if (const char* label = labels[r * columns + c])
-        result = DrawMenuButton(xs[c], 22 * r, label, 1);
+        result = DrawMenuButton(xs[c], kMenuRowHeight * r, label, 1);
   return result;
 }
 
 int DrawHelpAndQuit(const char* help, const char* quit) {
-  DrawMenuButton(kHelpX, 0, help, 1);
-  return DrawMenuButton(kQuitX, 0, quit, 1);
+  DrawMenuButton(kMenuHelpX, 0, help, 1);
+  return DrawMenuButton(kMenuQuitX, 0, quit, 1);
 }
 
 int DrawGridWithHelp(const char* const* labels, int rows) {
   int language = Language();
-  DrawSlots(labels, rows, kSlotX, 4);
+  DrawSlots(labels, rows, kMenuSlotX, 4);
   return DrawHelpAndQuit(helpLabels[language], quitLabels[language]);
 }
 
 enum class MenuChoice { None, Settings, Execute, Help, Quit };
 
 // The click regions are strict on every side.
+bool Inside(int x, int y, int left, int right) {
+  return left < x && x < right && 0 < y && y < kMenuRowHeight;
+}
+
 MenuChoice ChoiceAt(int x, int y) {
-  if (!(0 < y && y < 22)) return MenuChoice::None;
-  if (0 < x && x < 95) return MenuChoice::Settings;
-  if (95 < x && x < 190) return MenuChoice::Execute;
-  if (380 < x && x < 445) return MenuChoice::Help;
-  if (445 < x && x < 511) return MenuChoice::Quit;
+  if (Inside(x, y, kMenuSlotX[0], kMenuSlotX[1])) return MenuChoice::Settings;
+  if (Inside(x, y, kMenuSlotX[1], kMenuSlotX[2])) return MenuChoice::Execute;
+  if (OnHelpButton(x, y)) return MenuChoice::Help;
+  if (OnQuitButton(x, y)) return MenuChoice::Quit;
   return MenuChoice::None;
 }
 
 }  // namespace
+
+bool OnHelpButton(int x, int y) {
+  return Inside(x, y, kMenuHelpX, kMenuQuitX);
+}
+
+bool OnQuitButton(int x, int y) {
+  return Inside(x, y, kMenuQuitX, 511);
+}
 
 int MenuPointer::Poll() {
   int button = wait.Poll(&x, &y);
@@ -110,7 +118,7 @@ int DrawMenuBar(const char* label1, const char* label2, const char* label3, cons
 int DrawMenuBarFixed(const char* label1, const char* label2, const char* label3,
                      const char* label4) {
   const char* const labels[4] = {label1, label2, label3, label4};
-  DrawSlots(labels, 1, kSlotX, 4);
+  DrawSlots(labels, 1, kMenuSlotX, 4);
   return DrawHelpAndQuit(kHelpFixedLabel, kQuitFixedLabel);
 }
 
@@ -132,7 +140,7 @@ int DrawMainMenu() {
 }
 
 int ReportLostPointer() {
-  ShowErrorMessage(70, 200, kAllocErrorMessage);
+  ShowErrorMessage(70, 200, kAbortedMessage);
   return 1;
 }
 
@@ -174,7 +182,7 @@ int ApplicationMain(int, char**) {
   workFrame = AllocFrameMemory();
   // NotSupported is no handle either: the board has no frame memory to give.
   if (workFrame == -1 || workFrame == NotSupported)
-    return ShowMessage(70, 200, kAllocErrorTitle, kAllocErrorMessage);
+    return ShowMessage(70, 200, kAllocErrorTitle, kAbortedMessage);
   ClearGrayFrame(workFrame);
   MenuPointer pointer;
   for (;;) {

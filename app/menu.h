@@ -3,6 +3,16 @@
 
 #include "board.h"
 
+// The menu bar's geometry: the left edges of the four slots, the height of a row of buttons, and
+// the left edges of Help and Quit (row 0).
+inline constexpr int kMenuSlotX[4] = {0, 95, 190, 285};
+inline constexpr int kMenuRowHeight = 22;
+inline constexpr int kMenuHelpX = 380, kMenuQuitX = 445;
+// Whether a click at (x, y) selects Help (Quit): strictly inside the button, x 380 to 445 (445
+// to 511), y 0 to 22.
+bool OnHelpButton(int x, int y);
+bool OnQuitButton(int x, int y);
+
 // Draws up to four labelled buttons at x = 0, 95, 190, 285 (a null label leaves its slot empty),
 // then Help at 380 and Quit at 445. Answers the last DrawMenuButton's answer.
 int DrawMenuBar(const char* label1, const char* label2, const char* label3, const char* label4);

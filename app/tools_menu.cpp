@@ -14,7 +14,7 @@ namespace {
 enum class Tool { None, AxisLine, Line, Rectangle, Circle, Adjust, Edge, Help, Quit };
 
 // The tools by slot of DrawMenuBar2x4: row 0 and row 1 of four columns at x = 0, 95, 190, 285.
-constexpr int kColumns = 4, kSlots = 8, kSlotPitch = 95, kRowHeight = 22;
+constexpr int kColumns = 4, kSlots = 8;
 const char* const kToolLabels[kSlots] = {kToolAxisLabel,   kToolLineLabel,   kToolRectLabel,
                                          kToolCircleLabel, kToolAdjustLabel, kToolEdgeLabel,
                                          nullptr,          nullptr};
@@ -34,7 +34,7 @@ int DrawToolsMenu() {
 int circleX = 255, circleY = 240, circleR = 50;
 
 bool Inside(int x, int y, int left, int top, int width) {
-  return left < x && x < left + width && top < y && y < top + kRowHeight;
+  return left < x && x < left + width && top < y && y < top + kMenuRowHeight;
 }
 
 // Each tool's button is selected inside the button as drawn (strict bounds, as the main menu's);
@@ -44,11 +44,11 @@ Tool ToolAt(int x, int y) {
     if (!kToolLabels[slot]) continue;
     int width = 0, height = 0;
     GetButtonSize(static_cast<int>(std::strlen(kToolLabels[slot])), &width, &height);
-    if (Inside(x, y, kSlotPitch * (slot % kColumns), kRowHeight * (slot / kColumns), width))
+    if (Inside(x, y, kMenuSlotX[slot % kColumns], kMenuRowHeight * (slot / kColumns), width))
       return kSlotTools[slot];
   }
-  if (Inside(x, y, 380, 0, 65)) return Tool::Help;
-  if (Inside(x, y, 445, 0, 66)) return Tool::Quit;
+  if (OnHelpButton(x, y)) return Tool::Help;
+  if (OnQuitButton(x, y)) return Tool::Quit;
   return Tool::None;
 }
 

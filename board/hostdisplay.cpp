@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kGrayKind = 32;
-constexpr int kBinaryKind = 1;
 constexpr int kDisplayBufferAt = 48;  // display record: the buffer address (a host word)
 
 // The display buffer, or null when host display mode is off (a board without the query has

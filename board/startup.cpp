@@ -68,7 +68,6 @@ int IsMmxAvailable() {
 void ForceMmx(int mmx) {
   forcedMmx = mmx < 0 ? -1 : mmx ? 1 : 0;
   mmxAvailable = forcedMmx == 0 ? 0 : ProbeMmx();
-  NotePointerReleased();  // no button is down when the board starts
 }
 std::intptr_t LibraryStateAddress() {
   return libraryState;

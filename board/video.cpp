@@ -6,21 +6,15 @@
 #include "answers.h"
 #include "basics.h"
 #include "catalogue.h"
+#include "hostdisplay.h"
 #include "startup.h"
 
 std::intptr_t OverlaySaveSlots[kOverlaySaveSlotCount];
 
 namespace {
 
-constexpr int kGrayKind = 32, kBinaryKind = 1;
-
 bool InputModeRefused() {
   return AskCurrentInputMode() == -1;
-}
-
-void WaitUntilTransferIdle() {
-  while (IsTransferBusy() != 0) {
-  }
 }
 
 // An outline of four lines with command 366.
@@ -156,15 +150,15 @@ int CaptureAddressSequence(std::intptr_t grayBase, std::intptr_t binaryBase, int
 
 int CaptureSequenceWhenIdle(int count, int mode) {
   if (InputModeRefused()) return -1;
-  WaitUntilTransferIdle();
+  WaitForTransfer();
   int result = CaptureSequence(count, mode);
-  WaitUntilTransferIdle();
+  WaitForTransfer();
   return result;
 }
 
 int PrepareCapture(std::intptr_t grayList, std::intptr_t binaryList, int count) {
   if (InputModeRefused()) return 0;
-  WaitUntilTransferIdle();
+  WaitForTransfer();
   int kinds = TheLibraryState().flagWord;
   std::int64_t bytes = std::int64_t{GetFrameHeight()} * 16 * count;
   if (kinds & kGrayKind) {

@@ -4,6 +4,7 @@
 #include "app.h"
 #include "commands.h"
 #include "host.h"
+#include "options.h"
 
 namespace {
 
@@ -20,21 +21,20 @@ const char kDemoScript[] =
     "click 480 10\n"
     "click 470 10\n";
 
+const char kSummary[] =
+    "usage: zarnekto demo\n"
+    "\n"
+    "Runs the application on the built-in register mark with the default settings: Execute,\n"
+    "confirm the waveforms, confirm the result, Quit. Prints the result line and writes the\n"
+    "monitor at the result as zarnekto-demo.png.\n";
+
 }  // namespace
 
 int DemoCommand(const std::vector<std::string>& args) {
-  for (const std::string& a : args) {
-    if (a == "--help" || a == "-h") {
-      std::puts(
-          "usage: zarnekto demo\n\n"
-          "Runs the application on the built-in register mark with the default settings:\n"
-          "Execute, confirm the waveforms, confirm the result, Quit. Prints the result line and\n"
-          "writes the monitor at the result as zarnekto-demo.png.");
-      return 0;
-    }
-    std::fprintf(stderr, "zarnekto demo: unknown argument '%s'\n", a.c_str());
-    return 2;
-  }
+  std::vector<std::string> operands;
+  int end = ParseOptions("demo", {}, kSummary, nullptr, args, operands);
+  if (end >= 0) return end;
+  if (!operands.empty()) return UsageError("demo", "takes no arguments, not '" + operands[0] + "'");
   sim::OperatorScript script;
   std::string error;
   if (!sim::OperatorScript::Parse(kDemoScript, script, error)) {

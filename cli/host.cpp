@@ -8,6 +8,7 @@
 #include "app.h"
 #include "board.h"
 #include "engines.h"
+#include "options.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
 
 }  // namespace
 
+const std::vector<std::string>& KernelNames() {
+  static const std::vector<std::string> names = {"auto", "scalar", "mmx", "avx2"};
+  return names;
+}
+
 int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
                    std::string& error) {
   const std::string& a = args[i];
@@ -69,10 +75,10 @@ int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& 
   if (a == "--camera") return value(o.camera);
   if (a == "--fs0") return value(o.fs0);
   if (a == "--kernels") {
+    int k = 0;
     if (!value(o.kernels)) return false;
-    if (o.kernels == "auto" || o.kernels == "scalar" || o.kernels == "mmx" || o.kernels == "avx2")
-      return true;
-    error = "--kernels takes auto, scalar, mmx or avx2";
+    if (ParseChoice(o.kernels, KernelNames(), k)) return true;
+    error = "--kernels takes " + Choices(KernelNames());
     return false;
   }
   error = "unknown option " + a;

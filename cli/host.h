@@ -19,6 +19,10 @@ struct RunOptions {
   std::string kernels = "auto";
 };
 
+// The names --kernels takes: "auto" (the widest kernels the processor has), "scalar", "mmx",
+// "avx2".
+const std::vector<std::string>& KernelNames();
+
 // Parses the options shared by run-like commands. Answers the index of the first argument it did
 // not take, or -1 with a message in error.
 int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& options,

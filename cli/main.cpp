@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,17 +10,29 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: zarnekto COMMAND [OPTIONS]\n"
-    "\n"
-    "commands:\n"
-    "  demo      measure the built-in register mark and write zarnekto-demo.png\n"
-    "  run       run the application, operated by an operator script or a window\n"
-    "  measure   measure the register-mark centre of image files\n"
-    "  tools     try the pointer-driven figure tools on the simulated board\n"
-    "  selftest  measure synthetic marks with known centres: how exactly the settings work\n"
-    "\n"
-    "'zarnekto COMMAND --help' describes each command; 'zarnekto --version' gives the versions.\n";
+// The subcommands: the usage lists them in this order, and main runs the one named.
+struct Subcommand {
+  const char* name;
+  const char* purpose;
+  int (*run)(const std::vector<std::string>& args);
+};
+const Subcommand kSubcommands[] = {
+    {"demo", "measure the built-in register mark and write zarnekto-demo.png", DemoCommand},
+    {"run", "run the application, operated by an operator script or a window", RunCommand},
+    {"measure", "measure the register-mark centre of image files", MeasureCommand},
+    {"tools", "try the pointer-driven figure tools on the simulated board", ToolsCommand},
+    {"selftest", "measure synthetic marks with known centres: how exactly the settings work",
+     SelftestCommand},
+};
+
+void PrintUsage(FILE* to) {
+  std::fputs("usage: zarnekto COMMAND [OPTIONS]\n\ncommands:\n", to);
+  for (const Subcommand& c : kSubcommands) std::fprintf(to, "  %-10s%s\n", c.name, c.purpose);
+  std::fputs(
+      "\n'zarnekto COMMAND --help' describes each command; 'zarnekto --version' gives the "
+      "versions.\n",
+      to);
+}
 
 }  // namespace
 
@@ -33,24 +44,22 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 128 << 20);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) {
-    std::fputs(kUsage, stderr);
+    PrintUsage(stderr);
     return 2;
   }
   std::string command = args[0];
   args.erase(args.begin());
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, stdout);
+    PrintUsage(stdout);
     return 0;
   }
   if (command == "--version") {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  if (command == "run") return RunCommand(args);
-  if (command == "demo") return DemoCommand(args);
-  if (command == "measure") return MeasureCommand(args);
-  if (command == "tools") return ToolsCommand(args);
-  if (command == "selftest") return SelftestCommand(args);
-  std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+  for (const Subcommand& c : kSubcommands)
+    if (command == c.name) return c.run(args);
+  std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n", command.c_str());
+  PrintUsage(stderr);
   return 2;
 }

@@ -138,7 +138,6 @@ OptionApply TextValue(std::string& into) {
   };
 }
 
-// "a, b or c".
 std::string Choices(const std::vector<std::string>& choices) {
   std::string s;
   for (size_t i = 0; i < choices.size(); ++i)

@@ -46,5 +46,7 @@ OptionApply ChoiceValue(int& into, const std::vector<std::string>& choices);
 bool ParseInteger(const std::string& text, long low, long high, int& value);
 bool ParseReal(const std::string& text, double low, double high, double& value);
 bool ParseChoice(const std::string& text, const std::vector<std::string>& choices, int& index);
+// The choices in words: "a, b or c".
+std::string Choices(const std::vector<std::string>& choices);
 // Comma-separated integers, exactly `count` of them.
 bool ParseIntegers(const std::string& text, int count, std::vector<int>& values);

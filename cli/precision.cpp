@@ -13,12 +13,14 @@ const char* PairFault(const AxisResult& a) {
 const char* LocatorFault(int code) {
   if (code == kPreciseNoSlope) return "no slope at an edge";
   if (code == kPreciseNoCrossing) return "no crossing of an edge's level";
+  if (code == kPreciseNoFit) return "no fit of the bar";
   return "an edge outside the profile";
 }
 
 }  // namespace
 
-bool AxisCentre(const AxisResult& a, Precision precision, double& centre, std::string& why) {
+bool AxisCentre(const AxisResult& a, Precision precision, int averagePasses, double& centre,
+                std::string& why) {
   if (!a.measured || a.pairs != 1) {
     why = PairFault(a);
     return false;
@@ -29,7 +31,7 @@ bool AxisCentre(const AxisResult& a, Precision precision, double& centre, std::s
   }
   PreciseEdgePair pair;
   int code = LocatePreciseEdges(a.means.data(), static_cast<int>(a.means.size()), a.rise - a.first,
-                                a.fall - a.first, a.levelPercent, &pair);
+                                a.fall - a.first, a.levelPercent, averagePasses, &pair);
   if (code != kPreciseOk) {
     why = LocatorFault(code);
     return false;
@@ -46,7 +48,7 @@ void ApplyPrecision(BatchResult& r) {
   for (int k = 0; k < 2; ++k) {
     if (!*has[k]) continue;
     std::string why;
-    if (AxisCentre(r.axes[k], Precision::Fine, *centre[k], why)) continue;
+    if (AxisCentre(r.axes[k], Precision::Fine, r.settings.averageCount, *centre[k], why)) continue;
     r.status = BatchStatus::EdgeError;
     r.reason += (r.reason.empty() ? "" : "; ") + std::string(names[k]) + ": fine: " + why;
   }

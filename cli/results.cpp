@@ -47,12 +47,11 @@ Value Error(const BatchResult& r) {
 }
 
 Value SettingsValue(const BatchSettings& s) {
-  static const char* const kDirections[] = {"xy", "x", "y"};
   Value window = Value::Empty(Value::List);
   for (int c : s.window) window.items.push_back({"", Value::Int(c)});
   Value v = Value::Empty(Value::Object);
   v.items = {{"window", window},
-             {"direction", Value::Str(kDirections[s.direction])},
+             {"direction", Value::Str(kDirectionNames[s.direction])},
              {"average", Value::Int(s.averageCount)},
              {"slope", Value::Int(s.slopeThreshold)},
              {"level", Value::Int(s.levelThreshold)},
@@ -236,5 +235,5 @@ void Summary::Add(const BatchResult& r) {
 std::string Summary::Text() const {
   return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
          " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
-         " errors" + x_.Text("x") + y_.Text("y");
+         (errors_ == 1 ? " error" : " errors") + x_.Text("x") + y_.Text("y");
 }

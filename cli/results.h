@@ -18,8 +18,13 @@ enum class BatchStatus { Ok, EdgeError, LoadError };
 // floating point against its local background, the centre to 1/1000 pixel).
 enum class Precision { Grid, Fine };
 
+// The names of the precisions and of the directions (BatchSettings::direction), by value: the
+// options take them and the results write them.
+inline const std::vector<std::string> kPrecisionNames = {"grid", "fine"};
+inline const std::vector<std::string> kDirectionNames = {"xy", "x", "y"};
+
 inline const char* PrecisionName(Precision p) {
-  return p == Precision::Grid ? "grid" : "fine";
+  return kPrecisionNames[static_cast<int>(p)].c_str();
 }
 
 // The settings of a measurement: the application's own settings, then the precision the centres

@@ -13,8 +13,8 @@ namespace {
 
 const char kRunUsage[] =
     "usage: zarnekto %s [--script FILE | --window [--scale N]] [--camera SOURCE]\n"
-    "                    [--fs0 DIR] [--board NAME=VALUE]... [--trace FILE] [--snapshot FILE]\n"
-    "                    [--kernels auto|scalar|mmx|avx2]\n"
+    "                    [--fs0 DIR] [--board NAME=VALUE]... [--trace FILE [--trace-limit MIB]]\n"
+    "                    [--snapshot FILE] [--kernels auto|scalar|mmx|avx2]\n"
     "\n"
     "%s\n"
     "  --script FILE     operate the board from an operator script (- reads it from\n"
@@ -58,8 +58,8 @@ const Command kTools = {
     "button where it has no other meaning, leaves it.",
     FigureToolsMain};
 
-void PrintUsage(const Command& c, FILE* to) {
-  std::fprintf(to, kRunUsage, c.name, c.purpose, sim::BoardSettingsHelp());
+void PrintUsage(const Command& c) {
+  std::printf(kRunUsage, c.name, c.purpose, sim::BoardSettingsHelp());
 }
 
 // --scale N: a whole number in the window's range.
@@ -99,37 +99,25 @@ int RunFrontEnd(const Command& c, const std::vector<std::string>& given) {
       return 0;
     }
     if (args[i] == "--help" || args[i] == "-h") {
-      PrintUsage(c, stdout);
+      PrintUsage(c);
       return 0;
     }
     if (args[i] == "--window") {
       options.window = true;
     } else if (args[i] == "--script") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "zarnekto %s: --script needs a file\n", c.name);
-        return 2;
-      }
+      if (i + 1 >= args.size()) return UsageError(c.name, "--script needs a file");
       options.script = args[++i];
     } else if (args[i] == "--scale") {
-      if (i + 1 >= args.size() || !ParseScale(args[++i], scale)) {
-        std::fprintf(stderr, "zarnekto %s: --scale takes a number from 1 to %d\n", c.name,
-                     sim::WindowOperator::kMaxScale);
-        return 2;
-      }
+      if (i + 1 >= args.size() || !ParseScale(args[++i], scale))
+        return UsageError(c.name, "--scale takes a number from 1 to " +
+                                      std::to_string(sim::WindowOperator::kMaxScale));
     } else if (!ParseRunOption(args, i, options, error)) {
-      std::fprintf(stderr, "zarnekto %s: %s\n", c.name, error.c_str());
-      return 2;
+      return UsageError(c.name, error);
     }
   }
-  if (options.window == !options.script.empty()) {
-    std::fprintf(stderr, "zarnekto %s: give either --script FILE or --window\n\n", c.name);
-    PrintUsage(c, stderr);
-    return 2;
-  }
-  if (scale != 0 && !options.window) {
-    std::fprintf(stderr, "zarnekto %s: --scale goes with --window\n", c.name);
-    return 2;
-  }
+  if (options.window == !options.script.empty())
+    return UsageError(c.name, "give either --script FILE or --window");
+  if (scale != 0 && !options.window) return UsageError(c.name, "--scale goes with --window");
   if (options.window) return RunInWindow(c, options, scale);
   sim::OperatorScript script;
   std::string error;

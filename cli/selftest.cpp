@@ -89,7 +89,7 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
       ++f.failures["not loaded"];
       continue;
     }
-    if (!AxisCentre(r.axes[axis], precision, centre, why)) {
+    if (!AxisCentre(r.axes[axis], precision, r.settings.averageCount, centre, why)) {
       ++f.failures[why];
       continue;
     }

@@ -67,10 +67,11 @@ std::vector<Option> SelftestTable(SelftestOptions& o) {
   return table;
 }
 
+// A figure to 1/10000 pixel; one that rounds to zero is "0.0000", whatever its sign.
 std::string Figure(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4f", v);
-  return text;
+  return std::string(text) == "-0.0000" ? "0.0000" : text;
 }
 
 // "no pair 3, a second pair 1" or "-".

@@ -37,7 +37,7 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
                           "X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
                           "479, or X,Y,WxH inside 512 x 480");
        }},
-      {"--direction", "D", "xy, x or y", ChoiceValue(s.direction, {"xy", "x", "y"})},
+      {"--direction", "D", "xy, x or y", ChoiceValue(s.direction, kDirectionNames)},
       {"--average", "N", "averaging passes, 0 to 3", IntegerValue(s.averageCount, 0, 3)},
       {"--slope", "P", "differential threshold, 1 to 99 percent",
        IntegerValue(s.slopeThreshold, 1, 99)},
@@ -49,15 +49,14 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
        "background, the centre to 1/1000 pixel)",
        [&s](const std::string& v) {
          int p = 0;
-         if (!ParseChoice(v, {"grid", "fine"}, p)) return std::string("grid or fine");
+         if (!ParseChoice(v, kPrecisionNames, p)) return Choices(kPrecisionNames);
          s.precision = static_cast<Precision>(p);
          return std::string();
        }},
       {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
        [&run](const std::string& v) {
          int k = 0;
-         if (!ParseChoice(v, {"auto", "scalar", "mmx", "avx2"}, k))
-           return std::string("auto, scalar, mmx or avx2");
+         if (!ParseChoice(v, KernelNames(), k)) return Choices(KernelNames());
          run.kernels = v;
          return std::string();
        }},

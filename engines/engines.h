@@ -12,6 +12,7 @@
 //   line_search.h    the line-profile search (SearchLineEdge)
 //   precise_edges.h  the precise edge locator (LocatePreciseEdges): one pair placed again in
 //                    floating point against its local background
+//   bar_fit.h        the least-squares fit of a blurred bar to a profile (FitBlurredBar)
 #pragma once
 
 // Library state, projection and frame arithmetic.
@@ -22,6 +23,7 @@
 #include "projection.h"
 
 // Edge-pair engine and line-profile search.
+#include "bar_fit.h"
 #include "edge_pair.h"
 #include "edge_scan.h"
 #include "edge_variants.h"

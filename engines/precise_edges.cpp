@@ -5,15 +5,15 @@
 #include <cmath>
 #include <numbers>
 
+#include "bar_fit.h"
+
 namespace {
 
 constexpr double kBlurFraction = 0.05;  // slope, relative to the edge's peak, still in its blur
 constexpr int kPeakReach = 2;           // samples from the rough edge searched for the peak
 constexpr int kGap = 2;                 // from the last sample of the blur to the first reference
 constexpr int kReferences = 6;          // samples averaged on each side of an edge
-constexpr double kWeightWidth = 2;      // width of the slope weights, in blurs
-constexpr double kWeightFloor = 3;      // and at least this, in samples
-constexpr int kCentroidRounds = 50;     // iterations of the slope centre at most
+constexpr double kStartBlur = 0.3;      // the fit's first blur at least, in samples
 
 struct Profile {
   const double* v;
@@ -127,51 +127,41 @@ bool Crossing(const Profile& p, const Edge& e, Level level, double& at) {
   return found;
 }
 
-// The centre of the edge's slope: the centroid of the differences of neighbouring samples (less
-// the background's own slope), weighted by a Gaussian around the centre itself, found by
-// iteration from `start`. For a step blurred by a symmetric spread this is where its half-way
-// level crosses, without the sampling error of a straight interpolation, and the weights keep
-// the noise of the flat tails out. The weights are twice as wide as the blur (at least
-// kWeightFloor samples) and end at the bar's mid-point. False when the slope vanishes.
-bool SlopeCentre(const Profile& p, const Edge& e, double mid, double amplitude, double shading,
-                 double start, double& at) {
-  const double peak = Slope(p, e.peak, e.sense);
-  const double blur = amplitude / (peak * std::sqrt(2 * std::numbers::pi));
-  // A nearly flat slope would make the weights wider than any profile.
-  const double width =
-      std::clamp(kWeightWidth * blur, kWeightFloor, std::max(kWeightFloor, 1.0 * p.n));
-  const int reach = static_cast<int>(std::ceil(3 * width)) + 1;
-  double x = start;
-  for (int round = 0; round < kCentroidRounds; ++round) {
-    const int c = static_cast<int>(std::lround(x));
-    double weights = 0, moments = 0;
-    for (int j = std::max(0, c - reach); j <= std::min(p.n - 2, c + reach - 1); ++j) {
-      const double pos = j + 0.5;
-      if (!OwnSide(e, static_cast<int>(e.outward < 0 ? j + 1 : j), mid)) continue;
-      const double d = e.sense * (p[j + 1] - p[j] - shading);
-      const double w = std::exp(-(pos - x) * (pos - x) / (2 * width * width));
-      weights += w * d;
-      moments += w * d * pos;
-    }
-    if (!(weights > 0)) return false;
-    const double next = moments / weights;
-    // Slopes of both senses can cancel into a centre outside the profile: no centre then.
-    if (!(next >= 0 && next <= p.n - 1)) return false;
-    const bool settled = std::fabs(next - x) < 1e-9;
-    x = next;
-    if (settled) break;
-  }
-  at = x;
-  return true;
+// The fit's first guess: the half-way crossings, the reference lines at the bar's mid-point and
+// each edge's blur from its steepest slope (a blurred step of height h rises at most
+// h / (blur sqrt(2 pi)) per sample), less what the pixel and the smoothing add to it.
+BarModel StartModel(const Profile& p, const Edge& e1, const Edge& e2, double half1, double half2,
+                    const Line& background, const Line& bar, int smoothing) {
+  const double mid = (half1 + half2) / 2;
+  BarModel m;
+  m.first = half1;
+  m.second = half2;
+  m.base = background.At(mid);
+  m.shading = (background.Slope() + bar.Slope()) / 2;
+  m.height = bar.At(mid) - background.At(mid);
+  auto blur = [&](const Edge& e) {
+    const double whole =
+        std::fabs(m.height) / (Slope(p, e.peak, e.sense) * std::sqrt(2 * std::numbers::pi));
+    return std::sqrt(
+        std::max(kStartBlur * kStartBlur, whole * whole - 1.0 / 12 - smoothing * 2.0 / 3));
+  };
+  m.firstBlur = blur(e1);
+  m.secondBlur = blur(e2);
+  return m;
+}
+
+// Whether x lies on the edge's blur, as far as its crossings are looked for.
+bool OnBlur(const Edge& e, double x) {
+  return x >= std::min(e.outer, e.inner) - 1 && x <= std::max(e.outer, e.inner) + 1;
 }
 
 }  // namespace
 
 int LocatePreciseEdges(const double* profile, int count, double rise, double fall, int levelPercent,
-                       PreciseEdgePair* pair) {
+                       int smoothing, PreciseEdgePair* pair) {
   auto inside = [&](double x) { return x >= 0 && x <= count - 1; };
-  if (count < 5 || levelPercent < 0 || levelPercent > 100 || !inside(rise) || !inside(fall) ||
-      rise == fall)
+  if (count < 5 || levelPercent < 0 || levelPercent > 100 || smoothing < 0 ||
+      smoothing > kMaxSmoothing || !inside(rise) || !inside(fall) || rise == fall)
     return kPreciseBadInput;
   const Profile p{profile, count};
   const bool brightBar = rise < fall;
@@ -209,20 +199,23 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
     };
   };
   const double q = levelPercent / 100.0;
-  // The slope centre, moved by the interpolated distance from the half-way crossing to the
-  // crossing of the edge's own level.
-  const double shading = (background.Slope() + bar.Slope()) / 2;
-  auto place = [&](const Edge& e, double& at) {
-    double crossing = 0, halfway = 0, centre = 0;
-    const double amplitude = std::fabs(bar.At(e.peak) - background.At(e.peak));
-    if (!Crossing(p, e, levelAt(q), crossing) || !Crossing(p, e, levelAt(0.5), halfway) ||
-        !SlopeCentre(p, e, mid, amplitude, shading, halfway, centre))
-      return false;
-    at = centre + (crossing - halfway);
-    return true;
-  };
-  double x1 = 0, x2 = 0;
-  if (!place(first, x1) || !place(second, x2)) return kPreciseNoCrossing;
+  double half1 = 0, half2 = 0, cross1 = 0, cross2 = 0;
+  if (!Crossing(p, first, levelAt(0.5), half1) || !Crossing(p, second, levelAt(0.5), half2) ||
+      !Crossing(p, first, levelAt(q), cross1) || !Crossing(p, second, levelAt(q), cross2))
+    return kPreciseNoCrossing;
+  // The fit takes the bar and, beyond each edge, as many samples as the bar is wide, and at least
+  // the edge's references.
+  BarModel model = StartModel(p, first, second, half1, half2, background, bar, smoothing);
+  const double beyond = std::max(
+      {half2 - half1, half1 - out1.at + kReferences / 2.0, out2.at - half2 + kReferences / 2.0});
+  const int from = std::max(0, static_cast<int>(std::floor(half1 - beyond)));
+  const int to = std::min(count - 1, static_cast<int>(std::ceil(half2 + beyond)));
+  if (!FitBlurredBar(profile, from, to, smoothing, &model) || !OnBlur(first, model.first) ||
+      !OnBlur(second, model.second))
+    return kPreciseNoFit;
+  // Each edge where the fit crosses half-way, moved by the interpolated distance from the half-way
+  // crossing to the crossing of the edge's own level.
+  const double x1 = model.first + (cross1 - half1), x2 = model.second + (cross2 - half2);
   PreciseEdgePair r;
   r.rise = brightBar ? x1 : x2;
   r.fall = brightBar ? x2 : x1;

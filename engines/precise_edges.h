@@ -14,12 +14,13 @@
 // cross in its projection) becomes the local background: neither moves the level.
 //
 // A straight interpolation errs by up to 0.09 sample on a sharp edge (its ramp spans one pixel)
-// and takes the noise of two samples only. So the edge is placed at the centre of its slope (the
-// centroid of the differences of neighbouring samples, less the shading, weighted by a Gaussian
-// twice as wide as the blur around that centre), which is where the half-way level of a step
-// with a symmetric blur crosses, and then moved by the interpolated distance from the half-way
-// crossing to the crossing of its own level. Sample i lies at position i; the centre is rounded
-// to 1/1000 sample.
+// and takes the noise of two samples only. So the half-way crossings only start a least-squares
+// fit of a blurred bar (bar_fit.h) to the bar and as many samples beyond each edge as it is wide:
+// both edges blurred by Gaussians of their own, each sample a pixel's mean, smoothed as the run
+// smoothed the image, on a straight background. Each edge lies where the fit crosses half-way,
+// moved by the interpolated distance from the half-way crossing to the crossing of its own level.
+// Sharing the bar's level and its background between both edges keeps their noise out of the
+// centre. Sample i lies at position i; the centre is rounded to 1/1000 sample.
 //
 // The locator reads only the profile it is given and never touches the edge-pair engine.
 #pragma once
@@ -36,12 +37,20 @@ struct PreciseEdgePair {
 // Codes of LocatePreciseEdges.
 inline constexpr int kPreciseOk = 0;
 inline constexpr int kPreciseBadInput = -1;    // fewer than 5 samples, a percentage outside 0 to
-                                               // 100, or a rough edge outside the profile
+                                               // 100, a smoothing outside 0 to kMaxSmoothing, or
+                                               // a rough edge outside the profile
 inline constexpr int kPreciseNoSlope = -2;     // no slope of the edge's sense at a rough edge
 inline constexpr int kPreciseNoCrossing = -3;  // no bar above its background, or no crossing
                                                // of an edge's level
+inline constexpr int kPreciseNoFit = -4;       // no fit of the blurred bar with each edge on
+                                               // its slope
+
+// Passes of the mean of three neighbouring samples a profile may have been through at most.
+inline constexpr int kMaxSmoothing = 3;
 
 // The pair whose rough edges (samples, as the engine placed them) are rise and fall: a bright bar
-// when rise < fall, a dark one otherwise. Answers a code; fills *pair only on kPreciseOk.
+// when rise < fall, a dark one otherwise. `smoothing` is the number of passes of the mean of three
+// neighbouring samples the profile went through (the run's 3 x 3 averaging passes). Answers a
+// code; fills *pair only on kPreciseOk.
 int LocatePreciseEdges(const double* profile, int count, double rise, double fall, int levelPercent,
-                       PreciseEdgePair* pair);
+                       int smoothing, PreciseEdgePair* pair);

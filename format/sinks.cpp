@@ -1,21 +1,7 @@
 // The engine's two entry points: FormatString (buffer sink) and PrintScreen (screen sink).
-#include <cstring>
-
 #include "board.h"
 #include "engine.h"
 #include "format.h"
-
-namespace {
-
-constexpr int kTextOutputCodeAt = 116;  // library state position of the text output's code
-
-int TextOutputCode() {
-  std::int32_t code = 0;
-  std::memcpy(&code, reinterpret_cast<const char*>(LibraryStateAddress()) + kTextOutputCodeAt, 4);
-  return code;
-}
-
-}  // namespace
 
 int FormatString(char* buffer, const char* format, ...) {
   va_list args;
@@ -28,7 +14,8 @@ int FormatString(char* buffer, const char* format, ...) {
 }
 
 int PrintScreen(const char* format, ...) {
-  bool closed = (IsTextOutputOpen(TextOutputCode()) & 0xFF) == 0;
+  // The library state keeps the text output's code at position 116.
+  bool closed = (IsTextOutputOpen(TheLibraryState().slot116) & 0xFF) == 0;
   if (closed) OpenTextOutput();
   va_list args;
   va_start(args, format);

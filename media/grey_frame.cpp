@@ -20,15 +20,19 @@ std::uint8_t Grey(const Sample* p, int channels, int bits) {
 
 }  // namespace
 
-bool GreyFrame::Begin(int width, int height, std::string& error) {
+bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& error) {
+  if (width > kMaxSide || height > kMaxSide) {
+    error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
+    return false;
+  }
   std::string size = std::to_string(width) + " x " + std::to_string(height);
   sizeRefused_ = true;
   if (width < kWidth || height < kHeight) {
     error = "the image is " + size + ", smaller than the 512 x 480 frame";
     return false;
   }
-  x0_ = Place(region_.x, width, kWidth);
-  y0_ = Place(region_.y, height, kHeight);
+  x0_ = Place(region_.x, static_cast<int>(width), kWidth);
+  y0_ = Place(region_.y, static_cast<int>(height), kHeight);
   if (x0_ < 0 || y0_ < 0) {
     error = "the region at " + std::to_string(region_.x) + "," + std::to_string(region_.y) +
             " reaches outside the " + size + " image";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "file_limits.h"
+
 namespace media {
 
 // The top-left corner of the frame in a larger image; -1: centred on that axis.
@@ -29,9 +31,11 @@ class GreyFrame {
  public:
   explicit GreyFrame(Region region = {}) : region_(region) {}
 
-  // Checks the image's size against the frame and the region; places the region.
-  bool Begin(int width, int height, std::string& error);
-  // Begin refused the image's size (the file itself may be sound).
+  // Checks the image's size against the largest side, the frame and the region; places the
+  // region. Decoders call it before they allocate rows.
+  bool Begin(std::int64_t width, std::int64_t height, std::string& error);
+  // Begin refused the image's size against the frame or the region (the file itself may be
+  // sound; a side above kMaxSide is the file's fault).
   bool SizeRefused() const { return sizeRefused_; }
   int FirstRow() const { return y0_; }
   int LastRow() const { return y0_ + kHeight - 1; }
@@ -41,7 +45,7 @@ class GreyFrame {
   std::vector<std::uint8_t>& Pixels() { return pixels_; }
 
  private:
-  static constexpr int kWidth = 512, kHeight = 480;
+  static constexpr int kWidth = kFrameWidth, kHeight = kFrameHeight;
   Region region_;
   int x0_ = 0, y0_ = 0;
   bool sizeRefused_ = false;

@@ -44,11 +44,7 @@ void Message(j_common_ptr cinfo, int level) {
 
 bool ReadLines(jpeg_decompress_struct& cinfo, GreyFrame& frame, std::vector<JSAMPLE>& row,
                std::string& error) {
-  if (cinfo.image_width > unsigned(kMaxSide) || cinfo.image_height > unsigned(kMaxSide)) {
-    error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
-    return false;
-  }
-  if (!frame.Begin(int(cinfo.image_width), int(cinfo.image_height), error)) return false;
+  if (!frame.Begin(cinfo.image_width, cinfo.image_height, error)) return false;
   J_COLOR_SPACE space = cinfo.jpeg_color_space;
   if (space == JCS_CMYK || space == JCS_YCCK) {
     error = "CMYK images are not read";

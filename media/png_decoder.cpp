@@ -29,7 +29,8 @@ void Error(png_structp png, png_const_charp message) {
 }
 void Warning(png_structp, png_const_charp) {}
 
-// Reads the image after its header: expanded to 8 or 16 bits per sample (16 in host order),
+// Reads the image after its header (GreyFrame::Begin refuses a side above kMaxSide before any row
+// is allocated): expanded to 8 or 16 bits per sample (16 in host order),
 // palettes to RGB; the rows of the frame's region are kept, the others read through one row.
 // The row buffers live outside the function libpng may jump out of.
 struct Rows {
@@ -38,7 +39,7 @@ struct Rows {
 
 bool ReadRows(png_structp png, png_infop info, GreyFrame& frame, Rows& rows, std::string& error) {
   png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-  if (!frame.Begin(static_cast<int>(width), static_cast<int>(height), error)) return false;
+  if (!frame.Begin(width, height, error)) return false;
   png_set_palette_to_rgb(png);
   png_set_expand_gray_1_2_4_to_8(png);
   if (png_get_bit_depth(png, info) == 16) png_set_swap(png);
@@ -81,7 +82,6 @@ bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error) {
   bool ok = false;
   if (!setjmp(png_jmpbuf(png))) {
     png_set_read_fn(png, &in, ReadBytes);
-    png_set_user_limits(png, kMaxSide, kMaxSide);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 1 << 20);
     png_read_info(png, info);

@@ -157,10 +157,6 @@ bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
     error = "depth " + std::to_string(pam.depth) + " is neither grey nor RGB";
     return false;
   }
-  if (pam.width > kMaxSide || pam.height > kMaxSide) {
-    error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
-    return false;
-  }
   if (!frame.Begin(pam.width, pam.height, error)) return false;
   return ReadRows(file.get(), pam, s.size(), frame, error);
 }

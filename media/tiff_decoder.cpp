@@ -105,11 +105,7 @@ bool ReadRgba(TIFF* tif, GreyFrame& frame, std::uint32_t width, std::uint32_t he
 bool ReadImage(TIFF* tif, GreyFrame& frame, std::string& error) {
   auto width = Tag<std::uint32_t>(tif, TIFFTAG_IMAGEWIDTH, 0);
   auto height = Tag<std::uint32_t>(tif, TIFFTAG_IMAGELENGTH, 0);
-  if (width > unsigned(kMaxSide) || height > unsigned(kMaxSide)) {
-    error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
-    return false;
-  }
-  if (!frame.Begin(int(width), int(height), error)) return false;
+  if (!frame.Begin(width, height, error)) return false;
   int bits = Tag<std::uint16_t>(tif, TIFFTAG_BITSPERSAMPLE, 1);
   int channels = Tag<std::uint16_t>(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
   int photometric = Tag<std::uint16_t>(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);

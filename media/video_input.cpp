@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 extern "C" {
 #include <libavutil/imgutils.h>
 }
@@ -112,10 +115,14 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
     if (!input) return Fail(error, "no V4L2 input in this build"), nullptr;
   } else {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-      return Fail(error, "not a video file or a camera device"), nullptr;
+    if (stat(path.c_str(), &st) != 0)
+      return Fail(error, std::string("cannot open: ") + std::strerror(errno)), nullptr;
+    if (!S_ISREG(st.st_mode)) return Fail(error, "not a video file or a camera device"), nullptr;
   }
   int r = avformat_open_input(&v->state_->format, path.c_str(), input, nullptr);
+  // A character device that answers no video request (ENOTTY) is no camera, e.g. /dev/null.
+  if (r == AVERROR(ENOTTY) && v->device_)
+    return Fail(error, "not a camera device (it answers no video request)"), nullptr;
   if (r < 0) return Fail(error, "cannot open video: " + Reason(r)), nullptr;
   if (!OpenDecoder(*v->state_, error)) {
     error = "cannot read video: " + error;

@@ -59,11 +59,15 @@ struct StateRecord24 {
   std::int32_t word[6];  // not checked
 };
 
+// The bits of the flag word, and of the `kinds` of the host display and capture operations.
+inline constexpr int kBinaryKind = 1;  // the binary frame memory
+inline constexpr int kGrayKind = 32;   // the grey frame memory
+
 // The block, positions as the board library lays it out. `reserved` fields belong to the board.
 struct LibraryState {
   std::int32_t reserved0;
   std::int32_t slot4, slot8, slot12;  // plain settings
-  std::int32_t flagWord;              // bit 1: the binary frame memory, bit 32: the grey one
+  std::int32_t flagWord;              // the kinds of frame memory in use: kBinaryKind, kGrayKind
   std::int32_t reserved20[2];
   std::int32_t inputMode;      // 0 to 7, 10, 11
   std::int32_t modePairs[18];  // positions 32 to 100: adjustment and level of modes 0 to 7

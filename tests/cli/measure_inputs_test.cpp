@@ -99,6 +99,26 @@ TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotSto
   }
 }
 
+// What is no image is a load error whose reason names the fault in the user's terms.
+TEST(MeasureInputs, WhatIsNoImageIsALoadErrorThatSaysWhy) {
+  std::string dir = Folder("measure-no-image");
+  struct Case {
+    std::string input, reason;
+  } cases[] = {
+      {"/dev/null", "not a camera device (it answers no video request)"},
+      {dir + "/missing.png", "cannot open: No such file or directory"},
+      {dir + "/missing.mkv", "cannot open: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunZarnekto("measure --format json " + c.input);
+    EXPECT_EQ(r.status, 1) << c.input << "\n" << r.output;
+    std::vector<std::string> lines = SplitLines(r.output);
+    ASSERT_EQ(lines.size(), 1u) << r.output;
+    EXPECT_EQ(Field(lines[0], "status"), "\"load-error\"") << lines[0];
+    EXPECT_EQ(Field(lines[0], "reason"), "\"" + c.reason + "\"") << lines[0];
+  }
+}
+
 TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   std::string dir = Folder("nested");
   fs::create_directories(dir + "/b/inner");
@@ -155,7 +175,7 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   EXPECT_EQ(Field(j[2], "x"), "null");
   EXPECT_NE(c[3].find(",edge-error,X: 2 pairs found,,,,0 0 511 479,"), std::string::npos) << c[3];
   // The summary on standard error: 3 images, 2 ok, 1 error; mean, deviation, range of x and y.
-  size_t at = json.output.find("zarnekto measure: 3 images: 2 ok (0 with a warning), 1 errors");
+  size_t at = json.output.find("zarnekto measure: 3 images: 2 ok (0 with a warning), 1 error");
   ASSERT_NE(at, std::string::npos) << json.output;
   std::string summary = json.output.substr(at);
   for (const char* axis : {"x", "y"}) {

@@ -95,7 +95,7 @@ TEST(MeasureOptions, RunTakesEqualsFormsToo) {
 }
 
 TEST(MeasureOptions, VersionAndHelp) {
-  for (const char* args : {"--version", "measure --version", "run --version"}) {
+  for (const char* args : {"--version", "measure --version", "run --version", "demo --version"}) {
     Streams v = RunApart(args);
     EXPECT_EQ(v.status, 0);
     EXPECT_EQ(v.out.rfind("zarnekto ", 0), 0u) << v.out;

@@ -56,6 +56,8 @@ TEST(Cli, UsageErrors) {
       {"run --script x --board language=7", "bad value '7'"},
       {"run --script x --kernels fast", "--kernels takes"},
       {"run --script x --frobnicate", "unknown option --frobnicate"},
+      {"demo --frobnicate", "unknown option --frobnicate"},
+      {"demo extra", "takes no arguments"},
   };
   for (const Case& c : cases) {
     ProcessResult r = RunZarnekto(c.arguments);

@@ -26,8 +26,8 @@ TEST(Precision, FineCentresMeetTheTruthWhereTheGridIsASixteenthOff) {
     for (int axis = 0; axis < 2; ++axis) {
       double grid = 0, fine = 0;
       std::string why;
-      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Grid, grid, why)) << why;
-      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Fine, fine, why)) << why;
+      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Grid, 1, grid, why)) << why;
+      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Fine, 1, fine, why)) << why;
       EXPECT_EQ(grid, axis == 0 ? r.x : r.y);  // the application's own centre
       EXPECT_NEAR(grid, truth[axis], 0.07);
       EXPECT_NEAR(fine, truth[axis], 0.02);
@@ -43,9 +43,9 @@ TEST(Precision, AnAxisWithoutOnePairHasNoCentreInEitherPrecision) {
   double centre = 0;
   std::string why;
   for (Precision p : {Precision::Grid, Precision::Fine}) {
-    EXPECT_FALSE(AxisCentre(none, p, centre, why));
+    EXPECT_FALSE(AxisCentre(none, p, 1, centre, why));
     EXPECT_EQ(why, "no pair");
-    EXPECT_FALSE(AxisCentre(two, p, centre, why));
+    EXPECT_FALSE(AxisCentre(two, p, 1, centre, why));
     EXPECT_EQ(why, "a second pair");
   }
 }

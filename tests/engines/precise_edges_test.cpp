@@ -1,6 +1,7 @@
 // The precise edge locator on profiles with known crossings: linear ramps, blurred bars at
 // sub-pixel positions, sloped backgrounds and a cross's plateau, its codes, and its agreement with
 // the edge-pair engine on the same profile.
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -46,9 +47,11 @@ std::vector<double> BlurredBar(double lo, double hi, double blur, double base = 
   return p;
 }
 
-PreciseEdgePair Locate(const std::vector<double>& p, double rise, double fall, int level = 50) {
+PreciseEdgePair Locate(const std::vector<double>& p, double rise, double fall, int level = 50,
+                       int smoothing = 0) {
   PreciseEdgePair r;
-  EXPECT_EQ(LocatePreciseEdges(p.data(), int(p.size()), rise, fall, level, &r), kPreciseOk);
+  EXPECT_EQ(LocatePreciseEdges(p.data(), int(p.size()), rise, fall, level, smoothing, &r),
+            kPreciseOk);
   return r;
 }
 
@@ -81,24 +84,46 @@ TEST(PreciseEdges, LinearRampsCrossAtTheirLevel) {
   }
 }
 
+// `passes` means of three neighbouring samples, as the run's 3 x 3 averaging leaves a profile.
+std::vector<double> Smoothed(std::vector<double> p, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
+    std::vector<double> q = p;
+    for (size_t i = 1; i + 1 < p.size(); ++i) q[i] = (p[i - 1] + p[i] + p[i + 1]) / 3;
+    p = q;
+  }
+  return p;
+}
+
+// The locator's model is the profile's own (pixel means of Gaussian edges, smoothed as told): it
+// places sharp and blurred bars at every phase to the rounding of the centre. Told no smoothing,
+// a smoothed sharp bar is no longer its model.
 TEST(PreciseEdges, BlurredBarsAtEverySubPixelPhase) {
-  for (double blur : {0.0, 0.5, 1.0, 2.0}) {
-    for (bool dark : {false, true}) {
-      for (int k = 0; k < 16; ++k) {
-        SCOPED_TRACE("blur " + std::to_string(blur) + (dark ? " dark" : " bright") + " phase " +
-                     std::to_string(k));
-        double lo = 47.3 + k / 16.0, hi = lo + 24;
-        auto p = dark ? BlurredBar(lo, hi, blur, 200, -150) : BlurredBar(lo, hi, blur);
-        PreciseEdgePair r = dark ? Locate(p, hi + 0.4, lo - 0.3) : Locate(p, lo - 0.3, hi + 0.4);
-        // A sharp edge has two samples off its levels: the slope weights err a little there.
-        const double edge = blur == 0 ? 0.01 : 0.005;
-        EXPECT_NEAR(dark ? r.fall : r.rise, lo, edge);
-        EXPECT_NEAR(dark ? r.rise : r.fall, hi, edge);
-        EXPECT_NEAR(r.centre, (lo + hi) / 2, blur == 0 ? 0.01 : blur < 2 ? 0.0015 : 0.005);
-        EXPECT_DOUBLE_EQ(r.centre * 1000, std::round(r.centre * 1000));
+  for (int smoothing : {0, 1, 2}) {
+    for (double blur : {0.0, 0.5, 1.0, 2.0}) {
+      for (bool dark : {false, true}) {
+        for (int k = 0; k < 16; ++k) {
+          SCOPED_TRACE("smoothing " + std::to_string(smoothing) + " blur " + std::to_string(blur) +
+                       (dark ? " dark" : " bright") + " phase " + std::to_string(k));
+          double lo = 47.3 + k / 16.0, hi = lo + 24;
+          auto p = Smoothed(dark ? BlurredBar(lo, hi, blur, 200, -150) : BlurredBar(lo, hi, blur),
+                            smoothing);
+          PreciseEdgePair r = dark ? Locate(p, hi + 0.4, lo - 0.3, 50, smoothing)
+                                   : Locate(p, lo - 0.3, hi + 0.4, 50, smoothing);
+          EXPECT_NEAR(dark ? r.fall : r.rise, lo, 0.002);
+          EXPECT_NEAR(dark ? r.rise : r.fall, hi, 0.002);
+          EXPECT_NEAR(r.centre, (lo + hi) / 2, 0.0015);
+          EXPECT_DOUBLE_EQ(r.centre * 1000, std::round(r.centre * 1000));
+        }
       }
     }
   }
+  double worst = 0;
+  for (int k = 0; k < 16; ++k) {
+    double lo = 47.3 + k / 16.0, hi = lo + 24;
+    PreciseEdgePair r = Locate(Smoothed(BlurredBar(lo, hi, 0), 1), lo - 0.3, hi + 0.4);
+    worst = std::max(worst, std::fabs(r.centre - (lo + hi) / 2));
+  }
+  EXPECT_GT(worst, 0.004);
 }
 
 // A shading slope and a wide plateau beside the bar (the other arm of a cross, seen in the
@@ -121,16 +146,19 @@ TEST(PreciseEdges, SlopedBackgroundAndPlateauKeepTheCentre) {
 TEST(PreciseEdges, CodesForWhatCannotBeLocated) {
   auto bar = BlurredBar(50, 70, 1);
   PreciseEdgePair r;
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), 4, 1, 3, 50, &r), kPreciseBadInput);
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, 101, &r), kPreciseBadInput);
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, -1, &r), kPreciseBadInput);
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, -1, 70, 50, &r), kPreciseBadInput);
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, kLength, 50, &r), kPreciseBadInput);
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 50, 50, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), 4, 1, 3, 50, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, 101, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, -1, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, 50, -1, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 70, 50, kMaxSmoothing + 1, &r),
+            kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, -1, 70, 50, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, kLength, 50, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 50, 50, 50, 0, &r), kPreciseBadInput);
   std::vector<double> flat(kLength, 90);
-  EXPECT_EQ(LocatePreciseEdges(flat.data(), kLength, 50, 70, 50, &r), kPreciseNoSlope);
+  EXPECT_EQ(LocatePreciseEdges(flat.data(), kLength, 50, 70, 50, 0, &r), kPreciseNoSlope);
   // Rough edges of the wrong sense: the bar's rise given as its fall.
-  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 70, 50, 50, &r), kPreciseNoSlope);
+  EXPECT_EQ(LocatePreciseEdges(bar.data(), kLength, 70, 50, 50, 0, &r), kPreciseNoSlope);
 }
 
 // Profiles of noise around rough edges anywhere: the locator answers a code, and every pair it
@@ -145,9 +173,9 @@ TEST(PreciseEdges, RandomProfilesGiveACodeOrEdgesInsideTheProfile) {
     for (int i = 0; i < kLength; ++i) p[i] = grey(random) / (k % 4 + 1) + (i > 40 && i < 80) * step;
     const double rise = place(random), fall = place(random);
     PreciseEdgePair r;
-    int code = LocatePreciseEdges(p.data(), kLength, rise, fall, k % 101, &r);
+    int code = LocatePreciseEdges(p.data(), kLength, rise, fall, k % 101, k % 4, &r);
     ASSERT_TRUE(code == kPreciseOk || code == kPreciseBadInput || code == kPreciseNoSlope ||
-                code == kPreciseNoCrossing);
+                code == kPreciseNoCrossing || code == kPreciseNoFit);
     if (code != kPreciseOk) continue;
     ++placed;
     EXPECT_GE(std::min(r.rise, r.fall), -1);

@@ -2,7 +2,6 @@
 // of character output around them, and how the board places the characters.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,7 @@ namespace {
 class PrintScreenTest : public BoardTest {
  protected:
   // Sets the text output code that the library state keeps at position 116.
-  void SetOutputCode(std::int32_t code) {
-    std::memcpy(reinterpret_cast<char*>(LibraryStateAddress()) + 116, &code, 4);
-  }
+  void SetOutputCode(std::int32_t code) { TheLibraryState().slot116 = code; }
   // The codes of the text output commands in the trace, in order.
   std::vector<int> OutputCodes() {
     std::vector<int> out;

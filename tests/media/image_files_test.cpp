@@ -137,8 +137,8 @@ TEST(ImageFiles, BrokenFilesOfEachFormatGiveAReason) {
   }
 }
 
-// A PNG header that claims a huge image with (almost) no data: refused by libpng's limits or by
-// the end of the data, never by allocating the image.
+// A PNG header that claims a huge image with (almost) no data: refused by the largest side, as
+// every format is, or by the end of the data, never by allocating the image.
 TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
   GreyPixels frame;
   std::string error;
@@ -178,7 +178,7 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
     put(29, crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
     WriteBytes(path, bytes);
     EXPECT_FALSE(media::LoadFrame(path, {}, frame, error)) << side;
-    EXPECT_EQ(error, side > 16384 ? "cannot read PNG: Invalid IHDR data"
+    EXPECT_EQ(error, side > 16384 ? "cannot read PNG: larger than 16384 pixels a side"
                                   : "cannot read PNG: Not enough image data")
         << side;
   }

@@ -276,6 +276,9 @@ TEST_F(CameraTest, AVideoGivesItsFramesInTurnAndStartsAgainAfterTheLast) {
   WriteFile(dir_ / "fake.mp4", "not a video");
   EXPECT_FALSE(sim::SetCameraSource((dir_ / "fake.mp4").string(), error));
   EXPECT_NE(error.find("cannot open video"), std::string::npos) << error;
+  // One that does not exist is refused as every missing file is.
+  EXPECT_FALSE(sim::SetCameraSource((dir_ / "missing.mkv").string(), error));
+  EXPECT_TRUE(error.ends_with("missing.mkv: cannot open: No such file or directory")) << error;
 }
 
 TEST_F(CameraTest, ANewSourceReachesFrameMemoryZeroAtOnceWhileLive) {

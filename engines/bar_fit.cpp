@@ -1,0 +1,186 @@
+// The least-squares fit of a blurred bar: the model's samples, their derivatives, and the
+// Levenberg-Marquardt steps.
+#include "bar_fit.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kParameters = 7;     // first, second, firstBlur, secondBlur, base, shading, height
+constexpr int kRounds = 100;       // Levenberg-Marquardt steps at most
+constexpr int kTries = 12;         // larger dampings tried for one step
+constexpr double kMinBlur = 0.05;  // samples: a sharper edge is a step inside one pixel
+constexpr double kSettled = 1e-7;  // samples: an edge step this small ends the fit
+
+using Vector = std::array<double, kParameters>;
+using Matrix = std::array<Vector, kParameters>;
+
+// The weights of `passes` means of three neighbouring samples, from -passes to passes.
+std::vector<double> Smoothing(int passes) {
+  std::vector<double> w{1};
+  for (int pass = 0; pass < passes; ++pass) {
+    std::vector<double> next(w.size() + 2, 0);
+    for (size_t k = 0; k < w.size(); ++k)
+      for (int d = 0; d < 3; ++d) next[k + d] += w[k] / 3;
+    w = std::move(next);
+  }
+  return w;
+}
+
+// The integral from -inf to t of the unit step blurred by a Gaussian of deviation s, and its
+// derivatives in t (the blurred step) and in s (the Gaussian's density).
+double StepIntegral(double t, double s) {
+  const double u = t / s;
+  return t * 0.5 * std::erfc(-u / std::numbers::sqrt2) +
+         s * std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
+}
+double BlurredStep(double t, double s) {
+  return 0.5 * std::erfc(-t / (s * std::numbers::sqrt2));
+}
+double Density(double t, double s) {
+  const double u = t / s;
+  return std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
+}
+
+// A rising unit step at x, blurred by s, in sample i: its value and its derivatives in x and s.
+struct StepSample {
+  double value = 0, dx = 0, ds = 0;
+};
+
+StepSample Step(const std::vector<double>& smoothing, int i, double x, double s) {
+  StepSample r;
+  const int reach = static_cast<int>(smoothing.size() / 2);
+  for (int k = 0; k < static_cast<int>(smoothing.size()); ++k) {
+    const double c = i + k - reach - x, w = smoothing[k];
+    r.value += w * (StepIntegral(c + 0.5, s) - StepIntegral(c - 0.5, s));
+    r.dx -= w * (BlurredStep(c + 0.5, s) - BlurredStep(c - 0.5, s));
+    r.ds += w * (Density(c + 0.5, s) - Density(c - 0.5, s));
+  }
+  return r;
+}
+
+struct Sample {
+  double value;
+  Vector gradient;  // in the order of kParameters
+};
+
+Sample Model(const std::vector<double>& smoothing, const BarModel& b, int i) {
+  const StepSample up = Step(smoothing, i, b.first, b.firstBlur);
+  const StepSample down = Step(smoothing, i, b.second, b.secondBlur);
+  const double along = i - (b.first + b.second) / 2;
+  const double bar = up.value - down.value;
+  // The background is kept at the mid-point of the bar, which moves with its edges.
+  const double centreShift = -b.shading / 2;
+  return {b.base + b.shading * along + b.height * bar,
+          {b.height * up.dx + centreShift, -b.height * down.dx + centreShift, b.height * up.ds,
+           -b.height * down.ds, 1, along, bar}};
+}
+
+BarModel Moved(BarModel b, const Vector& d) {
+  b.first += d[0];
+  b.second += d[1];
+  b.firstBlur = std::fmax(kMinBlur, b.firstBlur + d[2]);
+  b.secondBlur = std::fmax(kMinBlur, b.secondBlur + d[3]);
+  b.base += d[4];
+  b.shading += d[5];
+  b.height += d[6];
+  return b;
+}
+
+// Solves a x = y by elimination with partial pivoting; false when a is singular.
+bool Solve(Matrix a, Vector y, Vector& x) {
+  for (int c = 0; c < kParameters; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < kParameters; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    std::swap(a[c], a[pivot]);
+    std::swap(y[c], y[pivot]);
+    if (!(std::fabs(a[c][c]) > 0)) return false;
+    for (int r = c + 1; r < kParameters; ++r) {
+      const double f = a[r][c] / a[c][c];
+      for (int k = c; k < kParameters; ++k) a[r][k] -= f * a[c][k];
+      y[r] -= f * y[c];
+    }
+  }
+  for (int c = kParameters - 1; c >= 0; --c) {
+    double s = y[c];
+    for (int k = c + 1; k < kParameters; ++k) s -= a[c][k] * x[k];
+    x[c] = s / a[c][c];
+  }
+  return true;
+}
+
+struct Fit {
+  const double* profile;
+  int from, to;
+  std::vector<double> smoothing;
+
+  double Squares(const BarModel& b) const {
+    double sum = 0;
+    for (int i = from; i <= to; ++i) {
+      const double d = profile[i] - Model(smoothing, b, i).value;
+      sum += d * d;
+    }
+    return sum;
+  }
+
+  // The normal equations of the linearised model around b.
+  void Normal(const BarModel& b, Matrix& a, Vector& y) const {
+    a = {};
+    y = {};
+    for (int i = from; i <= to; ++i) {
+      const Sample s = Model(smoothing, b, i);
+      const double d = profile[i] - s.value;
+      for (int r = 0; r < kParameters; ++r) {
+        y[r] += s.gradient[r] * d;
+        for (int c = 0; c < kParameters; ++c) a[r][c] += s.gradient[r] * s.gradient[c];
+      }
+    }
+  }
+};
+
+bool Usable(const BarModel& b) {
+  const double all[] = {b.first, b.second, b.firstBlur, b.secondBlur, b.base, b.shading, b.height};
+  for (double v : all)
+    if (!std::isfinite(v)) return false;
+  return b.first < b.second;
+}
+
+}  // namespace
+
+bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
+  if (to - from + 1 < kParameters || !Usable(*bar)) return false;
+  const Fit fit{profile, from, to, Smoothing(smoothing)};
+  BarModel b = *bar;
+  b.firstBlur = std::fmax(kMinBlur, b.firstBlur);
+  b.secondBlur = std::fmax(kMinBlur, b.secondBlur);
+  double squares = fit.Squares(b), damping = 1e-3;
+  for (int round = 0; round < kRounds; ++round) {
+    Matrix a;
+    Vector y, d{};
+    fit.Normal(b, a, y);
+    // The smallest damping, from the last one down, whose step lowers the squares.
+    damping /= 10;
+    int t = 0;
+    for (; t < kTries; ++t, damping *= 10) {
+      Matrix damped = a;
+      for (int k = 0; k < kParameters; ++k) damped[k][k] *= 1 + damping;
+      if (!Solve(damped, y, d)) continue;
+      const BarModel next = Moved(b, d);
+      const double s = fit.Squares(next);
+      if (!(s <= squares) || !Usable(next)) continue;
+      b = next;
+      squares = s;
+      break;
+    }
+    if (t == kTries) break;  // no step lowers the squares: b is the fit
+    if (std::fabs(d[0]) < kSettled && std::fabs(d[1]) < kSettled) break;
+  }
+  if (!Usable(b)) return false;
+  *bar = b;
+  return true;
+}

@@ -1,0 +1,27 @@
+// The least-squares fit of a blurred bar to the samples of a profile, for the precise locator.
+//
+//   FitBlurredBar  the bar's two edges, their blurs, its height and a straight background
+//
+// The model is what the camera and the run make of a bar with sharp edges: each edge blurred by a
+// Gaussian of its own deviation, each sample the mean over its pixel (sample i covers
+// [i - 0.5, i + 0.5)), then `smoothing` passes of the mean of three neighbouring samples (the 3 x 3
+// averaging of the image, seen in its projection), on a straight background (a shading slope).
+// Levenberg-Marquardt steps from the given start minimise the sum of squared differences over the
+// samples. With the background and the bar's level shared by both edges, the noise of the levels
+// moves the two edges apart or together but not the centre; a fit of each edge on its own lets it
+// move the centre as well.
+#pragma once
+
+// A blurred bar: edge positions in samples, the bar's half-way level crossed there.
+struct BarModel {
+  double first = 0, second = 0;          // the edges, first < second
+  double firstBlur = 0, secondBlur = 0;  // deviation of each edge's Gaussian blur, in samples
+  double base = 0;                       // the background at the bar's mid-point
+  double shading = 0;                    // the background's slope, grey levels per sample
+  double height = 0;                     // the bar over the background (negative: a dark bar)
+};
+
+// Fits samples from..to (inclusive) of the profile, starting at *bar, and writes the fit there.
+// False (and *bar as it was) when the samples are fewer than the model's seven parameters or the
+// fit gives no finite bar with its edges in order.
+bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar);
