@@ -24,17 +24,20 @@ inline constexpr size_t kDisplayBufferBytes = size_t{kScreenWidth} * kScreenHeig
 // host's wait loops run.
 inline constexpr int kTransferBusyPolls = 2;
 
+// The display buffer and the picture shown are made when first used: a board that never shows
+// the host's display does not clear half a megabyte for them.
 struct HostDisplay {
   int reduction = 0;  // 0: host display mode is off
-  FrameBuffer record = AllocateFrameBuffer(kDisplayRecordWords * 4);
-  FrameBuffer buffer = AllocateFrameBuffer(kDisplayBufferBytes);
   // What the monitor shows once a transfer has been made: grey levels, screen-sized.
-  std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kDisplayBufferBytes);
+  std::vector<std::uint8_t> shown;
   bool transferred = false;  // a transfer has been made (the monitor shows `shown`)
   int busyPolls = 0;         // busy polls left of the transfer under way
 
-  HostDisplay();
   bool On() const { return reduction > 0; }
+  // The display record, naming the display buffer.
+  const std::uint8_t* Record();
+  // The display buffer (zeroed when made).
+  std::uint8_t* Buffer();
   // Whether the monitor shows the display buffer instead of the frame memory.
   bool Showing() const { return On() && transferred; }
   // Transfers the whole buffer (it must be the board's own display buffer). Kind 0 shows it as
@@ -46,6 +49,12 @@ struct HostDisplay {
   bool TransferRect(int x0, int y0, int x1, int y1, const std::uint8_t* rows);
   // One busy poll: true while the transfer is still under way.
   bool PollBusy();
+
+ private:
+  // The picture shown, made from black when first transferred.
+  std::uint8_t* Shown();
+
+  FrameBuffer record_, buffer_;
 };
 
 }  // namespace sim

@@ -36,7 +36,7 @@ class HostDisplayTest : public BoardTest {
     for (int i = 0; i < kWords * kH; ++i) bin[i] = x = x * 1664525u + 1013904223u;
   }
 
-  std::uint8_t* Buffer() { return board().hostDisplay.buffer.get(); }
+  std::uint8_t* Buffer() { return board().hostDisplay.Buffer(); }
   std::uint32_t* BufferWords() { return reinterpret_cast<std::uint32_t*>(Buffer()); }
   void FillBuffer(std::uint8_t v) { std::memset(Buffer(), v, size_t{kW} * kH); }
   bool BinaryPixel(int x, int y) {

@@ -34,7 +34,7 @@ class SimHostDisplayTest : public BoardTest {
     settings.hostDisplay = s;
     Restart(settings);
   }
-  std::intptr_t BufferAddress() { return Address(board().hostDisplay.buffer.get()); }
+  std::intptr_t BufferAddress() { return Address(board().hostDisplay.Buffer()); }
   std::intptr_t Transfer(int kind, std::intptr_t buffer, int level) {
     return Send(Family::Vexa, {104, 0, kind, buffer, level})[0];
   }
@@ -102,7 +102,7 @@ TEST_F(SimHostDisplayTest, TransfersTheBoardDoesNotTakeAnswerMinusOne) {
 TEST_F(SimHostDisplayTest, MonitorShowsTheBufferOnceTransferred) {
   UseReduction(1);
   std::memset(board().frames.Gray(0), 40, 512 * 480);
-  std::uint8_t* buffer = board().hostDisplay.buffer.get();
+  std::uint8_t* buffer = board().hostDisplay.Buffer();
   std::memset(buffer, 90, 512 * 480);
   EXPECT_EQ(Grey(0, 0), 40);
   ASSERT_EQ(Transfer(0, BufferAddress(), 0), 0);
