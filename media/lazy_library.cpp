@@ -1,5 +1,5 @@
 // Opening libraries on first use (dlopen) and finding their functions (dlsym); the loaders of
-// FFmpeg's libraries and Cairo.
+// FFmpeg's libraries, Cairo and libtiff.
 #include "lazy_library.h"
 
 #include <dlfcn.h>
@@ -8,6 +8,7 @@
 
 #include "cairo_library.h"
 #include "ffmpeg_library.h"
+#include "tiff_library.h"
 
 namespace media {
 
@@ -29,6 +30,7 @@ std::string LoadFunctions(std::initializer_list<const char*> libraries,
 
 ZK_FFMPEG_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_CAIRO_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_TIFF_FUNCTIONS(ZK_LAZY_POINTER)
 
 namespace {
 
@@ -57,6 +59,11 @@ bool LoadFfmpeg(std::string& error) {
 bool LoadCairo(std::string& error) {
   return LoadOnce(
       [] { return LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
+}
+
+bool LoadTiff(std::string& error) {
+  return LoadOnce(
+      [] { return LoadFunctions({"libtiff.so.6"}, {ZK_TIFF_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
 }
 
 }  // namespace media

@@ -1,14 +1,13 @@
 // TIFF through libtiff: 8- and 16-bit grey and RGB in strips, line by line; other layouts
 // (palettes, tiles, YCbCr, other depths) through libtiff's RGBA reader. Held to libtiff's
 // single-allocation limit.
-#include <tiffio.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 #include "file_limits.h"
 #include "image_files.h"
+#include "tiff_library.h"
 
 namespace media {
 namespace {
@@ -124,6 +123,7 @@ bool ReadImage(TIFF* tif, GreyFrame& frame, std::string& error) {
 }  // namespace
 
 bool DecodeTiff(const std::string& bytes, GreyFrame& frame, std::string& error) {
+  if (!LoadTiff(error)) return false;
   // Faults reach the reason through the handlers of each open, never standard error.
   static const bool quiet = (TIFFSetErrorHandler(nullptr), TIFFSetWarningHandler(nullptr), true);
   (void)quiet;

@@ -1,6 +1,5 @@
 // The versions of the libraries media/ reads and writes with.
 #include <png.h>
-#include <tiffio.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "cairo_library.h"
 #include "ffmpeg_library.h"
 #include "media.h"
+#include "tiff_library.h"
 
 namespace media {
 namespace {
@@ -25,12 +25,15 @@ std::string AvVersion(unsigned v) {
 }  // namespace
 
 std::string LibraryVersions() {
-  std::string tiff = TIFFGetVersion();
-  tiff = tiff.substr(0, tiff.find('\n'));
   std::string text = std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n" +
-                     "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n" +
-                     tiff + "\n";
+                     "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n";
   std::string error;
+  if (LoadTiff(error)) {
+    std::string tiff = TIFFGetVersion();
+    text += tiff.substr(0, tiff.find('\n')) + "\n";
+  } else {
+    text += "libtiff: " + error + "\n";
+  }
   if (LoadFfmpeg(error))
     text += "libavformat " + AvVersion(avformat_version()) + "\n" + "libavcodec " +
             AvVersion(avcodec_version()) + "\n" + "libavdevice " + AvVersion(avdevice_version()) +
