@@ -96,17 +96,19 @@ class RowSamples {
 };
 
 // 8-bit grey samples are the pixels themselves: once the library has read the header, those rows
-// are read straight from the stream (the library would widen every byte to a tuple first).
-bool ReadGreyBytes(FILE* file, const struct pam& pam, GreyFrame& frame, std::string& error) {
-  std::vector<std::uint8_t> row(pam.width);
-  for (int y = 0; y < pam.height; ++y) {
-    if (std::fread(row.data(), 1, row.size(), file) != row.size()) {
-      error = "the samples end early, in row " + std::to_string(y);
-      return false;
-    }
-    if (y >= frame.FirstRow() && y <= frame.LastRow()) frame.Row(y, row.data(), 1, 8);
+// are taken straight from the bytes after it (the library would widen every byte to a tuple
+// first), and the stream is moved past them.
+bool ReadGreyBytes(FILE* file, const std::string& s, const struct pam& pam, GreyFrame& frame,
+                   std::string& error) {
+  long at = std::ftell(file);
+  std::size_t width = std::size_t(pam.width), left = at < 0 ? 0 : s.size() - std::size_t(at);
+  if (left < width * std::size_t(pam.height)) {
+    error = "the samples end early, in row " + std::to_string(left / width);
+    return false;
   }
-  return true;
+  const auto* rows = reinterpret_cast<const std::uint8_t*>(s.data()) + at;
+  for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) frame.Row(y, rows + y * width, 1, 8);
+  return std::fseek(file, long(width) * pam.height, SEEK_CUR) == 0;
 }
 
 // Every other depth through the library's rows.
@@ -126,14 +128,14 @@ bool ReadTuples(const struct pam& pam, GreyFrame& frame, std::string& error) {
 
 // Reads every row (so that a short file is an error), hands those inside the frame on, and
 // refuses bytes after the last row.
-bool ReadRows(FILE* file, const struct pam& pam, std::size_t size, GreyFrame& frame,
+bool ReadRows(FILE* file, const std::string& s, const struct pam& pam, GreyFrame& frame,
               std::string& error) {
   bool greyBytes = pam.depth == 1 && pam.maxval == 255;
-  if (!(greyBytes ? ReadGreyBytes(file, pam, frame, error) : ReadTuples(pam, frame, error)))
+  if (!(greyBytes ? ReadGreyBytes(file, s, pam, frame, error) : ReadTuples(pam, frame, error)))
     return false;
   long end = std::ftell(file);
-  if (end < 0 || std::size_t(end) != size) {
-    error = "bytes after the image (" + std::to_string(size - std::size_t(end)) + ")";
+  if (end < 0 || std::size_t(end) != s.size()) {
+    error = "bytes after the image (" + std::to_string(s.size() - std::size_t(end)) + ")";
     return false;
   }
   return true;
@@ -158,7 +160,7 @@ bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
     return false;
   }
   if (!frame.Begin(pam.width, pam.height, error)) return false;
-  return ReadRows(file.get(), pam, s.size(), frame, error);
+  return ReadRows(file.get(), s, pam, frame, error);
 }
 
 }  // namespace media
