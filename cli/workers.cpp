@@ -114,25 +114,9 @@ struct Stream {
   }
 };
 
-// Keeps the process (and the threads it starts) on the k-th processor it may run on: the run's
-// two threads hand over to each other at every wait, which costs far less on one processor.
-void StayOnProcessor(int k) {
-  cpu_set_t allowed, one;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) == 0) return;
-  k %= CPU_COUNT(&allowed);
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (!CPU_ISSET(cpu, &allowed) || k-- > 0) continue;
-    CPU_ZERO(&one);
-    CPU_SET(cpu, &one);
-    sched_setaffinity(0, sizeof one, &one);
-    return;
-  }
-}
-
 // The worker's side: runs the work, sends its records and its status, and ends the process.
 [[noreturn]] void BeWorker(int fd, int worker, int workers,
                            const std::function<int(int, int, const WorkerSend&)>& work) {
-  StayOnProcessor(worker);
   bool ok = true;
   int status = work(worker, workers, [&](const WorkerRecord& r) { ok = ok && SendRecord(fd, r); });
   Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0};
