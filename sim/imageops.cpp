@@ -1,4 +1,7 @@
 // Board image operations: averaging (456).
+#include "imageops.h"
+
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -14,10 +17,9 @@ namespace {
 
 using Row = std::array<std::uint8_t, kFrameWidth>;
 using Sums = std::array<std::uint16_t, kFrameWidth>;
+using AverageRowFn = void (*)(const std::uint8_t* above, const std::uint8_t* here,
+                              const std::uint8_t* below, std::uint8_t* out);
 
-// A 3 x 3 sum is at most 9 x 255 = 2295; for sums up to that, the high half of sum x 7282
-// (65538 / 9) is exactly sum / 9 truncated: the excess sum x 2 / 9 / 65536 stays below 1/9.
-constexpr std::uint16_t kNinth = 7282;
 constexpr bool ExactNinths() {
   for (unsigned s = 0; s <= 9 * 255; ++s)
     if ((s * kNinth) >> 16 != s / 9) return false;
@@ -25,11 +27,34 @@ constexpr bool ExactNinths() {
 }
 static_assert(ExactNinths());
 
-// Writes columns 1 to width - 2 of an averaged row from the vertical 3-sums of its columns.
-void AverageRow(const Sums& vertical, std::uint8_t* out) {
-  int x = 1;
+void VerticalSums(const std::uint8_t* above, const std::uint8_t* here, const std::uint8_t* below,
+                  Sums& vertical) {
+  for (int x = 0; x < kFrameWidth; ++x)
+    vertical[x] = static_cast<std::uint16_t>(above[x] + here[x] + below[x]);
+}
+
+// Writes columns x to width - 2 of an averaged row from the vertical 3-sums of its columns.
+void AverageAcross(const Sums& vertical, std::uint8_t* out, int x) {
+  for (; x < kFrameWidth - 1; ++x) {
+    unsigned sum = vertical[x - 1] + vertical[x] + vertical[x + 1];
+    out[x] = static_cast<std::uint8_t>((sum * kNinth) >> 16);
+  }
+}
+
+void AverageRowScalar(const std::uint8_t* above, const std::uint8_t* here,
+                      const std::uint8_t* below, std::uint8_t* out) {
+  Sums vertical;
+  VerticalSums(above, here, below, vertical);
+  AverageAcross(vertical, out, 1);
+}
+
 #if defined(__SSE2__)
+void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const std::uint8_t* below,
+                    std::uint8_t* out) {
+  Sums vertical;
+  VerticalSums(above, here, below, vertical);
   const __m128i ninth = _mm_set1_epi16(static_cast<short>(kNinth));
+  int x = 1;
   for (; x + 16 <= kFrameWidth - 1; x += 16) {
     auto at = [&](int from) {
       return _mm_loadu_si128(reinterpret_cast<const __m128i*>(vertical.data() + from));
@@ -39,10 +64,36 @@ void AverageRow(const Sums& vertical, std::uint8_t* out) {
     __m128i quotients = _mm_packus_epi16(_mm_mulhi_epu16(low, ninth), _mm_mulhi_epu16(high, ninth));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), quotients);
   }
+  AverageAcross(vertical, out, x);
+}
 #endif
-  for (; x < kFrameWidth - 1; ++x) {
-    unsigned sum = vertical[x - 1] + vertical[x] + vertical[x + 1];
-    out[x] = static_cast<std::uint8_t>((sum * kNinth) >> 16);
+
+AveragingForm WidestForm() {
+#if defined(ZARNEKTO_AVX2_KERNELS)
+  __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
+  if (__builtin_cpu_supports("avx2")) return AveragingForm::Avx2;
+#endif
+#if defined(__SSE2__)
+  return AveragingForm::Sse2;
+#else
+  return AveragingForm::Scalar;
+#endif
+}
+
+AveragingForm form = WidestForm();
+
+AverageRowFn RowOfForm(AveragingForm f) {
+  switch (f) {
+#if defined(ZARNEKTO_AVX2_KERNELS)
+    case AveragingForm::Avx2:
+      return AverageRowAvx2;
+#endif
+#if defined(__SSE2__)
+    case AveragingForm::Sse2:
+      return AverageRowSse2;
+#endif
+    default:
+      return AverageRowScalar;
   }
 }
 
@@ -57,6 +108,7 @@ std::int32_t AverageFilter(Board& b, Words w) {
   const std::uint8_t* src = b.frames.Gray(Int(w, 1));
   std::uint8_t* dst = b.frames.Gray(Int(w, 2));
   if (!src || !dst) return Answer(w, -1);
+  AverageRowFn averageRow = RowOfForm(form);
   auto rowOf = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
   std::array<Row, 3> kept;
   auto source = [&](int y) { return dst == src ? kept[y % 3].data() : rowOf(src, y); };
@@ -69,16 +121,13 @@ std::int32_t AverageFilter(Board& b, Words w) {
   }
   keep(0);
   keep(1);
-  Sums vertical;
   for (int y = 1; y < kFrameHeight - 1; ++y) {
     keep(y + 1);
     const std::uint8_t *above = source(y - 1), *here = source(y), *below = source(y + 1);
-    for (int x = 0; x < kFrameWidth; ++x)
-      vertical[x] = static_cast<std::uint16_t>(above[x] + here[x] + below[x]);
     std::uint8_t* out = rowOf(dst, y);
     out[0] = here[0];
     out[kFrameWidth - 1] = here[kFrameWidth - 1];
-    AverageRow(vertical, out);
+    averageRow(above, here, below, out);
   }
   b.Changed();
   return Answer(w, 0);
@@ -89,6 +138,15 @@ const CommandHandler kHandlers[] = {
 };
 
 }  // namespace
+
+AveragingForm SetAveragingForm(AveragingForm wanted) {
+  form = std::min(wanted, WidestForm());
+  return form;
+}
+
+AveragingForm AutoAveragingForm() {
+  return SetAveragingForm(AveragingForm::Avx2);
+}
 
 const CommandTable kImageCommands = kHandlers;
 

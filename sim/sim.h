@@ -6,7 +6,7 @@
 //                  (textout.h), overlay (overlay.h; drawing.cpp, pointlist.cpp), pointer
 //                  (pointer.h), toolkit (gui.h, dialogs.h), camera (camera.h), capture sequences
 //                  (capture.h), board averaging
-//                  (imageops.cpp), run mark (runmark.h), files (files.h), host display
+//                  (imageops.h), run mark (runmark.h), files (files.h), host display
 //                  (hostdisplay.h; vexa.cpp), arithmetic services (arithmetic.cpp), trace
 //                  (trace.h); dispatch.h lists the rooms (ZK_SIM_ROOMS) and joins their rows,
 //                  one per command of the list by name ({Cmd::GetFrameAddress, ...})
@@ -24,6 +24,7 @@
 
 #include "board_state.h"
 #include "camera.h"
+#include "imageops.h"
 #include "monitor.h"
 #include "operated_run.h"
 #include "operator.h"

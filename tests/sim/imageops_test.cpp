@@ -53,8 +53,20 @@ TEST_F(ImageOpsTest, AveragingInPlaceGivesTheSameImageAndUniformImagesStay) {
   EXPECT_EQ(AverageFilter(9, 0), -1);
 }
 
-// Every pixel of a noisy frame, against the neighbourhood sum computed one pixel at a time.
-TEST_F(ImageOpsTest, AveragingMatchesTheNeighbourhoodSumAtEveryPixel) {
+// Every pixel of a noisy frame, against the neighbourhood sum computed one pixel at a time, in
+// each form of the averaging (those the processor lacks are skipped), into another frame memory
+// and in place; and a frame of 255, the largest sums.
+class AveragingFormTest : public ImageOpsTest,
+                          public ::testing::WithParamInterface<sim::AveragingForm> {
+ protected:
+  void TearDown() override {
+    sim::AutoAveragingForm();
+    ImageOpsTest::TearDown();
+  }
+};
+
+TEST_P(AveragingFormTest, MatchesTheNeighbourhoodSumAtEveryPixel) {
+  if (sim::SetAveragingForm(GetParam()) != GetParam()) GTEST_SKIP() << "not offered here";
   std::uint32_t s = 12345;
   for (size_t i = 0; i < sim::kGrayBytes; ++i) {
     s = s * 1103515245 + 12345;
@@ -74,7 +86,29 @@ TEST_F(ImageOpsTest, AveragingMatchesTheNeighbourhoodSumAtEveryPixel) {
       }
       ASSERT_EQ(At(work, x, y), expected) << x << "," << y;
     }
+  ASSERT_EQ(AverageFilter(0, 0), 0);
+  EXPECT_TRUE(std::equal(Gray(0), Gray(0) + sim::kGrayBytes, Gray(work)));
+  std::fill_n(Gray(0), sim::kGrayBytes, 255);
+  AverageFilter(0, work);
+  EXPECT_TRUE(
+      std::all_of(Gray(work), Gray(work) + sim::kGrayBytes, [](auto v) { return v == 255; }));
 }
+
+std::string FormName(const ::testing::TestParamInfo<sim::AveragingForm>& info) {
+  switch (info.param) {
+    case sim::AveragingForm::Scalar:
+      return "Scalar";
+    case sim::AveragingForm::Sse2:
+      return "Sse2";
+    default:
+      return "Avx2";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, AveragingFormTest,
+                         ::testing::Values(sim::AveragingForm::Scalar, sim::AveragingForm::Sse2,
+                                           sim::AveragingForm::Avx2),
+                         FormName);
 
 TEST_F(ImageOpsTest, TheRunMarkShowsAtItsPositionUntilTheNextRunStarts) {
   auto colourAt = [&](int x, int y) {
