@@ -92,10 +92,13 @@ void WalkLine(long long x0, long long y0, long long x1, long long y1, Visit visi
     hi = FirstReached(lo, hi, [&](long long k) { return minor(k) > mHigh; }) - 1;
   }
   if (lo > hi) return;
-  // The minor steps at pixel k and the remainder of their division, carried from pixel to pixel.
-  long long steps = minor(lo);
+  // The minor steps at pixel k and the remainder of their division, carried from pixel to pixel
+  // (at the first end point none, remainder dM: no division for a line that starts on the screen).
+  long long steps = lo == 0 ? 0 : minor(lo);
   long long rest =
-      static_cast<long long>(Wide(2 * dm) * Wide(lo) + Wide(dM) - Wide(steps) * Wide(2 * dM));
+      lo == 0
+          ? dM
+          : static_cast<long long>(Wide(2 * dm) * Wide(lo) + Wide(dM) - Wide(steps) * Wide(2 * dM));
   for (long long k = lo; k <= hi; ++k) {
     long long pa = a + sa * k, pb = b + sb * steps;
     steep ? visit(pb, pa) : visit(pa, pb);

@@ -9,13 +9,6 @@
 
 namespace sim {
 
-void Overlay::Put(int x, int y, std::uint8_t mask, bool set) {
-  if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-  size_t at = size_t(y) * kScreenWidth + x;
-  bits[at] = set ? (bits[at] | mask) : (bits[at] & ~mask);
-  if (!stamps[y].empty()) stamps[y][x] = stamp;
-}
-
 void Overlay::KeepStamps(int y0, int y1) {
   for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y)
     if (stamps[y].empty()) stamps[y].assign(kScreenWidth, 0);

@@ -35,7 +35,13 @@ struct Overlay {
   // Rows y0 to y1 keep a stamp per pixel from now on (a button is drawn over them).
   void KeepStamps(int y0, int y1);
   // Sets (value != 0) or clears (0) the planes of `mask` at (x, y); off-screen points are ignored.
-  void Put(int x, int y, std::uint8_t mask, bool set);
+  // (Inline: lines paint their pixels one at a time.)
+  void Put(int x, int y, std::uint8_t mask, bool set) {
+    if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
+    std::uint8_t& pixel = bits[size_t(y) * kScreenWidth + x];
+    pixel = set ? (pixel | mask) : (pixel & ~mask);
+    if (!stamps[y].empty()) stamps[y][x] = stamp;
+  }
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.
   void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
   // The planes a drawing value paints: bit 0 plane 64, bit 1 plane 128 (so -1 paints both).
