@@ -28,8 +28,9 @@ std::vector<std::uint8_t> MarkImage(int k) {
 }
 
 void BM_MeasureBatch(benchmark::State& state) {
-  std::vector<std::vector<std::uint8_t>> images;
-  for (int k = 0; k < kImages; ++k) images.push_back(MarkImage(k));
+  std::vector<sim::CameraImage> images;
+  for (int k = 0; k < kImages; ++k)
+    images.push_back(std::make_shared<const std::vector<std::uint8_t>>(MarkImage(k)));
   RunOptions options;
   int measured = 0;
   for (auto _ : state) {

@@ -14,8 +14,8 @@
 struct BatchItem {
   BatchResult result;  // file and frame; status LoadError with a reason when not loaded
   bool loaded = false;
-  std::string source;                // a camera source taken as it is (the synthetic mark); or
-  std::vector<std::uint8_t> pixels;  // the image
+  std::string source;       // a camera source taken as it is (the synthetic mark); or
+  sim::CameraImage pixels;  // the image, shared with the camera when it is taken
 };
 
 // Gives the next image; false when there is none left.

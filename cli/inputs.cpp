@@ -6,6 +6,14 @@
 
 #include "sim.h"
 
+namespace {
+
+sim::CameraImage Shared(std::vector<std::uint8_t>&& pixels) {
+  return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
+}
+
+}  // namespace
+
 BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region region,
                          bool recursive, int every)
     : region_(region), every_(every) {
@@ -33,7 +41,8 @@ bool BatchInputs::NextFrame(BatchItem& item) {
   while (video_) {
     int frame = videoFrame_++;
     std::string error;
-    bool got = video_->Next(item.pixels, error);
+    std::vector<std::uint8_t> pixels;
+    bool got = video_->Next(pixels, error);
     if (!got && error.empty()) {  // the end of the video
       video_.reset();
       break;
@@ -46,6 +55,7 @@ bool BatchInputs::NextFrame(BatchItem& item) {
       return true;
     }
     if (frame % every_ != 0) continue;
+    item.pixels = Shared(std::move(pixels));
     item.loaded = true;
     return true;
   }
@@ -54,17 +64,19 @@ bool BatchInputs::NextFrame(BatchItem& item) {
 
 void BatchInputs::Load(const std::string& input, BatchItem& item) {
   std::string error;
+  std::vector<std::uint8_t> pixels;
   if (sim::IsMarkSource(input)) {
     item.source = input;
     item.loaded = true;
   } else if (input == "-") {
     std::string bytes;
     item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
-                  media::DecodeFrame(bytes, "-", region_, item.pixels, error);
+                  media::DecodeFrame(bytes, "-", region_, pixels, error);
   } else {
-    item.loaded = media::LoadFrame(input, region_, item.pixels, error);
+    item.loaded = media::LoadFrame(input, region_, pixels, error);
   }
   if (!item.loaded) item.result.reason = error;
+  if (item.loaded && item.source.empty()) item.pixels = Shared(std::move(pixels));
 }
 
 namespace {

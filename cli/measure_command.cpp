@@ -111,10 +111,7 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   sim::Board& b = sim::TheBoard();
   media::OverlayPicture p;
   // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
-  std::vector<std::uint8_t> grey = item.pixels;
-  if (grey.size() != media::kFrameBytes)
-    grey.assign(b.frames.Gray(0), b.frames.Gray(0) + media::kFrameBytes);
-  p.grey = grey.data();
+  p.grey = item.pixels ? item.pixels->data() : b.frames.Gray(0);
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
   media::ProfilePlot* plots[2] = {&p.x, &p.y};

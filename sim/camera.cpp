@@ -146,9 +146,9 @@ bool SetCameraSource(const std::string& source, std::string& error) {
   return true;
 }
 
-void SetCameraImage(std::vector<std::uint8_t> pixels) {
+void SetCameraImage(CameraImage image) {
   Camera next;
-  next.images.push_back(Shared(std::move(pixels)));
+  next.images.push_back(std::move(image));
   Replace(std::move(next));
 }
 

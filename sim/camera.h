@@ -60,7 +60,7 @@ struct Camera {
 // device (/dev/videoN). On a fault answers false with a message and keeps the old source.
 // While live, frame memory 0 shows the new source at once.
 bool SetCameraSource(const std::string& source, std::string& error);
-// Sets one 512 x 480 grey image as the camera source.
-void SetCameraImage(std::vector<std::uint8_t> pixels);
+// Sets one 512 x 480 grey image as the camera source (shared, not copied).
+void SetCameraImage(CameraImage image);
 
 }  // namespace sim
