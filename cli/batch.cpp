@@ -2,6 +2,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app.h"
 #include "board.h"
@@ -63,7 +64,9 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 
 // The operator of a batch: for each image switches the camera to it and presses Execute,
 // confirms the waveforms and the result at once (reading the run's report at the result), and
-// quits after the last one. It tells the waits apart by the buttons the monitor shows.
+// quits after the last one. It tells the waits apart by the buttons the monitor shows. The next
+// image is taken at the result, while the camera is still frozen on the snap: the live input the
+// run restores then delivers it once, instead of delivering the old image and then the new one.
 class BatchOperator : public sim::Operator {
  public:
   BatchOperator(const BatchSettings& settings, const BatchNext& next, const BatchDone& done)
@@ -79,12 +82,10 @@ class BatchOperator : public sim::Operator {
       return Click(kWaveformConfirm[0] + 5, 5);
     if (where.ButtonAt(kResultConfirm[0], kResultConfirm[1])) {
       Record();
+      taken_ = TakeNext();
       return Click(kResultConfirm[0] + 5, 5);
     }
-    while (next_(item_)) {
-      if (item_.loaded && Take(item_)) return Click(kExecute[0], kExecute[1]);
-      done_(item_.result, item_);
-    }
+    if (std::exchange(taken_, false) || TakeNext()) return Click(kExecute[0], kExecute[1]);
     return Click(kQuit[0], kQuit[1]);
   }
 
@@ -109,6 +110,17 @@ class BatchOperator : public sim::Operator {
   sim::OperatorEvent Click(int x, int y) {
     pressed_ = true;
     return Pointer(x, y, 1);
+  }
+
+  // The next image that loads becomes the camera's, the load errors before it handed over as
+  // results; false when the inputs have run out.
+  bool TakeNext() {
+    while (!exhausted_ && next_(item_)) {
+      if (item_.loaded && Take(item_)) return true;
+      done_(item_.result, item_);
+    }
+    exhausted_ = true;
+    return false;
   }
 
   // The item becomes the camera's image; false (a load error) when its source is refused.
@@ -143,6 +155,8 @@ class BatchOperator : public sim::Operator {
   BatchDone done_;
   BatchItem item_;
   bool pressed_ = false;
+  bool taken_ = false;      // the camera holds the next image, not yet run
+  bool exhausted_ = false;  // the inputs have run out
   int x_ = 0, y_ = 0;
 };
 
