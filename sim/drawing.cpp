@@ -218,12 +218,21 @@ std::int32_t DrawPoint(Board& b, Words w) {
 }
 
 // A line meets no pixel twice: it is painted as it is walked (Put leaves off-screen pixels out).
+// A horizontal line (a single pixel among them: most of a waveform's steps) is the same pixels
+// as one span of its row, clipped to the screen.
 std::int32_t DrawLine(Board& b, Words w) {
   Brush brush = BrushOf(Int(w, 5));
-  WalkLine(Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4), [&](long long x, long long y) {
-    if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
-      b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
-  });
+  int x0 = Int(w, 1), y0 = Int(w, 2), x1 = Int(w, 3), y1 = Int(w, 4);
+  if (y0 == y1) {
+    int from = std::max(std::min(x0, x1), 0), to = std::min(std::max(x0, x1), kScreenWidth - 1);
+    if (y0 >= 0 && y0 < kScreenHeight && from <= to)
+      b.overlay.PutSpan(y0, from, to, brush.planes, brush.set);
+  } else {
+    WalkLine(x0, y0, x1, y1, [&](long long x, long long y) {
+      if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
+        b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
+    });
+  }
   b.Changed();
   return Answer(w, 0);
 }
