@@ -29,9 +29,9 @@ TEST_F(DrawingTest, LinesDrawBothEndsAndOnePixelPerStepOfTheLongerAxis) {
   struct Case {
     int x0, y0, x1, y1;
   };
-  for (Case c :
-       {Case{10, 10, 20, 15}, Case{20, 15, 10, 10}, Case{5, 5, 5, 30}, Case{0, 0, 30, 30},
-        Case{40, 10, 12, 33}, Case{7, 7, 7, 7}, Case{100, 200, 300, 199}, Case{0, 479, 511, 0}}) {
+  for (Case c : {Case{10, 10, 20, 15}, Case{20, 15, 10, 10}, Case{5, 5, 5, 30}, Case{0, 0, 30, 30},
+                 Case{40, 10, 12, 33}, Case{7, 7, 7, 7}, Case{100, 200, 300, 199},
+                 Case{0, 479, 511, 0}, Case{30, 8, 12, 8}, Case{0, 479, 511, 479}}) {
     DrawLine(c.x0, c.y0, c.x1, c.y1);
     PixelSet p = Drawn();
     int dx = std::abs(c.x1 - c.x0), dy = std::abs(c.y1 - c.y0);
@@ -52,6 +52,11 @@ TEST_F(DrawingTest, LinesThatLeaveTheScreenAreClippedPixelByPixel) {
   EXPECT_EQ(Drawn().size(), 11u);
   BoardCommand366(500, 470, 530, 490, -1);  // framed-text lines draw like 354
   EXPECT_EQ(Drawn().size(), 11u + 12u);
+  DrawLine(530, 9, 505, 9);  // rows: from the right, off above, below and beside the screen
+  DrawLine(3, -1, 9, -1);
+  DrawLine(3, 480, 9, 480);
+  DrawLine(600, 20, 520, 20);
+  EXPECT_EQ(Drawn().size(), 11u + 12u + 7u);
 }
 
 TEST_F(DrawingTest, RectangleOutlineCoversItsInclusiveCornersAndNothingInside) {
