@@ -34,8 +34,8 @@ int FuzzPrecise(const std::uint8_t* data, std::size_t size) {
   if (LocatePreciseEdges(profile.data(), count, rise, fall, level, smoothing, &pair) != kPreciseOk)
     return 0;
   bool onProfile = std::isfinite(pair.rise) && std::isfinite(pair.fall) &&
-                   std::isfinite(pair.centre) && pair.rise >= -1 && pair.rise <= count &&
-                   pair.fall >= -1 && pair.fall <= count;
+                   std::isfinite(pair.centre) && pair.rise >= 0 && pair.rise <= count - 1 &&
+                   pair.fall >= 0 && pair.fall <= count - 1;
   if (!onProfile || (rise < fall) != (pair.rise < pair.fall)) std::abort();
   return 0;
 }
