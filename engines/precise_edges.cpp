@@ -216,6 +216,8 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
   // Each edge where the fit crosses half-way, moved by the interpolated distance from the half-way
   // crossing to the crossing of the edge's own level.
   const double x1 = model.first + (cross1 - half1), x2 = model.second + (cross2 - half2);
+  // Edges that crossed (no bar of positive width) or left the profile are no fit of the bar.
+  if (!(x1 < x2) || !inside(x1) || !inside(x2)) return kPreciseNoFit;
   PreciseEdgePair r;
   r.rise = brightBar ? x1 : x2;
   r.fall = brightBar ? x2 : x1;

@@ -43,7 +43,7 @@ inline constexpr int kPreciseNoSlope = -2;     // no slope of the edge's sense a
 inline constexpr int kPreciseNoCrossing = -3;  // no bar above its background, or no crossing
                                                // of an edge's level
 inline constexpr int kPreciseNoFit = -4;       // no fit of the blurred bar with each edge on
-                                               // its slope
+                                          // its slope, the edges in their order and on the profile
 
 // Passes of the mean of three neighbouring samples a profile may have been through at most.
 inline constexpr int kMaxSmoothing = 3;

@@ -37,7 +37,7 @@ bool ReadHeader(FILE* file, struct pam* pam) {
   pm_setjmpbufsave(&jump, &saved);
   volatile bool ok = false;
   if (setjmp(jump) == 0) {
-    pnm_readpaminit(file, pam, PAM_STRUCT_SIZE(tuple_type));
+    pnm_readpaminit(file, pam, sizeof(struct pam));
     ok = true;
   }
   pm_setjmpbuf(saved);

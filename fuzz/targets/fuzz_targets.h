@@ -10,6 +10,7 @@
 //   FuzzEngines   the engine entries and the library state setters over values from the input
 //   FuzzOptions   the --board settings and the mark: camera sources
 //   FuzzRun       a whole run with a board fault and a short operator run from the input
+//   FuzzPrecise   the precise edge locator over a profile, rough edges and settings from the input
 #pragma once
 
 #include <cstddef>
@@ -23,6 +24,7 @@ int FuzzFormat(const std::uint8_t* data, std::size_t size);
 int FuzzEngines(const std::uint8_t* data, std::size_t size);
 int FuzzOptions(const std::uint8_t* data, std::size_t size);
 int FuzzRun(const std::uint8_t* data, std::size_t size);
+int FuzzPrecise(const std::uint8_t* data, std::size_t size);
 
 // The targets by name, for the regression replay (fuzz/regressions/NAME/ and fuzz/corpus/NAME/).
 struct FuzzTarget {
@@ -32,5 +34,5 @@ struct FuzzTarget {
 inline constexpr FuzzTarget kFuzzTargets[] = {
     {"script", FuzzScript},    {"image", FuzzImage},   {"video", FuzzVideo},
     {"fs0-name", FuzzFs0Name}, {"format", FuzzFormat}, {"engines", FuzzEngines},
-    {"options", FuzzOptions},  {"run", FuzzRun},
+    {"options", FuzzOptions},  {"run", FuzzRun},       {"precise", FuzzPrecise},
 };
