@@ -97,11 +97,11 @@ TEST_P(AveragingFormTest, MatchesTheNeighbourhoodSumAtEveryPixel) {
 std::string FormName(const ::testing::TestParamInfo<sim::AveragingForm>& info) {
   switch (info.param) {
     case sim::AveragingForm::Scalar:
-      return "Scalar";
+      return "scalar";
     case sim::AveragingForm::Sse2:
-      return "Sse2";
+      return "sse2";
     default:
-      return "Avx2";
+      return "avx2";
   }
 }
 
