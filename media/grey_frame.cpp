@@ -47,7 +47,9 @@ void GreyFrame::Row(int y, const void* samples, int channels, int bits, bool inv
   if (y < y0_ || y > LastRow()) return;
   std::uint8_t* out = &pixels_[std::size_t(y - y0_) * kWidth];
   if (bits == 8 && channels == 1 && !inverted) {  // grey bytes: the row's region as it is
-    std::memcpy(out, static_cast<const std::uint8_t*>(samples) + x0_, kWidth);
+    // (memmove, not memcpy: GCC writes a fixed 512-byte memcpy out in place as a string move,
+    // far slower here than the library's copy, which a memmove stays)
+    std::memmove(out, static_cast<const std::uint8_t*>(samples) + x0_, kWidth);
     return;
   }
   for (int x = 0; x < kWidth; ++x) {
