@@ -30,12 +30,15 @@ void FillDoubling(std::uint32_t* p, size_t n, std::uint32_t v) {
 }  // namespace
 
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
-  std::uint8_t* p = &bits[size_t(y) * kScreenWidth + x0];
+  std::uint8_t* p = &bits_[size_t(y) * kScreenWidth + x0];
   size_t n = size_t(x1 - x0 + 1), k = 0;
   if (n == kScreenWidth)
     rowStamps[y] = stamp;
   else if (!stamps[y].empty())
     FillDoubling(&stamps[y][x0], n, stamp);
+  if (!set && !inked_[y]) return;  // nothing to clear
+  // Set: inked. Cleared: the row stays inked unless both planes of all of it were cleared.
+  inked_[y] = set || n != kScreenWidth || mask != kOverlayPlanes;
   if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
     std::memset(p, set ? kOverlayPlanes : 0, n);
     return;
@@ -48,6 +51,24 @@ void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
     std::memcpy(p + k, &word, 8);
   }
   for (; k < n; ++k) p[k] = set ? (p[k] | mask) : (p[k] & ~mask);
+}
+
+void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set) {
+  if (x0 != 0 || x1 != kScreenWidth - 1 || mask != kOverlayPlanes) {
+    for (int y = y0; y <= y1; ++y) PutSpan(y, x0, x1, mask, set);
+    return;
+  }
+  // Whole rows of both planes: each run of rows to write (all of them when setting, the inked
+  // ones when clearing) is one span of memory.
+  for (int y = y0; y <= y1;) {
+    int end = y;
+    while (end <= y1 && (set || inked_[end])) rowStamps[end++] = stamp;
+    std::memset(&bits_[size_t(y) * kScreenWidth], set ? kOverlayPlanes : 0,
+                size_t(end - y) * kScreenWidth);
+    for (; end <= y1 && !set && !inked_[end]; ++end) rowStamps[end] = stamp;
+    std::fill(inked_.begin() + y, inked_.begin() + end, set);
+    y = end;
+  }
 }
 
 std::uint8_t Overlay::PlanesOfValue(int value) {
@@ -77,8 +98,8 @@ std::int32_t FillRect(Board& b, Words w) {
   std::uint8_t planes = mask & kOverlayPlanes;
   std::uint8_t* gray = (mask & 32) ? b.frames.Gray(-1) : nullptr;
   std::uint32_t* binary = (mask & 1) ? b.frames.Binary(-1) : nullptr;
+  if (planes && x0 <= x1 && y0 <= y1) b.overlay.PutRect(x0, y0, x1, y1, planes, value != 0);
   for (int y = y0; y <= y1 && x0 <= x1; ++y) {
-    if (planes) b.overlay.PutSpan(y, x0, x1, planes, value != 0);
     if (gray) std::memset(gray + size_t(y) * kFrameWidth + x0, value & 0xFF, size_t(x1 - x0 + 1));
     if (binary) PutBinarySpan(binary + size_t(y) * (kFrameWidth / 32), x0, x1, value != 0);
   }

@@ -233,6 +233,33 @@ TEST_F(DrawingTest, FillsSetExactlyTheRectangleInEveryPlane) {
   }
 }
 
+// A clear reaches every pixel drawn since the screen was last cleared, whatever drew it; a clear
+// of one plane or of part of a row leaves the rest.
+TEST_F(DrawingTest, ClearsReachEveryPixelDrawnBefore) {
+  struct Case {
+    const char* what;
+    void (*draw)();
+    int x0, y0, x1, y1, mask;  // the clear after the drawing
+    size_t left;               // pixels with a plane set after it
+  } cases[] = {
+      {"a point", [] { DrawPoint(5, 7, 1); }, 0, 0, 511, 479, 192, 0},
+      {"a circle", [] { DrawCircle(500, 10, 30); }, 0, 0, 511, 479, 64, 0},
+      {"a steep line, plane 128 cleared", [] { DrawLine(0, 0, 40, 479); }, 0, 0, 511, 479, 128,
+       480},
+      {"a row, part of it cleared", [] { DrawLine(0, 10, 511, 10); }, 0, 10, 100, 10, 192, 411},
+      {"the screen, one row cleared", [] { FillScreen(192, -1); }, 0, 3, 511, 3, 192, 512 * 479},
+      {"a point after two clears",
+       [] { FillScreen(192, 0), FillScreen(192, 0), DrawPoint(511, 479, 2); }, 0, 0, 0, 0, 192, 1},
+  };
+  for (const Case& c : cases) {
+    c.draw();
+    FillRect(c.x0, c.y0, c.x1, c.y1, c.mask, 0);
+    EXPECT_EQ(Drawn().size(), c.left) << c.what;
+    FillScreen(192, 0);
+    EXPECT_TRUE(Drawn().empty()) << c.what;
+  }
+}
+
 TEST_F(DrawingTest, ASavedRectangleOfOnePlaneComesBackExactly) {
   std::intptr_t block = AllocWorkMemory((41 / 8 + 1) * 31 + 20);
   DrawCircle(120, 100, 12);
