@@ -41,8 +41,12 @@ bool ReadAll(int fd, std::size_t maxBytes, std::size_t expected, std::string& by
 
 }  // namespace
 
-bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& bytes,
-                     std::string& error) {
+OpenFile::~OpenFile() {
+  if (fd >= 0) close(fd);
+}
+
+bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
+                 std::string& error) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0)
     return Fail(error, std::string("cannot open: ") + std::strerror(errno));
@@ -50,14 +54,23 @@ bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string&
   if (!S_ISREG(st.st_mode)) return Fail(error, "not a regular file");
   if (std::size_t(st.st_size) > maxBytes)
     return Fail(error, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return Fail(error, std::string("cannot open: ") + std::strerror(errno));
+  file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file.fd < 0) return Fail(error, std::string("cannot open: ") + std::strerror(errno));
   // The file may have been replaced between the two looks.
-  bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool ok = regular ? ReadAll(fd, maxBytes, std::size_t(st.st_size), bytes, error)
-                    : Fail(error, "not a regular file");
-  close(fd);
-  return ok;
+  if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a regular file");
+  file.size = std::size_t(st.st_size);
+  return true;
+}
+
+bool ReadOpenFile(const OpenFile& file, std::size_t maxBytes, std::string& bytes,
+                  std::string& error) {
+  return ReadAll(file.fd, maxBytes, file.size, bytes, error);
+}
+
+bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& bytes,
+                     std::string& error) {
+  OpenFile file;
+  return OpenBounded(path, maxBytes, file, error) && ReadOpenFile(file, maxBytes, bytes, error);
 }
 
 bool ReadStdinBounded(std::size_t maxBytes, std::string& bytes, std::string& error) {

@@ -20,8 +20,23 @@ inline constexpr int kMaxSide = 16384;
 // rows of the largest image a region is cut from.
 inline constexpr std::size_t kMaxDecoderBytes = std::size_t(64) << 20;
 
-// Reads a whole regular file of at most maxBytes. Devices, FIFOs and folders are refused without
+// A regular file open for reading (closed with the record) and its size when it was opened.
+struct OpenFile {
+  int fd = -1;
+  std::size_t size = 0;
+  OpenFile() = default;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+};
+
+// Opens a regular file of at most maxBytes. Devices, FIFOs and folders are refused without
 // being read (a FIFO is opened without waiting for a writer).
+bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file, std::string& error);
+// Reads the open file whole, from its start, up to maxBytes (a file grown beyond is refused).
+bool ReadOpenFile(const OpenFile& file, std::size_t maxBytes, std::string& bytes,
+                  std::string& error);
+// Both: reads a whole regular file of at most maxBytes.
 bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string& bytes,
                      std::string& error);
 // Reads standard input up to maxBytes (more is refused).

@@ -23,6 +23,11 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
   return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; });
 }
 
+// A raw frame by its name, whatever its bytes.
+bool IsRawName(const std::string& path) {
+  return HasExtension(path, {".raw", ".dat"});
+}
+
 bool StartsWith(const std::string& bytes, const char* magic, std::size_t n) {
   return bytes.size() >= n && bytes.compare(0, n, magic, n) == 0;
 }
@@ -58,7 +63,7 @@ bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::
 
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
                  std::vector<std::uint8_t>& frame, std::string& error) {
-  if (HasExtension(name, {".raw", ".dat"})) return DecodeRaw(bytes, frame, error);
+  if (IsRawName(name)) return DecodeRaw(bytes, frame, error);
   for (const Kind& k : kKinds) {
     if (!StartsWith(bytes, k.magic, k.magicBytes)) continue;
     GreyFrame grey(region);
@@ -77,8 +82,15 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
 
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
                std::string& error) {
+  OpenFile file;
+  if (!OpenBounded(path, kMaxFileBytes, file, error)) return false;
+  GreyFrame grey(region);
+  if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
+    frame = std::move(grey.Pixels());
+    return true;
+  }
   std::string bytes;
-  return ReadFileBounded(path, kMaxFileBytes, bytes, error) &&
+  return ReadOpenFile(file, kMaxFileBytes, bytes, error) &&
          DecodeFrame(bytes, path, region, frame, error);
 }
 

@@ -14,7 +14,8 @@ namespace media {
 // Decodes the bytes of an image file (name: for raw frames and messages) into the frame.
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
                  std::vector<std::uint8_t>& frame, std::string& error);
-// Reads (bounded, regular files only) and decodes an image file.
+// Reads (bounded, regular files only) and decodes an image file. An 8-bit grey PGM as wide as
+// the frame is read straight into the frame (ReadGreyPgmInPlace), any other file whole first.
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
                std::string& error);
 
@@ -32,5 +33,10 @@ bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error);
 bool DecodeJpeg(const std::string& bytes, GreyFrame& frame, std::string& error);
 bool DecodeTiff(const std::string& bytes, GreyFrame& frame, std::string& error);
 bool DecodePnm(const std::string& bytes, GreyFrame& frame, std::string& error);
+// The rows of an 8-bit grey PGM as wide as the frame are the frame's rows as they are: they are
+// read from the open file (fd, of fileSize bytes) straight into the frame, the header through
+// the library from the file's first bytes. False for any other file, or one that is not exactly
+// such an image (the frame is then to be decoded from the file's bytes, which says why).
+bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame);
 
 }  // namespace media

@@ -1,5 +1,7 @@
 // Binary PGM (P5) and PPM (P6), 8 or 16 bits, read by libnetpbm; samples scaled to 16 bits so that
 // every depth takes the one rounding to 8. The file must hold exactly one image.
+#include <unistd.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
@@ -58,6 +60,16 @@ bool ReadRow(struct pam* pam, tuple* row) {
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
+
+// The header of a PNM in memory, through the library; false when it has none it reads (the
+// library's message kept for the caller).
+bool ReadHeaderOf(const char* bytes, std::size_t size, struct pam* pam, long* end) {
+  PrepareLibrary();
+  std::unique_ptr<FILE, FileCloser> file(fmemopen(const_cast<char*>(bytes), size, "rb"));
+  if (!file || !ReadHeader(file.get(), pam)) return false;
+  *end = std::ftell(file.get());
+  return true;
+}
 
 // The samples of one row as the frame takes them: bytes when the image has 8 bits, otherwise
 // scaled to 16 bits through a table of every sample value.
@@ -141,7 +153,30 @@ bool ReadRows(FILE* file, const std::string& s, const struct pam& pam, GreyFrame
   return true;
 }
 
+// The first bytes of a file that the header of a PGM read in place must end within.
+constexpr std::size_t kHeadBytes = 512;
+
 }  // namespace
+
+bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
+  char head[kHeadBytes];
+  ssize_t n = pread(fd, head, sizeof head, 0);
+  struct pam pam {};
+  long at = 0;
+  if (n < 2 || head[0] != 'P' || head[1] != '5' || !ReadHeaderOf(head, std::size_t(n), &pam, &at))
+    return false;
+  // The header must end before the bytes read do (a number cut at their end reads as smaller).
+  std::size_t width = std::size_t(pam.width), rows = std::size_t(pam.height);
+  if (pam.depth != 1 || pam.maxval != 255 || width != kFrameWidth || at <= 0 || at >= n ||
+      std::size_t(at) + width * rows != fileSize)
+    return false;
+  std::string error;
+  if (!frame.Begin(pam.width, pam.height, error)) return false;
+  off_t from = off_t(at) + off_t(frame.FirstRow()) * off_t(width);
+  char beyond;
+  return pread(fd, frame.Pixels().data(), kFrameBytes, from) == ssize_t(kFrameBytes) &&
+         pread(fd, &beyond, 1, off_t(fileSize)) == 0;  // and the file has not grown since
+}
 
 bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
   PrepareLibrary();

@@ -137,6 +137,43 @@ TEST(ImageFiles, BrokenFilesOfEachFormatGiveAReason) {
   }
 }
 
+// 8-bit grey PGM files as wide as the frame are read in place, every other PGM from its bytes:
+// either way a file gives the frame, or the reason, that decoding its bytes gives.
+TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
+  std::string frame = PnmBytes(FromGrey(Picture(), 512, 480, 1, 8));
+  std::string pixels = frame.substr(frame.size() - 512 * 480);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    media::Region region;
+  } cases[] = {
+      {"frame.pgm", frame, {}},
+      {"comment.pgm", "P5 # a note\n512 480\n# and another\n255\n" + pixels, {}},
+      {"noted.pgm", "P5\n#" + std::string(600, 'n') + "\n512 480 255\n" + pixels, {}},
+      {"tall.pgm", "P5 512 600 255\n" + pixels + pixels.substr(0, 512 * 120), {}},
+      {"tall-top.pgm", "P5 512 600 255\n" + pixels + pixels.substr(0, 512 * 120), {-1, 0}},
+      {"tall-low.pgm", "P5 512 600 255\n" + pixels.substr(0, 512 * 120) + pixels, {0, 120}},
+      {"tall-out.pgm", "P5 512 600 255\n" + pixels + pixels.substr(0, 512 * 120), {0, 121}},
+      {"wide.pgm", PnmBytes(FromGrey(Picture(513, 480), 513, 480, 1, 8)), {}},
+      {"short.pgm", "P5 512 479 255\n" + pixels.substr(512), {}},
+      {"maxval.pgm", "P5 512 480 254\n" + pixels, {}},
+      {"cut.pgm", frame.substr(0, frame.size() - 1), {}},
+      {"long.pgm", frame + "x", {}},
+      {"frame.raw", frame, {}},
+  };
+  for (const Case& c : cases) {
+    std::string path = TempPath(c.name);
+    WriteBytes(path, c.bytes);
+    GreyPixels read, decoded;
+    std::string readError, decodeError;
+    bool ok = media::LoadFrame(path, c.region, read, readError);
+    EXPECT_EQ(ok, media::DecodeFrame(c.bytes, path, c.region, decoded, decodeError)) << c.name;
+    EXPECT_EQ(readError, decodeError) << c.name;
+    EXPECT_TRUE(read == decoded) << c.name;
+  }
+  EXPECT_EQ(Load(TempPath("frame.pgm")), Picture());
+}
+
 // A PNG header that claims a huge image with (almost) no data: refused by the largest side, as
 // every format is, or by the end of the data, never by allocating the image.
 TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
