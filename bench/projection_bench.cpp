@@ -131,6 +131,13 @@ void ReadLimit(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sum(frame));
 }
 
+// One board command and its answer (the frame width), as each call of the system's operations
+// issues several: the block filled, dispatched on the simulated board (trace not kept), answered.
+void BoardCommand(benchmark::State& state) {
+  bench::BenchBoard b;
+  for (auto _ : state) benchmark::DoNotOptimize(GetFrameWidth());
+}
+
 const bool kRegistered = [] {
   for (KernelTier tier : bench::Tiers())
     for (const Window& w : kWindows)
@@ -152,6 +159,7 @@ const bool kRegistered = [] {
   }
 #endif
   benchmark::RegisterBenchmark("BM_ReadLimit", ReadLimit);
+  benchmark::RegisterBenchmark("BM_BoardCommand", BoardCommand);
   return true;
 }();
 

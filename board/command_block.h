@@ -46,7 +46,10 @@ template <Family F, int Code, typename... Words>
 std::int32_t SendBlock(CommandBlock& block, Words... words) {
   static_assert(sizeof...(Words) < kCommandWords, "a block has 14 argument words");
   static_assert(FindCommand(F, Code) >= 0, "a code outside the command list");
-  block = CommandBlock{};
+  // Word by word and unrolled: GCC clears a whole block with a string store, whose start-up
+  // costs more than the rest of the command on the simulated board.
+#pragma GCC unroll 15
+  for (int k = 0; k < kCommandWords; ++k) block.word[k] = 0;
   block.word[0] = Code;
   int k = 1;
   ((block.word[k++] = ToWord(words)), ...);

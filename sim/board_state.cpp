@@ -8,21 +8,30 @@
 namespace sim {
 namespace {
 
+// The board; TheBoard's pointer to it is cleared when the process ends and the board goes.
+struct Holder {
+  std::unique_ptr<Board> board;
+  ~Holder() { theBoard = nullptr; }
+};
+
 std::unique_ptr<Board>& Instance() {
-  static std::unique_ptr<Board> board;
-  return board;
+  static Holder holder;
+  return holder.board;
 }
 
 }  // namespace
 
-Board& TheBoard() {
-  if (!Instance()) ResetBoard(BoardSettings{});
-  return *Instance();
+Board* theBoard = nullptr;
+
+Board& MakeFirstBoard() {
+  return ResetBoard(BoardSettings{});
 }
 
 Board& ResetBoard(const BoardSettings& settings) {
-  Instance() = std::make_unique<Board>();
-  Board& b = *Instance();
+  auto fresh = std::make_unique<Board>();
+  theBoard = fresh.get();
+  Instance() = std::move(fresh);
+  Board& b = *theBoard;
   b.settings = settings;
   b.frames.gray[0] = AllocateFrameBuffer(kGrayBytes);
   b.frames.binary[0] = AllocateFrameBuffer(kBinaryBytes);

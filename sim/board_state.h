@@ -77,6 +77,11 @@ struct Board {
   }
 };
 
-Board& TheBoard();
+// The one board of the process, made at its first use. Inline, as every command asks for it.
+extern Board* theBoard;  // null until the first use or ResetBoard
+Board& MakeFirstBoard();
+inline Board& TheBoard() {
+  return theBoard ? *theBoard : MakeFirstBoard();
+}
 
 }  // namespace sim

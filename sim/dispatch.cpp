@@ -14,21 +14,22 @@ namespace {
 constexpr int kUserCodes = CodeLimit(Family::User);
 constexpr int kVexaCodes = CodeLimit(Family::Vexa);
 
+// Where a code leads: its command in the list (-1: none) and the room that handles it (null: the
+// board does not model it), found with one look-up per block.
+struct Route {
+  int command = -1;
+  const CommandHandler* handler = nullptr;
+};
+
 struct Lookup {
   std::array<const CommandHandler*, kCommandCount> handler{};  // by command
-  std::array<int, kUserCodes> user{};                          // command by code, -1: none
-  std::array<int, kVexaCodes> vexa{};
+  std::array<Route, kUserCodes> user{};                        // by code
+  std::array<Route, kVexaCodes> vexa{};
 };
 
 // Joins the rooms' tables; a command handled twice is a fault of the board and stops it at once.
 Lookup BuildLookup() {
   Lookup l;
-  l.user.fill(-1);
-  l.vexa.fill(-1);
-  for (int i = 0; i < kCommandCount; ++i) {
-    const CommandInfo& c = kCommandList[i];
-    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = i;
-  }
 #define ZK_SIM_ROOM_TABLE(room) k##room##Commands,
   for (CommandTable table : {ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)}) {
 #undef ZK_SIM_ROOM_TABLE
@@ -41,6 +42,10 @@ Lookup BuildLookup() {
       slot = &h;
     }
   }
+  for (int i = 0; i < kCommandCount; ++i) {
+    const CommandInfo& c = kCommandList[i];
+    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = Route{i, l.handler[i]};
+  }
   return l;
 }
 
@@ -49,12 +54,13 @@ const Lookup& TheLookup() {
   return lookup;
 }
 
-// The command of the list with this family and code, or -1.
-int CommandOf(Family family, std::intptr_t code) {
+// The route of the code in this family; a code outside the list leads nowhere.
+const Route& RouteOf(Family family, std::intptr_t code) {
+  static const Route kNowhere;
   const Lookup& l = TheLookup();
-  if (code < 0) return -1;
-  if (family == Family::User) return code < kUserCodes ? l.user[code] : -1;
-  return code < kVexaCodes ? l.vexa[code] : -1;
+  if (code < 0) return kNowhere;
+  if (family == Family::User) return code < kUserCodes ? l.user[code] : kNowhere;
+  return code < kVexaCodes ? l.vexa[code] : kNowhere;
 }
 
 // Copies the texts the command's words carry (bounded, in case a word is not a text after all).
@@ -76,34 +82,28 @@ namespace {
 
 // A block handled without a record (nobody traces): the same answers as Dispatch gives.
 std::int32_t Handle(Board& b, Family family, Words w) {
-  int command = CommandOf(family, w[0]);
+  const Route& route = RouteOf(family, w[0]);
   b.NextPaintStamp();
-  if (command < 0 ||
+  if (route.command < 0 ||
       (family == Family::User && b.settings.notSupported.count(static_cast<int>(w[0]))))
     return Answer(w, kNotSupported);
-  const CommandHandler* h = HandlerOf(static_cast<Cmd>(command));
-  return h ? h->run(b, w) : Answer(w, 0);
+  return route.handler ? route.handler->run(b, w) : Answer(w, 0);
 }
 
-}  // namespace
-
-// A command of the list that the board does not model is accepted without effect (answer 0); a
-// code outside the list is a command the board does not provide (NotSupported). Both are marked
-// so in the trace.
-std::int32_t Dispatch(Family family, Words w) {
-  Board& b = TheBoard();
-  if (!b.trace.Recording()) return Handle(b, family, w);
+// A block traced before it is handled and completed with its answer. A function of its own, so
+// that the untraced path keeps a small frame.
+__attribute__((noinline)) std::int32_t HandleTraced(Board& b, Family family, Words w) {
   TraceRecord record;
   record.family = family;
   record.code = static_cast<int>(w[0]);
   std::memcpy(record.words, w, sizeof record.words);
-  int command = CommandOf(family, w[0]);
-  const CommandHandler* h = command < 0 ? nullptr : HandlerOf(static_cast<Cmd>(command));
+  const Route& route = RouteOf(family, w[0]);
+  const CommandHandler* h = route.handler;
   bool notSupported = family == Family::User && b.settings.notSupported.count(record.code);
-  record.known = command >= 0;
-  record.name = record.known ? kCommandList[command].name : nullptr;
+  record.known = route.command >= 0;
+  record.name = record.known ? kCommandList[route.command].name : nullptr;
   record.modelled = h != nullptr || notSupported;
-  if (record.known && !notSupported) RecordTexts(record, kCommandList[command], w);
+  if (record.known && !notSupported) RecordTexts(record, kCommandList[route.command], w);
   size_t index = b.trace.Begin(record);
   b.NextPaintStamp();
   std::int32_t result = 0;
@@ -116,6 +116,16 @@ std::int32_t Dispatch(Family family, Words w) {
   }
   b.trace.End(index, w, result);
   return result;
+}
+
+}  // namespace
+
+// A command of the list that the board does not model is accepted without effect (answer 0); a
+// code outside the list is a command the board does not provide (NotSupported). Both are marked
+// so in the trace.
+std::int32_t Dispatch(Family family, Words w) {
+  Board& b = TheBoard();
+  return b.trace.Recording() ? HandleTraced(b, family, w) : Handle(b, family, w);
 }
 
 }  // namespace sim

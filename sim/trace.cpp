@@ -54,6 +54,7 @@ bool Trace::Open(const std::string& path) {
   bytes_ = 0;
   full_ = false;
   file_.open(path, std::ios::out | std::ios::trunc);
+  fileOpen_ = file_.is_open();
   return file_.good();
 }
 
@@ -61,6 +62,7 @@ void Trace::Close() {
   depth_ = 0;
   Flush(true);
   if (file_.is_open()) file_.close();
+  fileOpen_ = false;
 }
 
 size_t Trace::Begin(const TraceRecord& record) {

@@ -40,7 +40,7 @@ class Trace {
 
   void Keep(bool keep) { keep_ = keep; }
   // Whether blocks are traced at all: kept for the caller or written to a file.
-  bool Recording() const { return keep_ || file_.is_open(); }
+  bool Recording() const { return keep_ || fileOpen_; }
   // The file stops at this many bytes: the record that would pass it is not written, and a
   // message on standard error says so once.
   void Limit(std::uint64_t bytes) { limit_ = bytes; }
@@ -69,6 +69,7 @@ class Trace {
   void Write(const std::string& line);
 
   bool keep_ = true;
+  bool fileOpen_ = false;  // file_ is open (asked on every command, kept without a library call)
   int depth_ = 0;
   std::string path_;
   std::uint64_t limit_ = std::uint64_t{kDefaultLimitMiB} << 20;
