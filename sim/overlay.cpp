@@ -29,9 +29,15 @@ void FillDoubling(std::uint32_t* p, size_t n, std::uint32_t v) {
 
 }  // namespace
 
+std::vector<std::uint8_t> Overlay::Pixels() const {
+  std::vector<std::uint8_t> out(size_t{kScreenWidth} * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) out[size_t(y) * kScreenWidth + x] = At(x, y);
+  return out;
+}
+
 void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
-  std::uint8_t* p = &bits_[size_t(y) * kScreenWidth + x0];
-  size_t n = size_t(x1 - x0 + 1), k = 0;
+  size_t n = size_t(x1 - x0 + 1);
   if (n == kScreenWidth)
     rowStamps[y] = stamp;
   else if (!stamps[y].empty())
@@ -39,18 +45,13 @@ void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   if (!set && !inked_[y]) return;  // nothing to clear
   // Set: inked. Cleared: the row stays inked unless both planes of all of it were cleared.
   inked_[y] = set || n != kScreenWidth || mask != kOverlayPlanes;
-  if (mask == kOverlayPlanes) {  // the pixels hold no other bits: both planes set or cleared
-    std::memset(p, set ? kOverlayPlanes : 0, n);
-    return;
+  const std::uint64_t planes = 0x5555555555555555ull * (mask >> 6);  // the mask in every pixel
+  for (int k = x0 / kPixelsPerWord; k <= x1 / kPixelsPerWord; ++k) {
+    int from = std::max(x0, k * kPixelsPerWord), to = std::min(x1, k * kPixelsPerWord + 31);
+    std::uint64_t span = ~0ull >> (62 - Shift(to)) & ~0ull << Shift(from);
+    std::uint64_t& word = words_[WordOf(0, y) + k];
+    word = set ? (word | (span & planes)) : (word & ~(span & planes));
   }
-  const std::uint64_t wide = 0x0101010101010101ull * mask;
-  for (; k + 8 <= n; k += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + k, 8);
-    word = set ? (word | wide) : (word & ~wide);
-    std::memcpy(p + k, &word, 8);
-  }
-  for (; k < n; ++k) p[k] = set ? (p[k] | mask) : (p[k] & ~mask);
 }
 
 void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set) {
@@ -63,8 +64,7 @@ void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool se
   for (int y = y0; y <= y1;) {
     int end = y;
     while (end <= y1 && (set || inked_[end])) rowStamps[end++] = stamp;
-    std::memset(&bits_[size_t(y) * kScreenWidth], set ? kOverlayPlanes : 0,
-                size_t(end - y) * kScreenWidth);
+    std::fill(words_.begin() + WordOf(0, y), words_.begin() + WordOf(0, end), set ? ~0ull : 0);
     for (; end <= y1 && !set && !inked_[end]; ++end) rowStamps[end] = stamp;
     std::fill(inked_.begin() + y, inked_.begin() + end, set);
     y = end;

@@ -1,5 +1,6 @@
-// The overlay: the two graphics planes (plane masks 64 and 128) over the grey image, as bits of
-// one byte per pixel (no other bits of the byte are ever set).
+// The overlay: the two graphics planes (plane masks 64 and 128) over the grey image, as two bits
+// per pixel (a quarter of the memory a byte per pixel takes: the planes are drawn on and cleared
+// in every run, and stay in the processor's caches beside the frames).
 //   overlay.cpp: FillRect (359) and the plane store, a row span at a time; the drawing commands
 //                live beside it.
 #pragma once
@@ -27,9 +28,12 @@ class Overlay {
   std::vector<std::uint32_t> rowStamps = std::vector<std::uint32_t>(kScreenHeight);
   std::uint32_t stamp = 0;
 
-  std::uint8_t At(int x, int y) const { return bits_[size_t(y) * kScreenWidth + x]; }
-  // Every pixel, row by row.
-  const std::vector<std::uint8_t>& Bits() const { return bits_; }
+  // The planes set at (x, y), as the byte of their masks.
+  std::uint8_t At(int x, int y) const {
+    return static_cast<std::uint8_t>((words_[WordOf(x, y)] >> Shift(x) & 3) << 6);
+  }
+  // Every pixel's byte (At), row by row.
+  std::vector<std::uint8_t> Pixels() const;
   // The stamp of the command that last wrote (x, y), exact wherever a button lies.
   std::uint32_t StampAt(int x, int y) const {
     return stamps[y].empty() ? rowStamps[y] : std::max(rowStamps[y], stamps[y][x]);
@@ -40,12 +44,13 @@ class Overlay {
   // (Inline: lines paint their pixels one at a time.)
   void Put(int x, int y, std::uint8_t mask, bool set) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-    std::uint8_t& pixel = bits_[size_t(y) * kScreenWidth + x];
-    pixel = set ? (pixel | mask) : (pixel & ~mask);
+    std::uint64_t& word = words_[WordOf(x, y)];
+    std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
+    word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
     if (!stamps[y].empty()) stamps[y][x] = stamp;
   }
-  // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, eight at a time.
+  // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, 32 at a time.
   void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
   // The same for the rectangle of rows y0 to y1 (on the screen); whole rows as one span of
   // memory.
@@ -54,10 +59,17 @@ class Overlay {
   static std::uint8_t PlanesOfValue(int value);
 
  private:
+  // Pixel x of row y: bits Shift(x) (plane 64) and Shift(x) + 1 (plane 128) of word WordOf.
+  static constexpr int kPixelsPerWord = 32;
+  static constexpr int kWordsPerRow = kScreenWidth / kPixelsPerWord;
+  static size_t WordOf(int x, int y) { return size_t(y) * kWordsPerRow + x / kPixelsPerWord; }
+  static int Shift(int x) { return 2 * (x % kPixelsPerWord); }
+
   // Written only by Put, PutSpan and PutRect, which keep `inked_` true to it: the application
   // clears both planes of the whole screen a few times in every run, one of them a screen it
   // has just cleared, and a clear of a row that is not inked needs no write.
-  std::vector<std::uint8_t> bits_ = std::vector<std::uint8_t>(size_t{kScreenWidth} * kScreenHeight);
+  std::vector<std::uint64_t> words_ =
+      std::vector<std::uint64_t>(size_t{kWordsPerRow} * kScreenHeight);
   std::vector<std::uint8_t> inked_ =
       std::vector<std::uint8_t>(kScreenHeight);  // per row: may hold a set plane
 };

@@ -15,7 +15,7 @@ class VideoTest : public BoardTest {
     std::fill(std::begin(OverlaySaveSlots), std::end(OverlaySaveSlots), 0);
   }
   void SetStateWord(int at, std::int32_t value) { board().state.SetWord(at, value); }
-  std::vector<std::uint8_t> Overlay() { return board().overlay.Bits(); }
+  std::vector<std::uint8_t> Overlay() { return board().overlay.Pixels(); }
   int Count(Cmd command) { return static_cast<int>(Commands(command).size()); }
   int Count(int code) { return static_cast<int>(Commands(code).size()); }
   // Whether the last 216 of the trace refused.
@@ -113,8 +113,8 @@ TEST_F(VideoTest, ARefusedBlockStillClearsTheRectangleAndAnswersMinusOne) {
   EXPECT_EQ(SaveOverlayRect(5, 5, 35, 35, 192), -1);
   EXPECT_EQ(Count(Cmd::BoardCommand361), 0);
   EXPECT_EQ(Count(Cmd::FillRect), 1);
-  EXPECT_TRUE(std::all_of(board().overlay.Bits().begin(), board().overlay.Bits().end(),
-                          [](auto v) { return v == 0; }));
+  std::vector<std::uint8_t> overlay = Overlay();
+  EXPECT_TRUE(std::all_of(overlay.begin(), overlay.end(), [](auto v) { return v == 0; }));
   EXPECT_EQ(OverlaySaveSlots[0], 0);  // the slot stays free
   EXPECT_EQ(SaveOverlayRect(5, 5, 35, 35, 192), 0);
   RestoreOverlayRect(0);
