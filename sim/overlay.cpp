@@ -64,7 +64,8 @@ void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool se
   for (int y = y0; y <= y1;) {
     int end = y;
     while (end <= y1 && (set || inked_[end])) rowStamps[end++] = stamp;
-    std::fill(words_.begin() + WordOf(0, y), words_.begin() + WordOf(0, end), set ? ~0ull : 0);
+    std::memset(&words_[WordOf(0, y)], set ? 0xFF : 0,  // every bit alike: a fill of bytes
+                (WordOf(0, end) - WordOf(0, y)) * sizeof(std::uint64_t));
     for (; end <= y1 && !set && !inked_[end]; ++end) rowStamps[end] = stamp;
     std::fill(inked_.begin() + y, inked_.begin() + end, set);
     y = end;
