@@ -217,16 +217,35 @@ std::int32_t DrawPoint(Board& b, Words w) {
   return Paint(b, w, p, Int(w, 3));
 }
 
+// The pixels of the major axis from a0 to a1 (either order) at minor coordinate b, clipped to
+// the screen: a span of a row, or of a column when the line is steep.
+void PaintRun(Overlay& o, bool steep, long long a0, long long a1, long long b, Brush brush) {
+  long long aSize = steep ? kScreenHeight : kScreenWidth,
+            bSize = steep ? kScreenWidth : kScreenHeight;
+  long long lo = std::max(std::min(a0, a1), 0LL), hi = std::min(std::max(a0, a1), aSize - 1);
+  if (b < 0 || b >= bSize || lo > hi) return;
+  if (steep)
+    o.PutColumn(int(b), int(lo), int(hi), brush.planes, brush.set);
+  else
+    o.PutSpan(int(b), int(lo), int(hi), brush.planes, brush.set);
+}
+
 // A line meets no pixel twice: it is painted as it is walked (Put leaves off-screen pixels out).
-// A horizontal line (a single pixel among them: most of a waveform's steps) is the same pixels
-// as one span of its row, clipped to the screen.
+// A line whose minor coordinate changes at most once (a level or upright line, and most steps
+// of a waveform) is one or two straight runs, painted as spans: by WalkLine's rule the one step
+// comes at pixel (dM + 1) / 2 of the major axis.
 std::int32_t DrawLine(Board& b, Words w) {
   Brush brush = BrushOf(Int(w, 5));
-  int x0 = Int(w, 1), y0 = Int(w, 2), x1 = Int(w, 3), y1 = Int(w, 4);
-  if (y0 == y1) {
-    int from = std::max(std::min(x0, x1), 0), to = std::min(std::max(x0, x1), kScreenWidth - 1);
-    if (y0 >= 0 && y0 < kScreenHeight && from <= to)
-      b.overlay.PutSpan(y0, from, to, brush.planes, brush.set);
+  long long x0 = Int(w, 1), y0 = Int(w, 2), x1 = Int(w, 3), y1 = Int(w, 4);
+  long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+  if (std::min(dx, dy) <= 1) {
+    bool steep = dy >= dx;
+    long long a0 = steep ? y0 : x0, a1 = steep ? y1 : x1, b0 = steep ? x0 : y0,
+              b1 = steep ? x1 : y1;
+    long long dM = std::max(dx, dy), sa = a0 < a1 ? 1 : -1;
+    long long before = b0 == b1 ? dM + 1 : (dM + 1) / 2;  // the pixels before the step
+    PaintRun(b.overlay, steep, a0, a0 + sa * (before - 1), b0, brush);
+    if (before <= dM) PaintRun(b.overlay, steep, a0 + sa * before, a1, b1, brush);
   } else {
     WalkLine(x0, y0, x1, y1, [&](long long x, long long y) {
       if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
@@ -249,11 +268,12 @@ std::int32_t DrawRect(Board& b, Words w) {
       b.overlay.PutSpan(y, from, to, brush.planes, brush.set);
     if (top == bottom) break;
   }
-  for (long long y = std::max(top + 1LL, 0LL); y < std::min(bottom, kScreenHeight); ++y)
-    for (int x : {left, right}) {
-      b.overlay.Put(x, static_cast<int>(y), brush.planes, brush.set);
-      if (left == right) break;
-    }
+  long long below = std::max(top + 1LL, 0LL), above = std::min(bottom - 1LL, kScreenHeight - 1LL);
+  for (int x : {left, right}) {
+    if (x >= 0 && x < kScreenWidth && below <= above)
+      b.overlay.PutColumn(x, int(below), int(above), brush.planes, brush.set);
+    if (left == right) break;
+  }
   b.Changed();
   return Answer(w, 0);
 }

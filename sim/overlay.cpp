@@ -54,6 +54,16 @@ void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   }
 }
 
+void Overlay::PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set) {
+  const std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
+  for (int y = y0; y <= y1; ++y) {
+    std::uint64_t& word = words_[WordOf(x, y)];
+    word = set ? (word | bits) : (word & ~bits);
+    inked_[y] |= set;
+    if (!stamps[y].empty()) stamps[y][x] = stamp;
+  }
+}
+
 void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set) {
   if (x0 != 0 || x1 != kScreenWidth - 1 || mask != kOverlayPlanes) {
     for (int y = y0; y <= y1; ++y) PutSpan(y, x0, x1, mask, set);

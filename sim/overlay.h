@@ -52,6 +52,8 @@ class Overlay {
   }
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, 32 at a time.
   void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
+  // The same for the pixels y0 to y1 (inclusive, on the screen) of column x.
+  void PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set);
   // The same for the rectangle of rows y0 to y1 (on the screen); whole rows as one span of
   // memory.
   void PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set);

@@ -47,6 +47,45 @@ TEST_F(DrawingTest, LinesDrawBothEndsAndOnePixelPerStepOfTheLongerAxis) {
   }
 }
 
+// The pixels of a line by its rule: pixel k (0 to dM) along the longer axis (the upright one
+// when dx == dy) has taken floor((2 dm k + dM) / (2 dM)) steps along the other; those on the
+// screen.
+PixelSet LineByRule(long long x0, long long y0, long long x1, long long y1) {
+  long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0), sx = x0 < x1 ? 1 : -1,
+            sy = y0 < y1 ? 1 : -1;
+  bool steep = dy >= dx;
+  long long dM = std::max(dx, dy), dm = std::min(dx, dy);
+  PixelSet p;
+  for (long long k = 0; k <= dM; ++k) {
+    long long steps = dM == 0 ? 0 : (2 * dm * k + dM) / (2 * dM);
+    long long x = steep ? x0 + sx * steps : x0 + sx * k, y = steep ? y0 + sy * k : y0 + sy * steps;
+    if (x >= 0 && y >= 0 && x < 512 && y < 480) p.insert({int(x), int(y)});
+  }
+  return p;
+}
+
+// Lines of one step (a waveform's), upright and level ones in every direction, on and off the
+// screen, and lines of many steps: exactly the pixels of the rule.
+TEST_F(DrawingTest, LinesArePaintedByTheirRule) {
+  struct Case {
+    int x0, y0, x1, y1;
+  };
+  for (Case c : {Case{10, 10, 11, 20},     Case{11, 20, 10, 10},  Case{10, 20, 11, 10},
+                 Case{10, 10, 20, 11},     Case{20, 11, 10, 10},  Case{20, 10, 10, 11},
+                 Case{10, 10, 11, 13},     Case{10, 10, 11, 12},  Case{5, 5, 6, 6},
+                 Case{6, 5, 5, 6},         Case{5, 5, 5, 5},      Case{300, 0, 300, 479},
+                 Case{0, 101, 511, 100},   Case{-5, -40, -4, 30}, Case{-10, 5, 30, 6},
+                 Case{500, 470, 530, 471}, Case{200, -3, 201, 3}, Case{511, 479, 512, 480},
+                 Case{40, 10, 12, 33},     Case{0, 479, 511, 0},  Case{-30, 200, 600, 260}}) {
+    DrawLine(c.x0, c.y0, c.x1, c.y1);
+    std::string what = std::to_string(c.x0) + "," + std::to_string(c.y0) + " to " +
+                       std::to_string(c.x1) + "," + std::to_string(c.y1);
+    EXPECT_EQ(Drawn(), LineByRule(c.x0, c.y0, c.x1, c.y1)) << what;
+    EraseLine(c.x0, c.y0, c.x1, c.y1);
+    EXPECT_TRUE(Drawn().empty()) << what;
+  }
+}
+
 TEST_F(DrawingTest, LinesThatLeaveTheScreenAreClippedPixelByPixel) {
   DrawLine(-10, 5, 10, 5);
   EXPECT_EQ(Drawn().size(), 11u);
