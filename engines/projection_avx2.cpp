@@ -188,6 +188,64 @@ std::int32_t RowTotal(__m256i pairSums) {
   return _mm_cvtsi128_si32(s) + _mm_extract_epi32(s, 1);
 }
 
+// Eight rows' totals at once, in order: two rounds of horizontal adds leave rows 0-3 (4-7) in
+// each half of `low` (`high`), one half's sums and the other's.
+__m256i RowTotals8(const __m256i* pairSums) {
+  const __m256i ones = _mm256_set1_epi16(1);
+  __m256i q[8];
+  for (int j = 0; j < 8; ++j) q[j] = _mm256_madd_epi16(pairSums[j], ones);
+  __m256i low = _mm256_hadd_epi32(_mm256_hadd_epi32(q[0], q[1]), _mm256_hadd_epi32(q[2], q[3]));
+  __m256i high = _mm256_hadd_epi32(_mm256_hadd_epi32(q[4], q[5]), _mm256_hadd_epi32(q[6], q[7]));
+  return _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
+                          _mm256_permute2x128_si256(low, high, 0x31));
+}
+
+// The totals of rows y to end of a block.
+void StoreRowTotals(const __m256i* pairSums, int y, int end, std::int32_t* rows) {
+  int r = y;
+  for (; r + 7 <= end; r += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + r), RowTotals8(pairSums + (r - y)));
+  for (; r <= end; ++r) rows[r] = RowTotal(pairSums[r - y]);
+}
+
+// --- Statistics ---------------------------------------------------------------------------------
+
+// Lanes k > n of all ones.
+__m256i LanesAbove(int n) {
+  return _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n));
+}
+
+// Lane 0 of v combined with every other lane by `op` (max, min or add of 32-bit lanes).
+template <__m128i (*Op)(__m128i, __m128i)>
+std::int32_t AcrossLanes(__m256i v) {
+  __m128i s = Op(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  s = Op(s, _mm_shuffle_epi32(s, 0x4E));
+  s = Op(s, _mm_shuffle_epi32(s, 0xB1));
+  return _mm_cvtsi128_si32(s);
+}
+
+// Per lane: the largest and smallest sum so far and where each was first reached (only a
+// strictly larger or smaller sum moves them), and the total.
+struct LaneStats {
+  __m256i max, maxAt, min, minAt, total;
+};
+
+// Takes eight sums at positions `at`; `counted` marks those that the total has not had yet.
+inline void Take(LaneStats& s, __m256i v, __m256i at, __m256i counted) {
+  __m256i larger = _mm256_cmpgt_epi32(v, s.max), smaller = _mm256_cmpgt_epi32(s.min, v);
+  s.max = _mm256_max_epi32(s.max, v);
+  s.maxAt = _mm256_blendv_epi8(s.maxAt, at, larger);
+  s.min = _mm256_min_epi32(s.min, v);
+  s.minAt = _mm256_blendv_epi8(s.minAt, at, smaller);
+  s.total = _mm256_add_epi32(s.total, _mm256_and_si256(v, counted));
+}
+
+// Where `extreme` was first reached: the smallest position of the lanes that hold it.
+int FirstAt(__m256i lanes, __m256i at, std::int32_t extreme) {
+  __m256i holds = _mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(extreme));
+  return AcrossLanes<_mm_min_epi32>(_mm256_blendv_epi8(_mm256_set1_epi32(INT32_MAX), at, holds));
+}
+
 }  // namespace
 
 void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
@@ -209,9 +267,33 @@ void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* col
       else
         RunStripOf<kStripChunks, false, true>(strips[s], f, chunks, b);
     }
-    if (rows)
-      for (int r = b.y; r <= b.end; ++r) rows[r] = RowTotal(rowSums[r - b.y]);
+    if (rows) StoreRowTotals(rowSums, b.y, b.end, rows);
   }
+}
+
+// Eight sums per step, each lane keeping its own extremes and where it first reached them, so
+// that no pass searches for them. Sums that do not fill the last step are taken with the seven
+// before them (a sum seen twice moves no extreme nor its position); fewer than eight take the
+// plain form.
+void StatisticsAvx2(const std::int32_t* sums, int first, int last, int pixels, Extremes& e) {
+  const int n = last - first + 1;
+  if (n < 8) return Statistics(sums, first, last, pixels, e);
+  const std::int32_t* p = sums + first;
+  const std::int32_t ceiling = 255 * pixels;
+  const __m256i all = _mm256_set1_epi32(-1), step = _mm256_set1_epi32(8);
+  LaneStats s{_mm256_setzero_si256(), all, _mm256_set1_epi32(ceiling), all, _mm256_setzero_si256()};
+  __m256i at = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int k = 0;
+  for (; k + 8 <= n; k += 8, at = _mm256_add_epi32(at, step))
+    Take(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)), at, all);
+  if (k < n)  // lanes 0 to 7 - (n - k) were taken already
+    Take(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)),
+         _mm256_sub_epi32(at, _mm256_set1_epi32(8 - (n - k))), LanesAbove(7 - (n - k)));
+  std::int32_t largest = AcrossLanes<_mm_max_epi32>(s.max);
+  std::int32_t smallest = AcrossLanes<_mm_min_epi32>(s.min);
+  e = {first, first, AcrossLanes<_mm_add_epi32>(s.total) / n};
+  if (largest > 0) e.maxPos = first + FirstAt(s.max, s.maxAt, largest);
+  if (smallest < ceiling) e.minPos = first + FirstAt(s.min, s.minAt, smallest);
 }
 
 #endif  // ZARNEKTO_AVX2_KERNELS
