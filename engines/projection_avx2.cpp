@@ -331,8 +331,13 @@ __attribute__((noinline)) void ProjectWide(const ProjectionFrame& f, std::int32_
 
 void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
   if (!rows && !cols) return;
-  if (f.x1 - f.x0 < kChunk) return ProjectNarrow(f, rows, cols);
-  ProjectWide(f, rows, cols);
+  if (f.x1 - f.x0 < kChunk)
+    ProjectNarrow(f, rows, cols);
+  else
+    ProjectWide(f, rows, cols);
+  // GCC leaves the upper halves of the registers in use after a call that takes 256-bit values
+  // (the column flush), and SSE code after a return stalls on them: they are cleared here.
+  _mm256_zeroupper();
 }
 
 // Eight sums per step as keys (no pass searches for the positions). Sums that do not fill the
