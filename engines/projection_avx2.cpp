@@ -44,7 +44,7 @@ struct Chunk {
   __m256i weights;  // byte j: 1 when from <= start + j <= to, else 0
 };
 
-// The chunk at `start` that counts the columns from to `to`.
+// The chunk at `start` that counts the columns `from` to `to`.
 Chunk ChunkAt(int start, int from, int to) {
   Chunk c;
   c.start = start;
