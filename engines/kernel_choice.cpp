@@ -20,8 +20,12 @@ constexpr NamedTier kTiers[] = {
 
 int IsWideAvailable() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-  __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
-  return __builtin_cpu_supports("avx2") ? 1 : 0;
+  // The processor's answer, asked once: every engine call asks for it.
+  static const int wide = [] {
+    __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
+    return __builtin_cpu_supports("avx2") ? 1 : 0;
+  }();
+  return wide;
 #else
   return 0;
 #endif

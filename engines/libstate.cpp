@@ -97,10 +97,12 @@ int SetWindowRect(int x0, int y0, int x1, int y1) {
   });
 }
 
+// Only the rectangle of the entry, not a copy of it all: every projection asks for it.
 int GetWindowRectRecord(WindowRect* rect) {
-  WindowEntry entry;
-  if (FetchWindowEntry(GetCurrentWindow(), &entry) != 0) return -1;
-  *rect = {entry.x0, entry.y0, entry.x1, entry.y1};
+  int number = GetCurrentWindow();
+  if (!ValidNumber(number)) return -1;
+  const WindowEntry& e = State().windows[number];
+  *rect = {e.x0, e.y0, e.x1, e.y1};
   return 0;
 }
 

@@ -10,55 +10,41 @@
 
 namespace {
 
-// The sums of both axes by the tier's kernels. The AVX2 kernel needs a frame of at least one
-// chunk (32 pixels) across and at most 1024; other frames take the MMX kernel.
-void RunKernels(KernelTier tier, const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
-#if defined(ZARNEKTO_AVX2_KERNELS)
-  if (tier == KernelTier::Avx2 && f.width >= kAvx2MinWidth && f.width <= kAvx2MaxWidth)
-    return ProjectAvx2(f, rows, cols);
-#endif
-#if defined(__MMX__)
-  if (tier != KernelTier::Scalar) return ProjectMmx(f, rows, cols);
-#endif
-  (void)tier;
-  ProjectScalar(f, rows, cols);
-}
-
-struct Extremes {
-  int maxPos, minPos;
-  std::int32_t mean;
+// The tier's kernel for both axes and the statistics that go with it.
+struct Kernels {
+  void (*project)(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
+  StatisticsFn statistics;
 };
 
-// The statistics of sums[first..last], each a sum of `pixels` pixels, in ascending order: max
-// starts at 0 and min at 255 x pixels; only a strictly larger (smaller) sum moves them, so ties
-// keep the earliest position. The mean truncates toward zero. In two passes: the extremes and
-// the total (three independent chains), then the first position of each extreme.
-Extremes Statistics(const std::int32_t* sums, int first, int last, int pixels) {
-  std::int32_t max = 0, min = 255 * pixels, total = 0;
-  for (int k = first; k <= last; ++k) {
-    total += sums[k];
-    max = std::max(max, sums[k]);
-    min = std::min(min, sums[k]);
-  }
-  Extremes e{first, first, total / (last - first + 1)};
-  if (max > 0)
-    while (sums[e.maxPos] != max) ++e.maxPos;
-  if (min < 255 * pixels)
-    while (sums[e.minPos] != min) ++e.minPos;
-  return e;
+// The AVX2 kernel needs a frame of at least one chunk (32 pixels) across and at most 1024; other
+// frames take the MMX kernel.
+Kernels KernelsFor(KernelTier tier, int width) {
+#if defined(ZARNEKTO_AVX2_KERNELS)
+  if (tier == KernelTier::Avx2 && width >= kAvx2MinWidth && width <= kAvx2MaxWidth)
+    return {ProjectAvx2, StatisticsAvx2};
+#endif
+#if defined(__MMX__)
+  if (tier != KernelTier::Scalar) return {ProjectMmx, Statistics};
+#endif
+  (void)tier, (void)width;
+  return {ProjectScalar, Statistics};
 }
 
-// ProjectRows: the Y projection and its statistics.
-void ProjectRows(const ProjectionFrame& f, const std::int32_t* rows, ProjectionStats* stats) {
-  Extremes e = Statistics(rows, f.y0, f.y1, f.x1 - f.x0 + 1);
+// ProjectRows: the Y projection's statistics.
+void ProjectRows(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* rows,
+                 ProjectionStats* stats) {
+  Extremes e;
+  statistics(rows, f.y0, f.y1, f.x1 - f.x0 + 1, e);
   stats->yMaxPos = static_cast<std::int16_t>(e.maxPos);
   stats->yMinPos = static_cast<std::int16_t>(e.minPos);
   stats->yMean = e.mean;
 }
 
-// ProjectColumns: the X projection and its statistics.
-void ProjectColumns(const ProjectionFrame& f, const std::int32_t* cols, ProjectionStats* stats) {
-  Extremes e = Statistics(cols, f.x0, f.x1, f.y1 - f.y0 + 1);
+// ProjectColumns: the X projection's statistics.
+void ProjectColumns(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* cols,
+                    ProjectionStats* stats) {
+  Extremes e;
+  statistics(cols, f.x0, f.x1, f.y1 - f.y0 + 1, e);
   stats->xMaxPos = static_cast<std::int16_t>(e.maxPos);
   stats->xMinPos = static_cast<std::int16_t>(e.minPos);
   stats->xMean = e.mean;
@@ -131,6 +117,22 @@ bool WindowInFrame(const WindowRect& r, int width, int height) {
 
 }  // namespace
 
+// In two passes: the extremes and the total (three independent chains), then the first position
+// of each extreme.
+void Statistics(const std::int32_t* sums, int first, int last, int pixels, Extremes& e) {
+  std::int32_t max = 0, min = 255 * pixels, total = 0;
+  for (int k = first; k <= last; ++k) {
+    total += sums[k];
+    max = std::max(max, sums[k]);
+    min = std::min(min, sums[k]);
+  }
+  e = {first, first, total / (last - first + 1)};
+  if (max > 0)
+    while (sums[e.maxPos] != max) ++e.maxPos;
+  if (min < 255 * pixels)
+    while (sums[e.minPos] != min) ++e.minPos;
+}
+
 int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xProjection,
                   ProjectionStats* stats, int drawWaveforms) {
   KernelTier tier = ChooseKernelTier();
@@ -142,9 +144,10 @@ int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xPro
   WindowRect r;
   if (GetWindowRectRecord(&r) != 0 || !WindowInFrame(r, width, height)) return -1;
   ProjectionFrame f{reinterpret_cast<const std::uint8_t*>(address), width, r.x0, r.y0, r.x1, r.y1};
-  RunKernels(tier, f, yProjection, xProjection);
-  if (yProjection) ProjectRows(f, yProjection, stats);
-  if (xProjection) ProjectColumns(f, xProjection, stats);
+  Kernels kernels = KernelsFor(tier, width);
+  kernels.project(f, yProjection, xProjection);
+  if (yProjection) ProjectRows(f, kernels.statistics, yProjection, stats);
+  if (xProjection) ProjectColumns(f, kernels.statistics, xProjection, stats);
   if (drawWaveforms == 0) return 0;
   return DrawProjectionWaveforms(f, height, yProjection, xProjection);
 }

@@ -19,6 +19,10 @@
 //     (exact, none exceeds 65535), and P less them the even ones.
 // An edge chunk weighs the columns it does not count by 0 in its pair sums (its row sums stay
 // exact), and takes its odd columns' sums straight (the words shifted right by 8) instead.
+//
+// A window of at most 32 columns is one chunk wherever it lies: from its first column, or moved
+// back to end with the row (it may read columns past the window's groups, never past the row).
+// Its row sums stay in registers, eight rows reduced together.
 #include "projection_kernels.h"
 
 #if defined(ZARNEKTO_AVX2_KERNELS)
@@ -40,13 +44,12 @@ struct Chunk {
   __m256i weights;  // byte j: 1 when from <= start + j <= to, else 0
 };
 
-// Chunk k of the window's groups, starting at column `groupStart`, ending at `groupEnd`
-// (exclusive).
-Chunk MakeChunk(const ProjectionFrame& f, int groupStart, int groupEnd, int k) {
+// The chunk at `start` that counts the columns `from` to `to`.
+Chunk ChunkAt(int start, int from, int to) {
   Chunk c;
-  c.start = std::max(0, std::min(groupStart + kChunk * k, groupEnd - kChunk));
-  c.from = k == 0 ? f.x0 : groupStart + kChunk * k;
-  c.to = std::min(f.x1, c.start + kChunk - 1);
+  c.start = start;
+  c.from = from;
+  c.to = to;
   c.whole = c.from == c.start && c.to == c.start + kChunk - 1;
   const __m256i index =
       _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -55,6 +58,14 @@ Chunk MakeChunk(const ProjectionFrame& f, int groupStart, int groupEnd, int k) {
   __m256i below = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(c.to - c.start + 1)), index);
   c.weights = _mm256_and_si256(_mm256_and_si256(above, below), _mm256_set1_epi8(1));
   return c;
+}
+
+// Chunk k of the window's groups, starting at column `groupStart`, ending at `groupEnd`
+// (exclusive).
+Chunk MakeChunk(const ProjectionFrame& f, int groupStart, int groupEnd, int k) {
+  int start = std::max(0, std::min(groupStart + kChunk * k, groupEnd - kChunk));
+  return ChunkAt(start, k == 0 ? f.x0 : groupStart + kChunk * k,
+                 std::min(f.x1, start + kChunk - 1));
 }
 
 // A run of chunks taken together: up to four whole ones, or one edge chunk.
@@ -188,10 +199,113 @@ std::int32_t RowTotal(__m256i pairSums) {
   return _mm_cvtsi128_si32(s) + _mm_extract_epi32(s, 1);
 }
 
-}  // namespace
+// Eight rows' totals at once, in order: two rounds of horizontal adds leave rows 0-3 (4-7) in
+// each half of `low` (`high`), one half's sums and the other's.
+__m256i RowTotals8(const __m256i* pairSums) {
+  const __m256i ones = _mm256_set1_epi16(1);
+  __m256i q[8];
+  for (int j = 0; j < 8; ++j) q[j] = _mm256_madd_epi16(pairSums[j], ones);
+  __m256i low = _mm256_hadd_epi32(_mm256_hadd_epi32(q[0], q[1]), _mm256_hadd_epi32(q[2], q[3]));
+  __m256i high = _mm256_hadd_epi32(_mm256_hadd_epi32(q[4], q[5]), _mm256_hadd_epi32(q[6], q[7]));
+  return _mm256_add_epi32(_mm256_permute2x128_si256(low, high, 0x20),
+                          _mm256_permute2x128_si256(low, high, 0x31));
+}
 
-void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
-  if (!rows && !cols) return;
+// The totals of rows y to end of a block.
+void StoreRowTotals(const __m256i* pairSums, int y, int end, std::int32_t* rows) {
+  int r = y;
+  for (; r + 7 <= end; r += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + r), RowTotals8(pairSums + (r - y)));
+  for (; r <= end; ++r) rows[r] = RowTotal(pairSums[r - y]);
+}
+
+// --- Statistics ---------------------------------------------------------------------------------
+
+// Lanes k > n of all ones.
+__m256i LanesAbove(int n) {
+  return _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(n));
+}
+
+// Lane 0 of v combined with every other lane by `op` (max, min or add of 32-bit lanes).
+template <__m128i (*Op)(__m128i, __m128i)>
+std::int32_t AcrossLanes(__m256i v) {
+  __m128i s = Op(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  s = Op(s, _mm_shuffle_epi32(s, 0x4E));
+  s = Op(s, _mm_shuffle_epi32(s, 0xB1));
+  return _mm_cvtsi128_si32(s);
+}
+
+// The statistics compare keys that carry a sum and its position k (from 0) together, so that
+// one max or min finds both: sum x 1024 + (1023 - k) for the max (the largest key has the
+// largest sum and, of equal sums, the earliest), sum x 1024 + k for the min. A sum is at most
+// 255 x 8192 (the largest frame side), so that a key fits 31 bits.
+constexpr int kPositionBits = 10;
+constexpr int kMaxKeyedSums = 1 << kPositionBits;
+
+// Per lane: the largest and the smallest key so far, and the total.
+struct LaneStats {
+  __m256i maxKey, minKey, total;
+};
+
+// Takes eight sums at positions `at`; `counted` marks those that the total has not had yet.
+inline void Take(LaneStats& s, __m256i v, __m256i at, __m256i counted) {
+  __m256i high = _mm256_slli_epi32(v, kPositionBits);
+  __m256i earlier = _mm256_xor_si256(at, _mm256_set1_epi32(kMaxKeyedSums - 1));  // 1023 - k
+  s.maxKey = _mm256_max_epi32(s.maxKey, _mm256_or_si256(high, earlier));
+  s.minKey = _mm256_min_epi32(s.minKey, _mm256_or_si256(high, at));
+  s.total = _mm256_add_epi32(s.total, _mm256_and_si256(v, counted));
+}
+
+// A window of at most one chunk across, rows y0 to y1 one per step, eight rows' sums reduced and
+// stored together straight from registers.
+template <bool kWhole, bool kRows, bool kCols>
+__attribute__((noinline)) void RunNarrow(const ProjectionFrame& f, const Chunk& c,
+                                         std::int32_t* rows, std::int32_t* cols) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i weights = kWhole ? _mm256_set1_epi8(1) : c.weights;
+  const std::ptrdiff_t width = f.width;
+  const std::uint8_t* row = f.pixels + f.y0 * width + c.start;
+  for (int y = f.y0; y <= f.y1; y += kBlockRows) {
+    const Block b{y, std::min(f.y1, y + kBlockRows - 1), y == f.y0, true, nullptr, cols};
+    __m256i words = zero, pairs = zero;
+    int r = b.y;
+    for (; r + 7 <= b.end; r += 8) {
+      __m256i sums[8];
+      for (int j = 0; j < 8; ++j, row += width) {
+        sums[j] = zero;
+        AddChunk<kWhole, kRows, kCols>(row, weights, sums[j], words, pairs);
+      }
+      if constexpr (kRows)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(rows + r), RowTotals8(sums));
+    }
+    for (; r <= b.end; ++r, row += width) {
+      __m256i sum = zero;
+      AddChunk<kWhole, kRows, kCols>(row, weights, sum, words, pairs);
+      if constexpr (kRows) rows[r] = RowTotal(sum);
+    }
+    FlushChunk<kWhole, kCols>(c, words, pairs, b);
+  }
+}
+
+template <bool kWhole>
+void RunNarrowOf(const ProjectionFrame& f, const Chunk& c, std::int32_t* rows, std::int32_t* cols) {
+  if (rows && cols) return RunNarrow<kWhole, true, true>(f, c, rows, cols);
+  if (rows) return RunNarrow<kWhole, true, false>(f, c, rows, cols);
+  RunNarrow<kWhole, false, true>(f, c, rows, cols);
+}
+
+// One load per row: the chunk starts at the window's first column, or ends with the row when
+// that would run past it (the frame is at least one chunk across).
+void ProjectNarrow(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
+  Chunk c = ChunkAt(std::min(f.x0, f.width - kChunk), f.x0, f.x1);
+  if (c.whole) return RunNarrowOf<true>(f, c, rows, cols);
+  RunNarrowOf<false>(f, c, rows, cols);
+}
+
+// Wider windows: chunks over the window's groups, taken in strips within blocks of rows. (A
+// function of its own: its arrays would otherwise make every call set up their frame.)
+__attribute__((noinline)) void ProjectWide(const ProjectionFrame& f, std::int32_t* rows,
+                                           std::int32_t* cols) {
   int groupStart = f.x0 & ~7, groupEnd = (f.x1 | 7) + 1;
   int count = (groupEnd - groupStart + kChunk - 1) / kChunk;
   Chunk chunks[kMaxChunks];
@@ -209,9 +323,46 @@ void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* col
       else
         RunStripOf<kStripChunks, false, true>(strips[s], f, chunks, b);
     }
-    if (rows)
-      for (int r = b.y; r <= b.end; ++r) rows[r] = RowTotal(rowSums[r - b.y]);
+    if (rows) StoreRowTotals(rowSums, b.y, b.end, rows);
   }
+}
+
+}  // namespace
+
+void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols) {
+  if (!rows && !cols) return;
+  if (f.x1 - f.x0 < kChunk)
+    ProjectNarrow(f, rows, cols);
+  else
+    ProjectWide(f, rows, cols);
+  // GCC leaves the upper halves of the registers in use after a call that takes 256-bit values
+  // (the column flush), and SSE code after a return stalls on them: they are cleared here.
+  _mm256_zeroupper();
+}
+
+// Eight sums per step as keys (no pass searches for the positions). Sums that do not fill the
+// last step are taken with the seven before them (a key seen twice changes nothing); fewer than
+// eight sums, or more than a key's positions, take the plain form.
+void StatisticsAvx2(const std::int32_t* sums, int first, int last, int pixels, Extremes& e) {
+  const int n = last - first + 1;
+  if (n < 8 || n > kMaxKeyedSums) return Statistics(sums, first, last, pixels, e);
+  const std::int32_t* p = sums + first;
+  const std::int32_t ceiling = 255 * pixels;
+  const __m256i all = _mm256_set1_epi32(-1), step = _mm256_set1_epi32(8);
+  LaneStats s{all, _mm256_set1_epi32(INT32_MAX), _mm256_setzero_si256()};
+  __m256i at = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int k = 0;
+  for (; k + 8 <= n; k += 8, at = _mm256_add_epi32(at, step))
+    Take(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k)), at, all);
+  if (k < n)  // lanes 0 to 7 - (n - k) were taken already
+    Take(s, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)),
+         _mm256_sub_epi32(at, _mm256_set1_epi32(8 - (n - k))), LanesAbove(7 - (n - k)));
+  std::int32_t maxKey = AcrossLanes<_mm_max_epi32>(s.maxKey);
+  std::int32_t minKey = AcrossLanes<_mm_min_epi32>(s.minKey);
+  e = {first, first, AcrossLanes<_mm_add_epi32>(s.total) / n};
+  if ((maxKey >> kPositionBits) > 0)
+    e.maxPos = first + (kMaxKeyedSums - 1 - (maxKey & (kMaxKeyedSums - 1)));
+  if ((minKey >> kPositionBits) < ceiling) e.minPos = first + (minKey & (kMaxKeyedSums - 1));
 }
 
 #endif  // ZARNEKTO_AVX2_KERNELS

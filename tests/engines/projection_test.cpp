@@ -376,4 +376,42 @@ TEST_F(ProjectionIdentityTest, EveryTierGivesThePlainSumsOnRandomFramesAndWindow
   }
 }
 
+// Windows of at most 32 columns (one load per row in the AVX2 tier, moved back at the right edge)
+// and just wider, at the frame's edges and across the blocks of 128 rows, with each axis alone
+// and both.
+TEST_F(ProjectionIdentityTest, NarrowWindowsAtTheFrameEdgesGiveThePlainSums) {
+  board().trace.Keep(false);
+  Random rng(321);
+  RandomFrame(rng, Gray(0), sim::kGrayBytes, 0);
+  struct Span {
+    int from, to;
+  };
+  const Span columns[] = {{0, 0},     {0, 31},    {1, 31},    {0, 30},    {7, 8},
+                          {3, 34},    {3, 35},    {250, 281}, {480, 511}, {481, 511},
+                          {500, 511}, {511, 511}, {479, 510}, {478, 511}};
+  const Span rows[] = {{0, 0},   {0, 7},   {0, 8},     {472, 479},
+                       {0, 127}, {0, 128}, {100, 300}, {0, 479}};
+  const struct { bool rows, cols; } axes[] = {{true, true}, {true, false}, {false, true}};
+  for (const Span& c : columns) {
+    for (const Span& r : rows) {
+      Window w{c.from, r.from, c.to, r.to};
+      ASSERT_EQ(SetProcessWindow(w.x0, w.y0, w.x1, w.y1), 0);
+      for (const auto& a : axes) {
+        Projection expected = Reference(Gray(0), w, a.rows, a.cols);
+        for (KernelTier tier : AllTiers()) {
+          if (!UseTier(tier)) continue;
+          Projection p;
+          p.result = ProjectWindow(0, a.rows ? p.rows.data() : nullptr,
+                                   a.cols ? p.cols.data() : nullptr, &p.stats, 0);
+          std::string what = Describe(w, a.rows, a.cols, 0) + " " + KernelTierName(tier);
+          ASSERT_EQ(p.result, 0) << what;
+          ASSERT_EQ(p.rows, expected.rows) << what;
+          ASSERT_EQ(p.cols, expected.cols) << what;
+          ASSERT_EQ(std::memcmp(&p.stats, &expected.stats, sizeof p.stats), 0) << what;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
