@@ -37,6 +37,7 @@ void ProjectMmx(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols
 // 256-bit chunks, both axes in one pass over the frame. Needs a width of 32 to 1024.
 inline constexpr int kAvx2MinWidth = 32, kAvx2MaxWidth = 1024;
 void ProjectAvx2(const ProjectionFrame& f, std::int32_t* rows, std::int32_t* cols);
-// Eight sums per step, for eight sums or more (fewer take the plain form).
+// Eight sums per step, for 8 to 1024 sums of 0 to 255 x pixels each, as the kernels give them
+// (other counts take the plain form).
 void StatisticsAvx2(const std::int32_t* sums, int first, int last, int pixels, Extremes& e);
 #endif
