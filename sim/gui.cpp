@@ -40,7 +40,8 @@ std::int32_t DrawMenuButton(Board& b, Words w) {
   if (state == 0) {
     b.gui.buttons.erase(at);
   } else {
-    b.gui.buttons[at] = MenuButton{label ? label : "", state, b.gui.stamp};
+    std::string sjis = label ? label : "";
+    b.gui.buttons[at] = MenuButton{sjis, state, b.gui.stamp, SjisToUtf8(sjis)};
     b.overlay.KeepStamps(at.second, at.second + kButtonHeight - 1);
   }
   b.Changed();

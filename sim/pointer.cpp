@@ -3,7 +3,6 @@
 
 #include "board_state.h"
 #include "dispatch.h"
-#include "sjis.h"
 
 namespace sim {
 namespace {
@@ -18,7 +17,7 @@ Waiting PointerWait(const Board& b) {
   for (const auto& [at, button] : b.gui.buttons)
     where.buttons.push_back({at.first, at.second,
                              ButtonWidth(static_cast<int>(button.label.size())), kButtonHeight,
-                             SjisToUtf8(button.label)});
+                             button.shown});
   return where;
 }
 
