@@ -6,13 +6,19 @@ import sys
 
 runs = json.load(open(sys.argv[1]) if len(sys.argv) > 1 else sys.stdin)["benchmarks"]
 to_us = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
+nan = float("nan")
 median = {r["run_name"]: r["real_time"] * to_us[r.get("time_unit", "ns")]  # microseconds
           for r in runs if r.get("aggregate_name") == "median"}
 
 
 def fastest(prefix, suffix=""):
     rows = [(t, n) for n, t in median.items() if n.startswith(prefix) and n.endswith(suffix)]
-    return min(rows) if rows else (float("nan"), "-")
+    return min(rows) if rows else (nan, "-")
+
+
+def med(name):
+    """The median of a row, or nan when the run left the row out (--benchmark_filter)."""
+    return median.get(name, nan)
 
 
 print("| row | median (us) |")
@@ -23,12 +29,11 @@ for name, t in sorted(median.items()):
 checks = []
 for window in ("full", "300"):
     best, name = fastest("BM_ProjectWindow/", "/" + window)
-    opencv = median.get(f"BM_OpenCV_ReduceRows/{window}", float("nan")) + \
-        median.get(f"BM_OpenCV_ReduceCols/{window}", float("nan"))
+    opencv = med(f"BM_OpenCV_ReduceRows/{window}") + med(f"BM_OpenCV_ReduceCols/{window}")
     checks.append((f"`{name}` / (ReduceRows + ReduceCols)/{window}", best / opencv,
                    "<= 0.2" if window == "full" else ""))
-    checks.append((f"`{name}` / ReadLimit", best / median["BM_ReadLimit"],
-                   "<= 4" if window == "full" else ""))
+    checks.append((f"`{name}` / ReadLimit", best / med("BM_ReadLimit"),
+                   "<= 2.5" if window == "full" else ""))
     scalar = median.get(f"BM_ProjectWindow/scalar/{window}")
     mmx = median.get(f"BM_ProjectWindow/mmx/{window}")
     if scalar and mmx:
@@ -37,18 +42,14 @@ for op, peer, suffix in (("BM_CopyFrameMasked/", "BM_OpenCV_BitwiseAnd", "/240")
                          ("BM_AddFramesSaturated/", "BM_OpenCV_Add", ""),
                          ("BM_SubtractFramesSaturated/", "BM_OpenCV_Subtract", "")):
     best, name = fastest(op, suffix)
-    checks.append((f"`{name}` / `{peer}`", best / median.get(peer, float("nan")), "<= 1"))
+    checks.append((f"`{name}` / `{peer}`", best / med(peer), "<= 1"))
 best, name = fastest("BM_CopyFrameMasked/", "/255")
-checks.append((f"`{name}` / `BM_Memcpy`", best / median["BM_Memcpy"], "<= 1.2"))
-# The AVX2 kernel near its floor: the full frame against one read of it, the small windows
-# against the plain AVX2 sums of the same window (the call's fixed cost).
-nan = float("nan")
-checks.append(("`BM_ProjectWindow/avx2/full` / ReadLimit",
-               median.get("BM_ProjectWindow/avx2/full", nan) / median["BM_ReadLimit"], "<= 2.5"))
+checks.append((f"`{name}` / `BM_Memcpy`", best / med("BM_Memcpy"), "<= 1.2"))
+# The AVX2 kernel's fixed cost: the small windows against the plain AVX2 sums of the same window.
 for window, target in (("32", "<= 1.5"), ("128", "")):
     checks.append((f"`BM_ProjectWindow/avx2/{window}` / `BM_PlainSumsAvx2/{window}`",
-                   median.get(f"BM_ProjectWindow/avx2/{window}", nan) /
-                   median.get(f"BM_PlainSumsAvx2/{window}", nan), target))
+                   med(f"BM_ProjectWindow/avx2/{window}") / med(f"BM_PlainSumsAvx2/{window}"),
+                   target))
 
 batch = median.get("BM_MeasureBatch")
 if batch:
@@ -59,4 +60,6 @@ print()
 print("| ratio of medians | value | target |")
 print("|---|---:|---|")
 for what, value, target in checks:
+    if value != value:  # a row of the ratio was not run
+        continue
     print(f"| {what} | {value:.2f} | {target} |")
