@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -35,18 +37,8 @@ bool WriteAll(int fd, const void* data, size_t n) {
   return true;
 }
 
-bool ReadAll(int fd, void* data, size_t n) {
-  char* p = static_cast<char*>(data);
-  while (n > 0) {
-    ssize_t r = read(fd, p, n);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) return false;
-    p += r;
-    n -= size_t(r);
-  }
-  return true;
-}
-
+// A record goes out in one write: the parent reads its pipe in large blocks, so neither side
+// makes a system call per field.
 bool SendRecord(int fd, const WorkerRecord& r) {
   const BatchResult& s = r.summarised;
   Header h{kImage,
@@ -61,20 +53,60 @@ bool SendRecord(int fd, const WorkerRecord& r) {
            static_cast<std::uint32_t>(s.warning.size()),
            static_cast<std::uint32_t>(r.output.size()),
            static_cast<std::uint32_t>(r.errors.size())};
-  return WriteAll(fd, &h, sizeof h) && WriteAll(fd, s.file.data(), s.file.size()) &&
-         WriteAll(fd, s.warning.data(), s.warning.size()) &&
-         WriteAll(fd, r.output.data(), r.output.size()) &&
-         WriteAll(fd, r.errors.data(), r.errors.size());
+  std::string record(reinterpret_cast<const char*>(&h), sizeof h);
+  record += s.file;
+  record += s.warning;
+  record += r.output;
+  record += r.errors;
+  return WriteAll(fd, record.data(), record.size());
 }
 
-bool ReadText(int fd, std::uint32_t n, std::string& into) {
+// The parent's side of a pipe, read in blocks of up to 64 KiB.
+class PipeReader {
+ public:
+  explicit PipeReader(int fd = -1) : fd_(fd) {}
+  int fd() const { return fd_; }
+
+  // Fills `data` with the next n bytes; false when the pipe ends first.
+  bool Read(void* data, size_t n) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+      if (begin_ == end_ && !Refill()) return false;
+      size_t k = std::min(n, end_ - begin_);
+      std::memcpy(p, buffer_.data() + begin_, k);
+      begin_ += k;
+      p += k;
+      n -= k;
+    }
+    return true;
+  }
+
+ private:
+  bool Refill() {
+    if (buffer_.empty()) buffer_.resize(size_t{64} << 10);
+    for (;;) {
+      ssize_t r = read(fd_, buffer_.data(), buffer_.size());
+      if (r < 0 && errno == EINTR) continue;
+      if (r <= 0) return false;
+      begin_ = 0;
+      end_ = size_t(r);
+      return true;
+    }
+  }
+
+  int fd_;
+  std::vector<char> buffer_;
+  size_t begin_ = 0, end_ = 0;
+};
+
+bool ReadText(PipeReader& in, std::uint32_t n, std::string& into) {
   into.resize(n);
-  return n == 0 || ReadAll(fd, into.data(), n);
+  return n == 0 || in.Read(into.data(), n);
 }
 
 // One worker's stream as seen by the parent: the next record not yet handed on.
 struct Stream {
-  int fd = -1;
+  PipeReader in;
   pid_t pid = -1;
   bool ended = false, failed = false;
   int status = 0;
@@ -86,7 +118,7 @@ struct Stream {
     if (pending) return true;
     if (ended) return false;
     Header h;
-    if (!ReadAll(fd, &h, sizeof h) || (h.kind != kImage && h.kind != kEnd)) {
+    if (!in.Read(&h, sizeof h) || (h.kind != kImage && h.kind != kEnd)) {
       ended = failed = true;
       return false;
     }
@@ -104,8 +136,8 @@ struct Stream {
     s.frame = h.frame;
     s.x = h.x;
     s.y = h.y;
-    if (!ReadText(fd, h.fileBytes, s.file) || !ReadText(fd, h.warningBytes, s.warning) ||
-        !ReadText(fd, h.outputBytes, next.output) || !ReadText(fd, h.errorBytes, next.errors)) {
+    if (!ReadText(in, h.fileBytes, s.file) || !ReadText(in, h.warningBytes, s.warning) ||
+        !ReadText(in, h.outputBytes, next.output) || !ReadText(in, h.errorBytes, next.errors)) {
       ended = failed = true;
       return false;
     }
@@ -128,7 +160,7 @@ struct Stream {
 // Gives up the first `started` workers when the rest cannot be started: their pipes close, so
 // they stop at their next record, and each is waited for. Answers the failure status.
 int Abandon(std::vector<Stream>& streams, int started) {
-  for (int k = 0; k < started; ++k) close(streams[k].fd);
+  for (int k = 0; k < started; ++k) close(streams[k].in.fd());
   for (int k = 0; k < started; ++k)
     while (waitpid(streams[k].pid, nullptr, 0) < 0 && errno == EINTR) {
     }
@@ -163,11 +195,11 @@ int RunWorkers(int workers, const std::function<int(int, int, const WorkerSend&)
     }
     if (pid == 0) {
       close(fds[0]);
-      for (int k = 0; k < w; ++k) close(streams[k].fd);
+      for (int k = 0; k < w; ++k) close(streams[k].in.fd());
       BeWorker(fds[1], w, workers, work);
     }
     close(fds[1]);
-    streams[w].fd = fds[0];
+    streams[w].in = PipeReader(fds[0]);
     streams[w].pid = pid;
   }
   // Input k belongs to worker k mod N, whose records come in input order: input k is complete
@@ -184,7 +216,7 @@ int RunWorkers(int workers, const std::function<int(int, int, const WorkerSend&)
   }
   int result = 0;
   for (Stream& s : streams) {
-    close(s.fd);
+    close(s.in.fd());
     int wstatus = 0;
     bool exited =
         waitpid(s.pid, &wstatus, 0) == s.pid && WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
