@@ -24,7 +24,7 @@ def med(name):
 print("| row | median (us) |")
 print("|---|---:|")
 for name, t in sorted(median.items()):
-    print(f"| `{name}` | {t:.2f} |")
+    print(f"| `{name}` | {t:.3f} |" if t < 1 else f"| `{name}` | {t:.2f} |")
 
 checks = []
 for window in ("full", "300"):
