@@ -95,7 +95,7 @@ bool BatchInputs::HasVideo() const {
 bool BatchInputs::Next(BatchItem& item) {
   item = BatchItem{};
   if (NextFrame(item)) return true;
-  while (taken_ < Total() && taken_ % parts_ != part_) ++taken_;
+  if (claim_) taken_ = std::max(taken_, claim_());
   if (taken_ >= Total()) return false;
   int k = taken_++;
   const std::string& input = inputs_[k];

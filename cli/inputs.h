@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,12 +24,9 @@ class BatchInputs {
   int Total() const { return static_cast<int>(inputs_.size()); }
   // The input the last image came from.
   int Input() const { return taken_ - 1; }
-  // From now on only the inputs k with k mod parts == part are taken; the others are passed
-  // over unread (one worker's share).
-  void Share(int part, int parts) {
-    part_ = part;
-    parts_ = parts;
-  }
+  // From now on the next input is the one `claim` answers (rising; one worker's share of a
+  // batch), the ones before it passed over unread.
+  void ClaimWith(std::function<int()> claim) { claim_ = std::move(claim); }
   // Whether an input is a video or a camera (more than one image).
   bool HasVideo() const;
 
@@ -41,7 +39,7 @@ class BatchInputs {
   media::Region region_;
   int every_;
   int taken_ = 0;
-  int part_ = 0, parts_ = 1;
+  std::function<int()> claim_;                 // empty: every input in turn
   std::unique_ptr<media::VideoReader> video_;  // the video being read
   std::string videoName_;
   int videoFrame_ = 0;  // the number of the next frame of the video

@@ -201,16 +201,17 @@ class Captured {
 
 // One worker of a parallel run: its share of the inputs, each result sent as its text. The CSV
 // header goes with the first record of worker 0 only.
-int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, int worker, int workers,
+int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim& claim,
                  const WorkerSend& send) {
-  inputs.Share(worker, workers);
+  inputs.ClaimWith(claim);
   Captured output, errors;
   ResultWriter writer(o.format, output.File());
-  if (worker != 0) writer.HeaderWritten();
   auto done = [&](const BatchResult& result, const BatchItem& item) {
     WorkerRecord record;
     record.input = inputs.Input();
     record.summarised = result;
+    // The CSV header goes with the first row of input 0, whichever worker took it.
+    if (record.input != 0) writer.HeaderWritten();
     // Without videos every input is one image, so its number is known without the others.
     Report(o, record.summarised, item, record.input + 1, writer, errors.File());
     record.output = output.Take();
@@ -287,8 +288,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
     };
     status = RunWorkers(
         workers,
-        [&](int worker, int n, const WorkerSend& send) {
-          return MeasureShare(o, inputs, worker, n, send);
+        [&](const WorkerClaim& claim, const WorkerSend& send) {
+          return MeasureShare(o, inputs, claim, send);
         },
         take);
   } else {

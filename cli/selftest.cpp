@@ -209,9 +209,10 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
     }
     return rows;
   }
-  // Condition k in worker k mod N; the records come back in the order of the conditions.
-  auto work = [&](int worker, int n, const WorkerSend& send) {
-    for (int k = worker; k < conditions; k += n) {
+  // Each worker takes the next condition when it is free; the records come back in the order
+  // of the conditions.
+  auto work = [&](const WorkerClaim& claim, const WorkerSend& send) {
+    for (int k = claim(); k < conditions; k = claim()) {
       std::vector<SelftestRow> own;
       if (int s = MeasureCondition(kConditions[k], settings, options, precisions, phases, own))
         return s;
