@@ -220,6 +220,13 @@ TEST(MeasureInputs, AVideoOfTwentyFramesMeasuresFrameByFrame) {
   ASSERT_EQ(e.size(), 5u) << every.output;  // header and frames 0, 6, 12, 18
   for (int k = 0; k < 4; ++k)
     EXPECT_EQ(e[k + 1].rfind(video + "," + std::to_string(6 * k) + ",ok,", 0), 0u) << e[k + 1];
+  // Workers: the video's frames stay together and before the images after it, which the other
+  // workers measure meanwhile.
+  std::string both = " --format csv " + video + " " + dir;
+  ProcessResult one = RunZarnekto("measure -j 1" + both), many = RunZarnekto("measure -j 3" + both);
+  EXPECT_EQ(many.status, 0) << many.output;
+  EXPECT_EQ(SplitLines(many.output).size(), 41u);  // the header, 20 frames, 20 images
+  EXPECT_EQ(many.output, one.output);
   // The camera of a run takes the video's frames in turn.
   std::string script =
       "click 100 10\nclick 440 10\nexpect-text 1 26 \"トンボ中心( 180.0, 200.0 )\"\n"
