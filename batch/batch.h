@@ -1,5 +1,19 @@
 // Batch measurement: the application's own measurement run (the Execute button) on a sequence
-// of images, operated without waits by an operator that confirms every button at once.
+// of images, operated without waits by an operator that confirms every button at once. This is
+// the room's front door; the command line, and later the library, are its front ends.
+//
+//   batch.h             MeasureBatch over the application's measurement run (this file)
+//   host.h              RunOptions, ParseRunOption, KernelNames, RunApplication, RunToCompletion
+//   options.h           option tables, usage errors, the version text
+//   settings_options.h  the settings options shared by measure and selftest, ParseWindow
+//   workers.h           a batch shared out among worker processes
+//   inputs.h            BatchInputs: the images of a measure run (files, folders, videos, marks)
+//   results.h           BatchResult, its output fields, the JSON/CSV/text writers and the summary
+//   warnings.h          the warnings on results in doubt
+//   regression.h        Expectation: a run compared with an earlier JSON output (--expect)
+//   precision.h         centres in either precision (grid, fine) from a run's axes
+//   selftest.h          the sweep of selftest: marks with known centres, figures per condition
+//   fingerprint.h       the SHA-256 of an image
 #pragma once
 
 #include <cstdint>
