@@ -2,7 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "commands.h"
+#include "cli_commands.h"
 #include "options.h"
 #include "settings_file.h"
 #include "settings_options.h"
