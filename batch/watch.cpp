@@ -108,6 +108,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     if (out.status != 0 || !restart) break;
   }
   slot.Close();
+  source.Interrupt();
   reader.join();
   out.error = slot.Error();
   return out;
