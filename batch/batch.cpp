@@ -69,8 +69,8 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 // run restores then delivers it once, instead of delivering the old image and then the new one.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchSettings& settings, const BatchNext& next, const BatchDone& done)
-      : settings_(settings), next_(next), done_(done) {}
+  BatchOperator(const BatchSettings& batch, const BatchNext& next, const BatchDone& done)
+      : settings_(batch), next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -227,12 +227,12 @@ bool ImageWindow(const int window[4], const media::Extent& extent, int into[4],
   return false;
 }
 
-int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
+int MeasureBatch(const BatchSettings& batch, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options) {
-  BatchOperator op(settings, next, done);
+  BatchOperator op(batch, next, done);
   int status = 0;
   do {
-    MeasureSettings start = StartSettings(settings, op.NextWindow());
+    MeasureSettings start = StartSettings(batch, op.NextWindow());
     SetStartSettings(&start);
     status = RunToCompletion(options, op);
     SetStartSettings(nullptr);
@@ -240,7 +240,7 @@ int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const Bat
   return status;
 }
 
-std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
+std::vector<BatchResult> MeasureBatch(const BatchSettings& batch,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status) {
   std::vector<BatchResult> results;
@@ -253,6 +253,6 @@ std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
     return true;
   };
   auto take = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
-  status = MeasureBatch(settings, give, take, options);
+  status = MeasureBatch(batch, give, take, options);
   return results;
 }

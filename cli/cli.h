@@ -1,12 +1,12 @@
 // The zarnekto program: the subcommands, front ends of the batch measurement (batch/) and of the
 // application's runs on the simulated board.
 //
-//   commands.h          the subcommands (demo, run, measure, tools, selftest), each answering
+//   cli_commands.h      the subcommands (demo, run, measure, tools, selftest), each answering
 //                       the exit status
 #pragma once
 
 #include "batch.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "fingerprint.h"
 #include "host.h"
 #include "inputs.h"

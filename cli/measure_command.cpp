@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "batch.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "inputs.h"
 #include "media.h"
 #include "options.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "cli_commands.h"
 #include "options.h"
 #include "selftest.h"
 #include "settings_options.h"
