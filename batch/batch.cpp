@@ -69,8 +69,8 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 // run restores then delivers it once, instead of delivering the old image and then the new one.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchSettings& settings, const BatchNext& next, const BatchDone& done)
-      : settings_(settings), next_(next), done_(done) {}
+  BatchOperator(const BatchSettings& batch, const BatchNext& next, const BatchDone& done)
+      : settings_(batch), next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -138,7 +138,7 @@ class BatchOperator : public sim::Operator {
   // The run of the current image has shown its result.
   void Record() {
     FromReport(measureReport, item_.result);
-    const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
+    const sim::MarkTruth& truth = item_.truth.known ? item_.truth : sim::TheBoard().camera.truth;
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
@@ -180,17 +180,17 @@ bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
 }
 
-int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
+int MeasureBatch(const BatchSettings& batch, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options) {
-  MeasureSettings start = StartSettings(settings);
+  MeasureSettings start = StartSettings(batch);
   SetStartSettings(&start);
-  BatchOperator op(settings, next, done);
+  BatchOperator op(batch, next, done);
   int status = RunToCompletion(options, op);
   SetStartSettings(nullptr);
   return status;
 }
 
-std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
+std::vector<BatchResult> MeasureBatch(const BatchSettings& batch,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status) {
   std::vector<BatchResult> results;
@@ -203,6 +203,6 @@ std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
     return true;
   };
   auto take = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
-  status = MeasureBatch(settings, give, take, options);
+  status = MeasureBatch(batch, give, take, options);
   return results;
 }

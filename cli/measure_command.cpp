@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "batch.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
 #include "regression.h"
 #include "results.h"
+#include "settings_file.h"
 #include "settings_options.h"
 #include "sim.h"
 #include "warnings.h"
@@ -52,7 +53,10 @@ struct MeasureOptions {
 // The option table of measure.
 std::vector<Option> MeasureTable(MeasureOptions& o) {
   std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  std::vector<Option> warnings = WarningOptions(o.limits);
+  table.insert(table.end(), warnings.begin(), warnings.end());
   std::vector<Option> own = {
+      FormatOption(o.format),
       {"--region", "X,Y",
        "the 512 x 480 region of a larger image, by its top-left corner\n"
        "(default: the centred region)",
@@ -67,29 +71,12 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        FlagValue(o.recursive)},
       {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",
        IntegerValue(o.every, 1, 1000000)},
-      {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
-       [&o](const std::string& v) {
-         int f = 0;
-         if (!ParseChoice(v, {"text", "json", "csv"}, f)) return std::string("text, json or csv");
-         o.format = static_cast<OutputFormat>(f);
-         return std::string();
-       }},
       {"--output", "FILE", "write the results to FILE instead of standard output",
        TextValue(o.output)},
       {"--overlay", "DIR",
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
        TextValue(o.overlay)},
-      {"--min-contrast", "L",
-       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       IntegerValue(o.limits.minContrast, 0, 255)},
-      {"--max-edge-ratio", "R",
-       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
-      {"--max-outside-slope", "S",
-       "warn when the profile outside the bar changes by more than S of the\n"
-       "contrast (0 to 10; default 0.5)",
-       RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"
@@ -259,7 +246,11 @@ int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
 int MeasureCommand(const std::vector<std::string>& args) {
   MeasureOptions o;
   std::vector<std::string> images;
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, args, images);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("measure", settingsError);
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
   std::FILE* out = stdout;

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "cli_commands.h"
 #include "options.h"
 #include "selftest.h"
+#include "settings_file.h"
 #include "settings_options.h"
 #include "sim.h"
 
@@ -164,7 +165,11 @@ void PrintJson(const std::vector<SelftestRow>& rows, int phases) {
 int SelftestCommand(const std::vector<std::string>& args) {
   SelftestOptions o;
   std::vector<std::string> operands;
-  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, args, operands);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("selftest", settingsError);
+  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
   std::vector<Precision> precisions = {o.batch.precision};

@@ -206,14 +206,14 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
     TestImage t = FromGrey(GreyPixels(1, 0), 1, 1, 1, 8);
     std::string path = TempPath("claim.png");
     ASSERT_TRUE(WritePng(path, t));
-    std::string bytes = ReadFile(path);
+    std::string png = ReadFile(path);
     auto put = [&](size_t at, std::uint32_t v) {  // big-endian
-      for (int b = 0; b < 4; ++b) bytes[at + b] = char(v >> (24 - 8 * b));
+      for (int b = 0; b < 4; ++b) png[at + b] = char(v >> (24 - 8 * b));
     };
     put(16, side);  // IHDR's width and height, after the signature, length and "IHDR"
     put(20, side);
-    put(29, crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
-    WriteBytes(path, bytes);
+    put(29, crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    WriteBytes(path, png);
     EXPECT_FALSE(media::LoadFrame(path, {}, frame, error)) << side;
     EXPECT_EQ(error, side > 16384 ? "cannot read PNG: larger than 16384 pixels a side"
                                   : "cannot read PNG: Not enough image data")
