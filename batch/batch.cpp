@@ -167,7 +167,7 @@ class BatchOperator : public sim::Operator {
   // The run of the current image has shown its result.
   void Record() {
     FromReport(measureReport, item_.result);
-    const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
+    const sim::MarkTruth& truth = item_.truth.known ? item_.truth : sim::TheBoard().camera.truth;
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;

@@ -5,7 +5,8 @@
 //   batch.h             MeasureBatch over the application's measurement run (this file)
 //   host.h              RunOptions, ParseRunOption, KernelNames, RunApplication, RunToCompletion
 //   options.h           option tables, usage errors, the version text
-//   settings_options.h  the settings options shared by measure and selftest, ParseWindow
+//   settings_options.h  the settings options shared by measure, selftest and watch, ParseWindow
+//   settings_file.h     saved settings (--settings FILE) read into options and written
 //   workers.h           a batch shared out among worker processes
 //   inputs.h            BatchInputs: the images of a measure run (files, folders, videos, marks)
 //   results.h           BatchResult, its output fields, the JSON/CSV/text writers and the summary
@@ -14,6 +15,10 @@
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
 //   fingerprint.h       the SHA-256 of an image
+//   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
+//   newest_frame.h      the hand-over of the newest frame from a source's thread
+//   watch.h             a live measurement: every frame measured, records with time, latency,
+//                       drops and alarms
 #pragma once
 
 #include <cstdint>
@@ -32,6 +37,7 @@ struct BatchItem {
   std::string source;       // a camera source taken as it is (the synthetic mark); or
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
   media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
+  sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
 };
 
 // Gives the next image; false when there is none left.

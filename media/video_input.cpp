@@ -100,6 +100,15 @@ bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& ou
   return true;
 }
 
+// The decoded frame's presentation time from the stream's start, in seconds.
+double FrameTime(const VideoReader::State& s) {
+  const AVStream* stream = s.format->streams[s.stream];
+  std::int64_t t = s.frame->best_effort_timestamp;
+  if (t == AV_NOPTS_VALUE) return 0;
+  if (stream->start_time != AV_NOPTS_VALUE) t -= stream->start_time;
+  return double(t) * stream->time_base.num / stream->time_base.den;
+}
+
 }  // namespace
 
 std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region region,
@@ -140,6 +149,7 @@ bool VideoReader::Next(std::vector<std::uint8_t>& frame, std::string& error) {
   for (;;) {
     int r = avcodec_receive_frame(s.codec, s.frame);
     if (r == 0) {
+      frameSeconds_ = FrameTime(s);
       bool ok = Convert(s, region_, frame, extent_, error);
       av_frame_unref(s.frame);
       return ok;

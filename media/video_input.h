@@ -25,6 +25,9 @@ class VideoReader {
   // Starts again from the first frame (files only); false when the file cannot seek.
   bool Rewind();
   bool IsDevice() const { return device_; }
+  // When the last frame is to be shown, in seconds from the video's start (its presentation
+  // time stamp; 0 when the stream gives none).
+  double FrameSeconds() const { return frameSeconds_; }
 
   struct State;  // the libraries' contexts (video_input.cpp)
 
@@ -34,6 +37,7 @@ class VideoReader {
   bool device_ = false;
   Region region_;
   Extent extent_;
+  double frameSeconds_ = 0;
 };
 
 }  // namespace media
