@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "host.h"
+#include "media.h"
 #include "results.h"
 
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
@@ -35,6 +36,7 @@ struct BatchItem {
   bool loaded = false;
   std::string source;       // a camera source taken as it is (the synthetic mark); or
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
+  media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
   sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
 };
 
@@ -43,8 +45,9 @@ using BatchNext = std::function<bool(BatchItem& item)>;
 // Receives each result with its image, in order.
 using BatchDone = std::function<void(const BatchResult& result, const BatchItem& item)>;
 
-// Runs the application once over all images (each taken as the camera image) and hands over one
-// result per image, in order. Answers the application's exit status.
+// Runs the application over all images (each taken as the camera image) and hands over one
+// result per image, in order: once, or again from each image that needs another window than the
+// one before (a smaller image: its own). Answers the application's exit status.
 int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options);
 
@@ -56,3 +59,7 @@ std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
 
 // Checks a window against the 512 x 480 image: 0 <= x0 <= x1 <= 511, 0 <= y0 <= y1 <= 479.
 bool ValidWindow(const int window[4]);
+// The window of an image that fills `extent` of the frame (from its top-left corner): the
+// settings' window; the whole frame's becomes the whole image. False, with the reason, when the
+// window reaches outside a smaller image.
+bool ImageWindow(const int window[4], const media::Extent& extent, int into[4], std::string& error);

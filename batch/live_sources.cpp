@@ -36,6 +36,7 @@ class VideoSource : public LiveSource {
       std::this_thread::sleep_until(start_ + Seconds(video_->FrameSeconds()));
     }
     frame.pixels = Shared(std::move(pixels));
+    frame.extent = video_->LastExtent();
     frame.number = number_++;
     frame.arrival = LiveClock::now();
     return true;
@@ -63,7 +64,7 @@ class FolderSource : public LiveSource {
     if (next_ >= files_.size()) return false;
     const std::string& file = files_[next_];
     std::vector<std::uint8_t> pixels;
-    if (!media::LoadFrame(file, region_, pixels, error)) {
+    if (!media::LoadFrame(file, region_, pixels, error, &frame.extent)) {
       error = file + ": " + error;
       return false;
     }

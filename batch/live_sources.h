@@ -29,6 +29,7 @@ struct LiveFrame {
   long number = 0;          // from 0, in the source's order
   LiveClock::time_point arrival;
   sim::MarkTruth truth;  // known for a mark
+  media::Extent extent;  // the part of the frame the image fills (a smaller one: less)
 };
 
 class LiveSource {

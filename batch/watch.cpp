@@ -85,6 +85,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     item.loaded = true;
     item.pixels = current.pixels;
     item.truth = current.truth;
+    item.extent = current.extent;
     return true;
   };
   auto take = [&](const BatchResult& result, const BatchItem& item) {

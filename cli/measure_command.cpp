@@ -209,6 +209,22 @@ int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim
       o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
 }
 
+// The record of input k when it ended two workers: a load error that says how the second ended.
+WorkerRecord LostRecord(const MeasureOptions& o, const BatchInputs& inputs, int k,
+                        const std::string& how) {
+  Captured output, errors;
+  ResultWriter writer(o.format, output.File());
+  if (k != 0) writer.HeaderWritten();
+  WorkerRecord record;
+  record.input = k;
+  record.summarised.file = inputs.Name(k);
+  record.summarised.reason = how;
+  Report(o, record.summarised, BatchItem{}, k + 1, writer, errors.File());
+  record.output = output.Take();
+  record.errors = errors.Take();
+  return record;
+}
+
 // The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
 // every image that differs.
 int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
@@ -277,12 +293,16 @@ int MeasureCommand(const std::vector<std::string>& args) {
       count(r.summarised);
       progress.Show(r.input + 1, inputs.Total(), summary.Images());
     };
-    status = RunWorkers(
-        workers,
-        [&](const WorkerClaim& claim, const WorkerSend& send) {
-          return MeasureShare(o, inputs, claim, send);
-        },
-        take);
+    WorkerPlan plan;
+    plan.workers = workers;
+    plan.inputs = inputs.Total();
+    plan.work = [&](const WorkerClaim& claim, const WorkerSend& send) {
+      return MeasureShare(o, inputs, claim, send);
+    };
+    plan.take = take;
+    plan.lost = [&](int k, const std::string& how) { return LostRecord(o, inputs, k, how); };
+    plan.name = [&](int k) { return inputs.Name(k); };
+    status = RunWorkers(plan);
   } else {
     auto done = [&](const BatchResult& result, const BatchItem& item) {
       BatchResult r = result;

@@ -176,6 +176,10 @@ int SelftestCommand(const std::vector<std::string>& args) {
   if (o.both) precisions = {Precision::Grid, Precision::Fine};
   int status = 0;
   std::vector<SelftestRow> rows = RunSelftest(o.batch, o.run, precisions, o.phases, o.jobs, status);
+  if (status == kSelftestRowsMissing) {
+    std::fprintf(stderr, "zarnekto selftest: results are missing (see above)\n");
+    return 3;
+  }
   if (status != 0) {
     std::fprintf(stderr, "zarnekto selftest: the application ended with status %d\n", status);
     return 2;
