@@ -30,6 +30,9 @@ struct BatchItem {
   bool loaded = false;
   std::string source;       // a camera source taken as it is (the synthetic mark); or
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
+  // While the result is handed over: the grey image the monitor shows at the result (512 x 480
+  // bytes; the image as measured), or null.
+  const std::uint8_t* measured = nullptr;
 };
 
 // Gives the next image; false when there is none left.
