@@ -1,7 +1,8 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	        libsdl2-dev unifont xvfb xdotool nettle-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
-	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg
+	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg ghostscript \
+	        libaravis-dev
 BENCH_PACKAGES := libopencv-dev python3
 # clang with libFuzzer and its sanitizer runtimes, for `make fuzz` only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev

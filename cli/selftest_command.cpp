@@ -8,6 +8,7 @@
 #include "cli_commands.h"
 #include "options.h"
 #include "selftest.h"
+#include "settings_file.h"
 #include "settings_options.h"
 #include "sim.h"
 
@@ -164,13 +165,21 @@ void PrintJson(const std::vector<SelftestRow>& rows, int phases) {
 int SelftestCommand(const std::vector<std::string>& args) {
   SelftestOptions o;
   std::vector<std::string> operands;
-  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, args, operands);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("selftest", settingsError);
+  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
   std::vector<Precision> precisions = {o.batch.precision};
   if (o.both) precisions = {Precision::Grid, Precision::Fine};
   int status = 0;
   std::vector<SelftestRow> rows = RunSelftest(o.batch, o.run, precisions, o.phases, o.jobs, status);
+  if (status == kSelftestRowsMissing) {
+    std::fprintf(stderr, "zarnekto selftest: results are missing (see above)\n");
+    return 3;
+  }
   if (status != 0) {
     std::fprintf(stderr, "zarnekto selftest: the application ended with status %d\n", status);
     return 2;
