@@ -143,8 +143,8 @@ class BatchOperator : public sim::Operator {
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
     const sim::Camera& camera = sim::TheBoard().camera;
-    if (settings_.sha256)
-      item_.result.sha256 = Sha256Hex(item_.source.empty() ? *item_.pixels : *camera.delivered);
+    if (settings_.imageHash)
+      item_.result.imageHash = ImageHash(item_.source.empty() ? *item_.pixels : *camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
     done_(item_.result, item_);

@@ -13,7 +13,7 @@
 //   regression.h        Expectation: a run compared with an earlier JSON output (--expect)
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
-//   fingerprint.h       the SHA-256 of an image
+//   fingerprint.h       the XXH3 128-bit hash of an image
 #pragma once
 
 #include <cstdint>

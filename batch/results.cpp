@@ -79,7 +79,7 @@ const std::vector<Field> kFields = {
      [](const BatchResult& r) { return PerAxis(AxisValue(r.axes[0]), AxisValue(r.axes[1])); }},
     {"truth", Truth},
     {"error", Error},
-    {"sha256", [](const BatchResult& r) { return Value::StrOrNull(r.sha256); }},
+    {"image_hash", [](const BatchResult& r) { return Value::StrOrNull(r.imageHash); }},
     {"settings", [](const BatchResult& r) { return SettingsValue(r.settings); }},
     {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };

@@ -21,13 +21,14 @@
 
 namespace {
 
-// A record on the pipe: this header, then the output and error bytes. A header with kind kEnd
-// closes the worker's stream and carries its status.
+// A record on the pipe: this header, then the file name, warning, output, error and image hash
+// bytes. A header with kind kEnd closes the worker's stream and carries its status.
 struct Header {
   std::int32_t kind;  // kImage or kEnd
   std::int32_t input, status, hasX, hasY, frame;
   double x, y;
   std::uint32_t fileBytes, warningBytes, outputBytes, errorBytes;
+  std::uint32_t hashBytes;  // the image hash, for --expect
 };
 constexpr std::int32_t kImage = 1, kEnd = 2;
 
@@ -58,12 +59,14 @@ bool SendRecord(int fd, const WorkerRecord& r) {
            static_cast<std::uint32_t>(s.file.size()),
            static_cast<std::uint32_t>(s.warning.size()),
            static_cast<std::uint32_t>(r.output.size()),
-           static_cast<std::uint32_t>(r.errors.size())};
+           static_cast<std::uint32_t>(r.errors.size()),
+           static_cast<std::uint32_t>(s.imageHash.size())};
   std::string record(reinterpret_cast<const char*>(&h), sizeof h);
   record += s.file;
   record += s.warning;
   record += r.output;
   record += r.errors;
+  record += s.imageHash;
   return WriteAll(fd, record.data(), record.size());
 }
 
@@ -107,7 +110,8 @@ struct Stream {
       status = h.status;
       return false;
     }
-    size_t size = sizeof h + size_t{h.fileBytes} + h.warningBytes + h.outputBytes + h.errorBytes;
+    size_t size = sizeof h + size_t{h.fileBytes} + h.warningBytes + h.outputBytes + h.errorBytes +
+                  h.hashBytes;
     if (bytes.size() - at < size) return false;
     const char* text = bytes.data() + at + sizeof h;
     auto next = [&](std::uint32_t n) {
@@ -128,6 +132,7 @@ struct Stream {
     s.warning = next(h.warningBytes);
     record.output = next(h.outputBytes);
     record.errors = next(h.errorBytes);
+    s.imageHash = next(h.hashBytes);
     records.push_back(std::move(record));
     at += size;
     return true;
@@ -177,7 +182,7 @@ void ReadAny(std::vector<Stream>& streams) {
   bool ok = true;
   int status = work([counter] { return counter->fetch_add(1); },
                     [&](const WorkerRecord& r) { ok = ok && SendRecord(fd, r); });
-  Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Header end{kEnd, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   ok = ok && WriteAll(fd, &end, sizeof end);
   std::fflush(nullptr);
   _exit(ok ? 0 : 2);
