@@ -180,6 +180,12 @@ bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
 }
 
+void CompleteResult(BatchResult& r, const BatchSettings& settings, const WarningLimits& limits) {
+  r.settings = settings;
+  if (r.status == BatchStatus::LoadError) std::copy_n(settings.window, 4, r.window);
+  JudgeResult(r, limits);
+}
+
 int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options) {
   MeasureSettings start = StartSettings(settings);

@@ -23,6 +23,7 @@
 
 #include "host.h"
 #include "results.h"
+#include "warnings.h"
 
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
@@ -47,6 +48,10 @@ int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const Bat
 std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status);
+
+// What every front end makes of a result handed over: the settings it was measured with, the
+// settings' window for an image that did not load, and the warnings by the limits.
+void CompleteResult(BatchResult& r, const BatchSettings& settings, const WarningLimits& limits);
 
 // Checks a window against the 512 x 480 image: 0 <= x0 <= x1 <= 511, 0 <= y0 <= y1 <= 479.
 bool ValidWindow(const int window[4]);

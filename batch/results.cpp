@@ -84,7 +84,9 @@ const std::vector<Field> kFields = {
     {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };
 
-std::string Json(const Value& v) {
+}  // namespace
+
+std::string JsonText(const Value& v) {
   switch (v.kind) {
     case Value::Null:
       return "null";
@@ -101,13 +103,15 @@ std::string Json(const Value& v) {
       for (size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) s += ", ";
         if (object) s += sim::JsonQuote(v.items[i].name) + ": ";
-        s += Json(v.items[i].value);
+        s += JsonText(v.items[i].value);
       }
       return s + (object ? "}" : "]");
     }
   }
   return "null";
 }
+
+namespace {
 
 std::string CsvCell(const Value& v) {
   switch (v.kind) {
@@ -170,6 +174,12 @@ const std::vector<Field>& ResultFields() {
   return kFields;
 }
 
+Value ResultValue(const BatchResult& r) {
+  Value v = Value::Empty(Value::Object);
+  for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
+  return v;
+}
+
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
   char text[64];
@@ -184,9 +194,7 @@ void ResultWriter::Write(const BatchResult& r) {
   if (format_ == OutputFormat::Text) {
     std::fprintf(out_, "%s\n", TextLine(r).c_str());
   } else if (format_ == OutputFormat::Json) {
-    Value v = Value::Empty(Value::Object);
-    for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
-    std::fprintf(out_, "%s\n", Json(v).c_str());
+    std::fprintf(out_, "%s\n", JsonText(ResultValue(r)).c_str());
   } else {
     std::vector<std::pair<std::string, std::string>> cells;
     for (const Field& f : ResultFields()) Flatten(f.name, f.value(r), cells);

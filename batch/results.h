@@ -120,6 +120,10 @@ struct Field {
 };
 // The output fields of a result, in their order.
 const std::vector<Field>& ResultFields();
+// A result as one object of its output fields (the JSON line's tree).
+Value ResultValue(const BatchResult& r);
+// A value as JSON text on one line, as the JSON lines write it.
+std::string JsonText(const Value& v);
 
 enum class OutputFormat { Text, Json, Csv };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "batch.h"
+#include "warnings.h"
 
 bool ParseWindow(const std::string& text, int window[4]) {
   std::vector<int> v;
@@ -60,5 +61,20 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          run.kernels = v;
          return std::string();
        }},
+  };
+}
+
+std::vector<Option> WarningOptions(WarningLimits& limits) {
+  return {
+      {"--min-contrast", "L",
+       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
+       IntegerValue(limits.minContrast, 0, 255)},
+      {"--max-edge-ratio", "R",
+       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
+       RealValue(limits.maxEdgeRatio, 1, 100, "1 to 100")},
+      {"--max-outside-slope", "S",
+       "warn when the profile outside the bar changes by more than S of the\n"
+       "contrast (0 to 10; default 0.5)",
+       RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10")},
   };
 }

@@ -7,8 +7,11 @@
 #include "host.h"
 #include "options.h"
 #include "results.h"
+#include "warnings.h"
 
 std::vector<Option> SettingsOptions(BatchSettings& settings, RunOptions& run);
+// The limits of measure's warnings on results in doubt.
+std::vector<Option> WarningOptions(WarningLimits& limits);
 
 // The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog);
 // false unless it lies inside 512 x 480.

@@ -80,16 +80,10 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
        TextValue(o.overlay)},
-      {"--min-contrast", "L",
-       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       IntegerValue(o.limits.minContrast, 0, 255)},
-      {"--max-edge-ratio", "R",
-       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
-      {"--max-outside-slope", "S",
-       "warn when the profile outside the bar changes by more than S of the\n"
-       "contrast (0 to 10; default 0.5)",
-       RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
+  };
+  std::vector<Option> limits = WarningOptions(o.limits);
+  own.insert(own.end(), limits.begin(), limits.end());
+  std::vector<Option> rest = {
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"
@@ -103,6 +97,7 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        RealValue(o.tolerance, 0, 1000, "0 to 1000 pixels")},
   };
   table.insert(table.end(), own.begin(), own.end());
+  table.insert(table.end(), rest.begin(), rest.end());
   return table;
 }
 
@@ -165,9 +160,7 @@ class Progress {
 // `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
 void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
             ResultWriter& writer, std::FILE* errors) {
-  r.settings = o.batch;
-  if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
-  JudgeResult(r, o.limits);
+  CompleteResult(r, o.batch, o.limits);
   if (r.status == BatchStatus::LoadError)
     std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
   writer.Write(r);
