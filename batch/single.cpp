@@ -62,7 +62,7 @@ std::vector<Option> SetupOptions(MeasureSetup& setup) {
 
 std::string ApplySetting(std::vector<Option>& table, const std::string& key,
                          const std::string& value) {
-  std::string name = "--" + key;
+  std::string name = (key.size() == 1 ? "-" : "--") + key;  // -j, --average
   std::replace(name.begin(), name.end(), '_', '-');
   auto option = std::find_if(table.begin(), table.end(),
                              [&](const Option& o) { return name == o.name && o.value; });

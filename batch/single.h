@@ -25,7 +25,7 @@ struct MeasureSetup {
 std::vector<Option> SetupOptions(MeasureSetup& setup);
 
 // Sets the option `key` (an option's name without its dashes, '_' for '-': "average",
-// "min_contrast") to the text `value`; answers "" or what is wrong in words ("average takes 0 to
+// "min_contrast", "j") to the text `value`; answers "" or what is wrong in words ("average takes 0 to
 // 3, not '7'", "unknown setting 'size'").
 std::string ApplySetting(std::vector<Option>& table, const std::string& key,
                          const std::string& value);
