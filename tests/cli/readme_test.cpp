@@ -39,9 +39,10 @@ std::string WithThisBinary(std::string block) {
   return block;
 }
 
-// Runs each block in a folder of its own, with `python3` in front on the path; the status of
-// each must be 0.
-void ExpectBlocksRun(const std::vector<std::string>& blocks, const std::string& name) {
+// Runs each block in a folder of its own, with `python3` in front on the path and the shell
+// started by `start`; the status of each must be 0.
+void ExpectBlocksRun(const std::vector<std::string>& blocks, const std::string& name,
+                     const std::string& start = "") {
   fs::path bin = TempPath(name + "_bin");
   fs::create_directories(bin);
   std::string python =
@@ -54,8 +55,8 @@ void ExpectBlocksRun(const std::vector<std::string>& blocks, const std::string& 
     fs::create_directory_symlink(ZARNEKTO_BUILD_DIR, folder / "build");
     std::string block =
         WriteTemp(name + "_" + std::to_string(k) + ".sh", WithThisBinary(blocks[k]));
-    ProcessResult r =
-        RunShell("cd " + folder.string() + " && PATH=" + bin.string() + ":$PATH bash -e " + block);
+    ProcessResult r = RunShell("cd " + folder.string() + " && PATH=" + bin.string() + ":$PATH " +
+                               start + " bash -e " + block);
     EXPECT_EQ(r.status, 0) << r.output;
     fs::remove_all(folder);
   }
@@ -74,7 +75,8 @@ TEST(Readme, EveryLibraryAndPythonExampleRunsAsWritten) {
   std::string readme = ReadFile(std::string(ZARNEKTO_SOURCE_DIR) + "/README.md");
   std::vector<std::string> blocks = ScriptBlocks(readme, "<<'EOF'");
   EXPECT_GE(blocks.size(), 4u) << "C++, Python, VideoCapture and concurrent.futures";
-  ExpectBlocksRun(blocks, "readme_library");
+  // The programs they build are built without the sanitizers.
+  ExpectBlocksRun(blocks, "readme_library", ZARNEKTO_UNSANITIZED_RUN);
 }
 
 }  // namespace
