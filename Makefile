@@ -10,6 +10,8 @@ FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON makes a warning in the system's own code stop the build (CI sets it).
+WERROR ?= OFF
 
 .PHONY: all setup setup-bench setup-fuzz build demo test test-sanitize deb bench fuzz fuzz-run clean
 
@@ -27,7 +29,7 @@ setup-fuzz:
 
 build: setup
 	@echo "== configure and build into build/"
-	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake -S . -B build $(CMAKE_FLAGS) -DZARNEKTO_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 demo: build
@@ -40,7 +42,8 @@ test: build
 
 test-sanitize: setup
 	@echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)"
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON \
+	      -DZARNEKTO_WERROR=$(WERROR)
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 

@@ -225,8 +225,20 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
     }
     return 0;
   };
-  auto take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
-  status = RunWorkers(workers, work, take);
+  WorkerPlan plan;
+  plan.workers = workers;
+  plan.inputs = conditions;
+  plan.work = work;
+  plan.take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
+  bool lost = false;  // a condition ended two workers: its rows are missing
+  plan.lost = [&](int, const std::string&) {
+    lost = true;
+    return WorkerRecord{};
+  };
+  plan.name = [](int k) { return std::string("the condition ") + kConditions[k].name; };
+  plan.command = "selftest";
+  status = RunWorkers(plan);
+  if (status == 0 && lost) status = kSelftestRowsMissing;
   return rows;
 }
 

@@ -47,7 +47,9 @@ bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const s
 
 // The whole sweep over phases x phases centres per condition, in `jobs` worker processes (0: one
 // per processor; the figures are the same as in one); `status` receives the application's
-// exit status (0 when every run ended).
+// exit status (0 when every run ended), or kSelftestRowsMissing when a condition ended two worker
+// processes (its rows are left out).
+constexpr int kSelftestRowsMissing = -3;
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
                                      const std::vector<Precision>& precisions, int phases, int jobs,
                                      int& status);

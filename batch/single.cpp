@@ -8,6 +8,7 @@
 
 #include "inputs.h"
 #include "media.h"
+#include "settings_file.h"
 #include "settings_options.h"
 
 namespace {
@@ -44,9 +45,9 @@ BatchItem MemoryItem(const std::uint8_t* pixels, int width, int height, std::ptr
     item.result.reason = error;
     return item;
   }
-  for (int y = frame.FirstRow(); y <= std::min(frame.LastRow(), height - 1); ++y)
-    frame.Row(y, pixels + y * stride, 1, 8);
-  item.pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(frame.Pixels()));
+  for (int y = frame.FirstRow(); y <= frame.LastRow(); ++y) frame.Row(y, pixels + y * stride, 1, 8);
+  item.extent = frame.ImageExtent();
+  item.pixels = std::make_shared<const std::vector<std::uint8_t>>(frame.Take());
   item.loaded = true;
   return item;
 }
@@ -60,16 +61,28 @@ std::vector<Option> SetupOptions(MeasureSetup& setup) {
   return table;
 }
 
-std::string ApplySetting(std::vector<Option>& table, const std::string& key,
-                         const std::string& value) {
-  std::string name = (key.size() == 1 ? "-" : "--") + key;  // -j, --average
+std::string OptionName(const std::string& key) {
+  std::string name = (key.size() == 1 ? "-" : "--") + key;
   std::replace(name.begin(), name.end(), '_', '-');
-  auto option = std::find_if(table.begin(), table.end(),
-                             [&](const Option& o) { return name == o.name && o.value; });
-  if (option == table.end()) return "unknown setting '" + key + "'";
-  std::string takes = option->apply(value);
-  if (takes.empty()) return "";
-  return key + " takes " + takes + ", not '" + value + "'";
+  return name;
+}
+
+std::string ApplySettings(const std::vector<Option>& table, const std::vector<std::string>& args) {
+  std::vector<std::string> expanded;
+  std::string error;
+  if (!ExpandSettingsFiles(args, expanded, error)) return "settings: " + error;
+  expanded = SplitOptionValues(expanded);  // a file's options come as "--name=value"
+  for (size_t i = 0; i < expanded.size(); ++i) {
+    std::string key = expanded[i].substr(expanded[i].find_first_not_of('-'));
+    std::replace(key.begin(), key.end(), '-', '_');
+    auto option = std::find_if(table.begin(), table.end(),
+                               [&](const Option& o) { return expanded[i] == o.name; });
+    if (option == table.end()) return "unknown setting '" + key + "'";
+    std::string value = option->value && i + 1 < expanded.size() ? expanded[++i] : "";
+    std::string takes = option->apply(value);
+    if (!takes.empty()) return key + " takes " + takes + ", not '" + value + "'";
+  }
+  return "";
 }
 
 bool MeasureImage(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,

@@ -24,15 +24,20 @@ struct MeasureSetup {
 // The option table of a setup: measure's settings options and its warning limits.
 std::vector<Option> SetupOptions(MeasureSetup& setup);
 
-// Sets the option `key` (an option's name without its dashes, '_' for '-': "average",
-// "min_contrast", "j") to the text `value`; answers "" or what is wrong in words ("average takes 0 to
-// 3, not '7'", "unknown setting 'size'").
-std::string ApplySetting(std::vector<Option>& table, const std::string& key,
-                         const std::string& value);
+// The option a setting's name stands for: "--" and the name with '-' for '_' ("min_contrast":
+// "--min-contrast"), a one-letter name with one dash ("j": "-j").
+std::string OptionName(const std::string& key);
+
+// Applies options given as arguments ("--average", "2", ...; a flag without a value) to the
+// table, after replacing every "--settings FILE" with the options the file holds. Answers "" or
+// what is wrong, naming the setting as the caller named it ("average takes 0 to 3, not '7'",
+// "unknown setting 'size'").
+std::string ApplySettings(const std::vector<Option>& table, const std::vector<std::string>& args);
 
 // Measures a grey image of width x height pixels whose rows lie `stride` bytes apart, under the
-// rules of an image file of that size (a larger one by its centred 512 x 480 region). A size that
-// is refused gives a load error. False, with the reason in `error`, when the application's run
+// rules of an image file of that size (a larger one by its centred 512 x 480 region, a smaller one
+// at the frame's top-left corner with the window limited to it). A size that is refused gives a
+// load error. False, with the reason in `error`, when the application's run
 // did not end.
 bool MeasureImage(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
                   const MeasureSetup& setup, BatchResult& result, std::string& error);

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "host.h"
 #include "options.h"
 

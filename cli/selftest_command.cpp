@@ -1,13 +1,15 @@
 // zarnekto selftest: the options, the table (text or JSON) and the plot of the sweep.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "commands.h"
+#include "cli_commands.h"
 #include "options.h"
 #include "selftest.h"
+#include "settings_file.h"
 #include "sim.h"
 
 namespace {
@@ -32,13 +34,17 @@ struct SelftestCommandOptions {
 
 std::vector<Option> SelftestTable(SelftestCommandOptions& o) {
   std::vector<Option> table = SelftestOptions(o.setup);
-  table.push_back(
-      {"--format", "F", "text (default: a Markdown table) or json", [&o](const std::string& v) {
-         int f = 0;
-         if (!ParseChoice(v, {"text", "json"}, f)) return std::string("text or json");
-         o.json = f == 1;
-         return std::string();
-       }});
+  // --format before selftest's own options.
+  auto own = std::find_if(table.begin(), table.end(), [](const Option& option) {
+    return std::string(option.name) == "--plot";
+  });
+  table.insert(own, {"--format", "F", "text (default: a Markdown table) or json",
+                     [&o](const std::string& v) {
+                       int f = 0;
+                       if (!ParseChoice(v, {"text", "json"}, f)) return std::string("text or json");
+                       o.json = f == 1;
+                       return std::string();
+                     }});
   return table;
 }
 
@@ -105,11 +111,19 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
 int SelftestCommand(const std::vector<std::string>& args) {
   SelftestCommandOptions o;
   std::vector<std::string> operands;
-  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, args, operands);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("selftest", settingsError);
+  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
   int status = 0;
   std::vector<SelftestRow> rows = RunSelftest(o.setup, status);
+  if (status == kSelftestRowsMissing) {
+    std::fprintf(stderr, "zarnekto selftest: results are missing (see above)\n");
+    return 3;
+  }
   if (status != 0) {
     std::fprintf(stderr, "zarnekto selftest: the application ended with status %d\n", status);
     return 2;

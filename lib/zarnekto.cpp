@@ -33,16 +33,19 @@ std::string Text(const std::array<int, 4>& v) {
 
 // Every setting by name (the option's name without its dashes) with its text.
 std::vector<std::pair<std::string, std::string>> SettingTexts(const Settings& s) {
-  return {{"window", Text(s.window)},
-          {"direction", Text(s.direction)},
-          {"average", Text(s.average)},
-          {"slope", Text(s.slope)},
-          {"level", Text(s.level)},
-          {"precision", Text(s.precision)},
-          {"kernels", Text(s.kernels)},
-          {"min_contrast", Text(s.min_contrast)},
-          {"max_edge_ratio", Text(s.max_edge_ratio)},
-          {"max_outside_slope", Text(s.max_outside_slope)}};
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"window", Text(s.window)},
+      {"direction", Text(s.direction)},
+      {"average", Text(s.average)},
+      {"slope", Text(s.slope)},
+      {"level", Text(s.level)},
+      {"precision", Text(s.precision)},
+      {"kernels", Text(s.kernels)},
+      {"min_contrast", Text(s.min_contrast)},
+      {"max_edge_ratio", Text(s.max_edge_ratio)},
+      {"max_outside_slope", Text(s.max_outside_slope)}};
+  if (s.pixel_size) texts.push_back({"pixel_size", Text(*s.pixel_size)});
+  return texts;
 }
 
 // The settings as measure's option table leaves them.
@@ -55,22 +58,26 @@ Settings FromSetup(const MeasureSetup& m) {
   s.level = m.settings.levelThreshold;
   s.precision = PrecisionName(m.settings.precision);
   s.kernels = m.run.kernels;
+  if (m.settings.pixelSize > 0) s.pixel_size = m.settings.pixelSize;
   s.min_contrast = m.limits.minContrast;
   s.max_edge_ratio = m.limits.maxEdgeRatio;
   s.max_outside_slope = m.limits.maxOutsideSlope;
   return s;
 }
 
-// The settings applied to measure's option table, in order; throws for the first bad one.
+// The settings applied to measure's option table, with an extra setting after them; throws for
+// the first bad one.
 MeasureSetup Setup(const Settings& s, const std::pair<std::string, std::string>* extra = nullptr) {
   MeasureSetup setup;
-  std::vector<Option> table = SetupOptions(setup);
   std::vector<std::pair<std::string, std::string>> texts = SettingTexts(s);
   if (extra) texts.push_back(*extra);
+  std::vector<std::string> args;
   for (const auto& [name, text] : texts) {
-    std::string error = ApplySetting(table, name, text);
-    if (!error.empty()) throw SettingsError(error);
+    args.push_back(OptionName(name));
+    args.push_back(text);
   }
+  std::string error = ApplySettings(SetupOptions(setup), args);
+  if (!error.empty()) throw SettingsError(error);
   return setup;
 }
 
@@ -202,21 +209,25 @@ void Read(const Value&, Settings&) {}  // taken from the call (the line shows on
 
 // The fields of a result by their names in the JSON line.
 const std::vector<Binding<Result>>& ResultBindings() {
-  static const std::vector<Binding<Result>> fields = {Bind("file", &Result::file),
-                                                      Bind("frame", &Result::frame),
-                                                      Bind("status", &Result::status),
-                                                      Bind("reason", &Result::reason),
-                                                      Bind("warning", &Result::warning),
-                                                      Bind("x", &Result::x),
-                                                      Bind("y", &Result::y),
-                                                      Bind("window", &Result::window),
-                                                      Bind("precision", &Result::precision),
-                                                      Bind("axes", &Result::axes),
-                                                      Bind("truth", &Result::truth),
-                                                      Bind("error", &Result::error),
-                                                      Bind("sha256", &Result::image_hash),
-                                                      Bind("settings", &Result::settings),
-                                                      Bind("version", &Result::version)};
+  static const std::vector<Binding<Result>> fields = {
+      Bind("file", &Result::file),
+      Bind("frame", &Result::frame),
+      Bind("status", &Result::status),
+      Bind("reason", &Result::reason),
+      Bind("warning", &Result::warning),
+      Bind("x", &Result::x),
+      Bind("y", &Result::y),
+      Bind("window", &Result::window),
+      Bind("precision", &Result::precision),
+      Bind("axes", &Result::axes),
+      Bind("truth", &Result::truth),
+      Bind("error", &Result::error),
+      Bind("x_um", &Result::x_um),
+      Bind("y_um", &Result::y_um),
+      Bind("sha256", &Result::image_hash),
+      Bind("settings", &Result::settings),
+      Bind("version", &Result::version),
+  };
   return fields;
 }
 

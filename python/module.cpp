@@ -20,6 +20,8 @@ py::object ToPython(const Value& v) {
       return py::float_(v.number);
     case Value::Integer:
       return py::int_(v.integer);
+    case Value::Boolean:
+      return py::bool_(v.integer != 0);
     case Value::Text:
       return py::str(v.text);
     case Value::List: {
@@ -51,12 +53,16 @@ std::string OptionText(const py::handle& value) {
   return py::str(value).cast<std::string>();
 }
 
-// The keyword arguments applied to an option table; ValueError naming the first bad one.
-void Apply(std::vector<Option> table, const py::kwargs& kwargs) {
+// The keyword arguments applied to an option table (settings=FILE reads a settings file first);
+// ValueError naming the first bad one.
+void Apply(const std::vector<Option>& table, const py::kwargs& kwargs) {
+  std::vector<std::string> args;
   for (const auto& [key, value] : kwargs) {
-    std::string error = ApplySetting(table, key.cast<std::string>(), OptionText(value));
-    if (!error.empty()) throw py::value_error(error);
+    args.push_back(OptionName(key.cast<std::string>()));
+    args.push_back(OptionText(value));
   }
+  std::string error = ApplySettings(table, args);
+  if (!error.empty()) throw py::value_error(error);
 }
 
 MeasureSetup Setup(const py::kwargs& kwargs) {

@@ -18,12 +18,12 @@
 // without a window do not load it and the many libraries it brings.
 // clang-format off
 #define ZK_SDL_FUNCTIONS(X) \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay)                      \
+  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow)                                   \
   X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                                \
   X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64)     \
   X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)                    \
   X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor)                      \
-  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_getenv)
+  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_WaitEventTimeout) X(SDL_getenv)
 // clang-format on
 
 namespace sim {
@@ -38,6 +38,7 @@ bool LoadSdl(std::string& error) {
 }
 
 constexpr std::uint64_t kRedrawInterval = 16;  // ms: about 60 redraws a second at most
+constexpr int kRestWait = 50;  // ms: the longest a poll waits for input while nothing changes
 
 // The keys the board knows by name.
 constexpr std::array<std::pair<SDL_Keycode, const char*>, 12> kNamedKeys{{
@@ -183,63 +184,70 @@ WindowOperator::~WindowOperator() {
 
 OperatorEvent WindowOperator::Next(const Waiting& where) {
   ShowWaiting(where);
-  bool input = PumpEvents();
+  PumpEvents(WaitTime());
   if (changed_ && SDL_GetTicks64() - lastRedraw_ >= kRedrawInterval) Redraw();
   if (!queue_.empty()) {
     OperatorEvent e = std::move(queue_.front());
     queue_.pop_front();
     return e;
   }
-  if (!input) SDL_Delay(1);
   return PointerState();
 }
 
-bool WindowOperator::PumpEvents() {
-  bool input = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (Closes(e)) throw RunEnded{0, "window closed"};
-    input = Translate(e) || input;
-  }
-  return input;
+// How long a poll waits for input: not at all while input is queued, until the next redraw is
+// due while the monitor has changed, else kRestWait. An application that polls the pointer at
+// rest so takes next to no processor time, and input ends the wait at once.
+int WindowOperator::WaitTime() const {
+  if (!queue_.empty()) return 0;
+  if (!changed_) return kRestWait;
+  std::uint64_t since = SDL_GetTicks64() - lastRedraw_;
+  return since >= kRedrawInterval ? 0 : static_cast<int>(kRedrawInterval - since);
 }
 
-// One SDL event into the pointer state or the queue; true when it was operator input.
-bool WindowOperator::Translate(const SDL_Event& e) {
+void WindowOperator::PumpEvents(int waitMs) {
+  SDL_Event e;
+  bool got = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
+  for (; got; got = SDL_PollEvent(&e)) {
+    if (Closes(e)) throw RunEnded{0, "window closed"};
+    Translate(e);
+  }
+}
+
+// One SDL event into the pointer state or the queue.
+void WindowOperator::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       MovePointer(e.motion.x, e.motion.y);
-      return true;
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MovePointer(e.button.x, e.button.y);
       SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      return true;
+      return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F12) {
         WriteSnapshot();
-        return false;
+        return;
       }
       if (const char* name = KeyName(e.key.keysym.sym)) {
         OperatorEvent key;
         key.kind = OperatorEvent::Key;
         key.text = name;
         queue_.push_back(key);
-        return true;
       }
-      return false;
+      return;
     case SDL_TEXTINPUT: {
       OperatorEvent text;
       text.kind = OperatorEvent::Text;
       text.text = Utf8ToSjis(e.text.text);
       queue_.push_back(text);
-      return true;
+      return;
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) changed_ = true;
-      return false;
+      return;
     default:
-      return false;
+      return;
   }
 }
 

@@ -50,7 +50,7 @@ TEST(MeasureFields, TruthErrorPrecisionHashSettingsAndVersion) {
   ProcessResult grid = RunZarnekto("measure --format csv mark:250.3,234.7,noise=0 /no/such.png");
   ASSERT_EQ(grid.status, 1) << grid.output;
   EXPECT_NE(grid.output.find(",precision,axes.x.rise,"), std::string::npos) << grid.output;
-  EXPECT_NE(grid.output.find(",truth.x,truth.y,error.x,error.y,sha256,settings.window,"
+  EXPECT_NE(grid.output.find(",truth.x,truth.y,error.x,error.y,x_um,y_um,sha256,settings.window,"
                              "settings.direction,settings.average,settings.slope,"
                              "settings.level,settings.precision,version\n"),
             std::string::npos);

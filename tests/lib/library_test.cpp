@@ -96,6 +96,8 @@ TEST(Library, ImageInMemoryGivesMeasuresJsonLine) {
        "--direction x --slope 30 --level 70"},
       {"a warning by a limit", [] { return GhostscriptMark(512, 480, 250.3, 240.7); },
        [](zarnekto::Settings& s) { s.min_contrast = 250; }, "--min-contrast 250"},
+      {"a pixel size", [] { return GhostscriptMark(512, 480, 250.3, 240.7); },
+       [](zarnekto::Settings& s) { s.pixel_size = 5.5; }, "--pixel-size 5.5"},
       {"no mark: an edge error", [] { return Flat(512, 480); }, none, ""},
       {"larger: the centred region", [] { return GhostscriptMark(700, 560, 340.2, 281.9); }, none,
        ""},

@@ -52,6 +52,13 @@ def test_measure_gives_the_json_line_of_measure(tmp_path, mark, settings, option
     assert result == expected
 
 
+def test_a_settings_file_is_read_before_the_other_settings(tmp_path, mark):
+    saved = tmp_path / "settings.json"
+    saved.write_text('{"average": 2, "window": [100, 150, 400, 460], "level": 40}')
+    assert (zarnekto.measure(mark, settings=str(saved), level=60)
+            == zarnekto.measure(mark, average=2, window=(100, 150, 400, 460), level=60))
+
+
 @pytest.mark.parametrize("view", [
     lambda a: a[::-1],                      # rows backwards
     lambda a: np.asfortranarray(a),         # columns contiguous

@@ -45,9 +45,10 @@ struct Settings {
   int level = 50;                                // grey-level threshold, 1 to 99 percent
   std::string precision = "grid";                // "grid" or "fine"
   std::string kernels = "auto";                  // "auto", "scalar", "mmx" or "avx2"
-  int min_contrast = 5;                          // warn below this edge contrast, grey levels
-  double max_edge_ratio = 2.5;                   // warn when one edge is this many times steeper
-  double max_outside_slope = 0.5;  // warn when the profile outside the bar changes this much
+  std::optional<double> pixel_size;  // micrometres a pixel: the centre also in micrometres
+  int min_contrast = 5;              // warn below this edge contrast, grey levels
+  double max_edge_ratio = 2.5;       // warn when one edge is this many times steeper
+  double max_outside_slope = 0.5;    // warn when the profile outside the bar changes this much
 
   // Sets a setting by its name to a value in the option's text form ("average", "2";
   // "window", "10,10,500,470"); throws SettingsError for an unknown name or a bad value.
@@ -86,6 +87,7 @@ struct Result {
   Axes axes;                                 // per axis
   PerAxis truth;                             // a synthetic mark's true centre
   PerAxis error;                             // the centre's error from it
+  std::optional<double> x_um, y_um;          // the centre in micrometres (with a pixel size)
   std::optional<std::string> image_hash;     // of the 512 x 480 grey image measured
   Settings settings;                         // what it was measured with
   std::string version;                       // of the measurement
@@ -93,7 +95,8 @@ struct Result {
 
 // Measures an 8-bit grey image of width x height pixels whose rows start `stride` bytes apart
 // (negative for bottom-up rows), under the rules of an image file of that size: an image larger
-// than 512 x 480 by its centred 512 x 480 region.
+// than 512 x 480 by its centred 512 x 480 region, a smaller one at the frame's top-left corner
+// with the window limited to it.
 Result Measure(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t stride,
                const Settings& settings = {});
 

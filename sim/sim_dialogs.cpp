@@ -1,6 +1,6 @@
 // The dialog commands and the run loop of RunDialog: the operator's input, the item records and
-// the handlers (see dialogs.h for how a running dialog is operated).
-#include "dialogs.h"
+// the handlers (see sim_dialogs.h for how a running dialog is operated).
+#include "sim_dialogs.h"
 
 #include <algorithm>
 #include <charconv>
