@@ -1,9 +1,9 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
 	        libsdl2-dev unifont xvfb xdotool nettle-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
-	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg \
-	        pybind11-dev python3-dev python3-numpy python3-pytest python3-opencv help2man dpkg-dev \
-	        ghostscript
+	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg ghostscript \
+	        libaravis-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-opencv help2man \
+	        dpkg-dev
 BENCH_PACKAGES := libopencv-dev python3
 # clang with libFuzzer and its sanitizer runtimes, for `make fuzz` only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev

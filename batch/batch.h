@@ -39,6 +39,9 @@ struct BatchItem {
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
   media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
   sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
+  // While the result is handed over: the grey image the monitor shows at the result (512 x 480
+  // bytes; the image as measured), or null.
+  const std::uint8_t* measured = nullptr;
 };
 
 // Gives the next image; false when there is none left.

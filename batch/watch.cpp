@@ -109,6 +109,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     if (out.status != 0 || !restart) break;
   }
   slot.Close();
+  source.Interrupt();
   reader.join();
   out.error = slot.Error();
   return out;

@@ -95,10 +95,9 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
 
 // The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
 void WriteOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item) {
-  sim::Board& b = sim::TheBoard();
   media::OverlayPicture p;
-  // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
-  p.grey = item.pixels ? item.pixels->data() : b.frames.Gray(0);
+  // The image as measured: the monitor's at the result (a mark source has no pixels of its own).
+  p.grey = item.pixels ? item.pixels->data() : item.measured;
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
   media::ProfilePlot* plots[2] = {&p.x, &p.y};
