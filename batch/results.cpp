@@ -46,6 +46,11 @@ Value Error(const BatchResult& r) {
                  Position(r.hasTruth && r.hasY, error(r.y, r.truthY)));
 }
 
+// A length in micrometres, with a pixel size.
+Value Micrometres(const BatchResult& r, bool has, double pixels) {
+  return Position(has && r.settings.pixelSize > 0, pixels * r.settings.pixelSize);
+}
+
 Value SettingsValue(const BatchSettings& s) {
   Value window = Value::Empty(Value::List);
   for (int c : s.window) window.items.push_back({"", Value::Int(c)});
@@ -56,6 +61,7 @@ Value SettingsValue(const BatchSettings& s) {
              {"slope", Value::Int(s.slopeThreshold)},
              {"level", Value::Int(s.levelThreshold)},
              {"precision", Value::Str(PrecisionName(s.precision))}};
+  if (s.pixelSize > 0) v.items.push_back({"pixel-size", Value::Of(s.pixelSize)});
   return v;
 }
 
@@ -79,12 +85,34 @@ const std::vector<Field> kFields = {
      [](const BatchResult& r) { return PerAxis(AxisValue(r.axes[0]), AxisValue(r.axes[1])); }},
     {"truth", Truth},
     {"error", Error},
+    {"x_um", [](const BatchResult& r) { return Micrometres(r, r.hasX, r.x); }},
+    {"y_um", [](const BatchResult& r) { return Micrometres(r, r.hasY, r.y); }},
     {"image_hash", [](const BatchResult& r) { return Value::StrOrNull(r.imageHash); }},
     {"settings", [](const BatchResult& r) { return SettingsValue(r.settings); }},
     {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };
 
-std::string Json(const Value& v) {
+// A live record's fields, after the result's.
+std::vector<Field> LiveFields() {
+  std::vector<Field> fields = kFields;
+  std::vector<Field> live = {
+      {"time", [](const BatchResult& r) { return Value::Of(r.live.time); }},
+      {"timestamp", [](const BatchResult& r) { return Value::Str(r.live.timestamp); }},
+      {"latency_ms", [](const BatchResult& r) { return Value::Of(r.live.latencyMs); }},
+      {"dropped", [](const BatchResult& r) { return Value::Int(r.live.dropped); }},
+      {"distance",
+       [](const BatchResult& r) { return Position(r.live.hasDistance, r.live.distance); }},
+      {"distance_um",
+       [](const BatchResult& r) { return Micrometres(r, r.live.hasDistance, r.live.distance); }},
+      {"alarm", [](const BatchResult& r) { return Value::Bool(r.live.alarm); }},
+  };
+  fields.insert(fields.end(), live.begin(), live.end());
+  return fields;
+}
+
+}  // namespace
+
+std::string JsonText(const Value& v) {
   switch (v.kind) {
     case Value::Null:
       return "null";
@@ -92,6 +120,8 @@ std::string Json(const Value& v) {
       return JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
+    case Value::Boolean:
+      return v.integer ? "true" : "false";
     case Value::Text:
       return sim::JsonQuote(v.text);
     case Value::List:
@@ -101,13 +131,15 @@ std::string Json(const Value& v) {
       for (size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) s += ", ";
         if (object) s += sim::JsonQuote(v.items[i].name) + ": ";
-        s += Json(v.items[i].value);
+        s += JsonText(v.items[i].value);
       }
       return s + (object ? "}" : "]");
     }
   }
   return "null";
 }
+
+namespace {
 
 std::string CsvCell(const Value& v) {
   switch (v.kind) {
@@ -117,6 +149,8 @@ std::string CsvCell(const Value& v) {
       return JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
+    case Value::Boolean:
+      return v.integer ? "true" : "false";
     case Value::Text: {
       if (v.text.find_first_of(",\"\n\r") == std::string::npos) return v.text;
       std::string s = "\"";
@@ -170,6 +204,17 @@ const std::vector<Field>& ResultFields() {
   return kFields;
 }
 
+Value ResultValue(const BatchResult& r) {
+  Value v = Value::Empty(Value::Object);
+  for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
+  return v;
+}
+
+const std::vector<Field>& LiveResultFields() {
+  static const std::vector<Field> fields = LiveFields();
+  return fields;
+}
+
 std::string JsonNumber(double v) {
   if (!std::isfinite(v)) return "null";
   char text[64];
@@ -185,11 +230,11 @@ void ResultWriter::Write(const BatchResult& r) {
     std::fprintf(out_, "%s\n", TextLine(r).c_str());
   } else if (format_ == OutputFormat::Json) {
     Value v = Value::Empty(Value::Object);
-    for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
-    std::fprintf(out_, "%s\n", Json(v).c_str());
+    for (const Field& f : *fields_) v.items.push_back({f.name, f.value(r)});
+    std::fprintf(out_, "%s\n", JsonText(v).c_str());
   } else {
     std::vector<std::pair<std::string, std::string>> cells;
-    for (const Field& f : ResultFields()) Flatten(f.name, f.value(r), cells);
+    for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);
     std::string header, row;
     for (size_t i = 0; i < cells.size(); ++i) {
       header += (i > 0 ? "," : "") + cells[i].first;

@@ -36,6 +36,7 @@ struct BatchSettings {
   int slopeThreshold = 50;
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
+  double pixelSize = 0;   // micrometres a pixel (0: not given; no x_um, y_um)
   bool imageHash = true;  // the results carry the image's hash (only JSON and CSV show it)
 };
 
@@ -57,6 +58,17 @@ struct AxisResult {
   double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast
 };
 
+// What a record of a live measurement (watch) adds to a result.
+struct LiveStamp {
+  double time = 0;        // the frame's arrival, seconds since the start
+  std::string timestamp;  // the same in ISO 8601 UTC
+  double latencyMs = 0;   // from the frame's arrival to its result
+  long dropped = 0;       // frames dropped so far
+  bool hasDistance = false;
+  double distance = 0;  // from the target, pixels (when measured and a target is given)
+  bool alarm = false;   // further than the tolerance from the target, or not measured
+};
+
 struct BatchResult {
   std::string file;  // the image (or video) as given, or the file found in a folder
   int frame = -1;    // video frame number from 0; -1 for still images
@@ -71,16 +83,18 @@ struct BatchResult {
   double truthX = 0, truthY = 0;  // pixels
   std::string imageHash;          // of the 512 x 480 grey image measured (empty: not loaded)
   BatchSettings settings;         // what it was measured with
+  LiveStamp live;                 // a live record's fields (watch only)
 };
 
 const char* StatusName(BatchStatus s);
 // The result in words: status, the centre's coordinates, the reason or the warning.
 std::string ResultText(const BatchResult& r);
 
-// An output value: null, a number, an integer, a text, a list or an object (named fields).
+// An output value: null, a number, an integer, a truth value, a text, a list or an object
+// (named fields).
 struct Member;
 struct Value {
-  enum Kind { Null, Number, Integer, Text, List, Object } kind = Null;
+  enum Kind { Null, Number, Integer, Boolean, Text, List, Object } kind = Null;
   double number = 0;
   long integer = 0;
   std::string text;
@@ -89,6 +103,7 @@ struct Value {
   static Value Empty(Kind k);  // an empty list or object
   static Value Of(double v);
   static Value Int(long v);
+  static Value Bool(bool v);
   static Value Str(const std::string& v);
   static Value StrOrNull(const std::string& v);
 };
@@ -106,6 +121,9 @@ inline Value Value::Of(double v) {
 inline Value Value::Int(long v) {
   return {Integer, 0, v, {}, {}};
 }
+inline Value Value::Bool(bool v) {
+  return {Boolean, 0, v ? 1 : 0, {}, {}};
+}
 inline Value Value::Str(const std::string& v) {
   return {Text, 0, 0, v, {}};
 }
@@ -120,13 +138,21 @@ struct Field {
 };
 // The output fields of a result, in their order.
 const std::vector<Field>& ResultFields();
+// The same followed by the fields of a live record.
+const std::vector<Field>& LiveResultFields();
+// A result as one object of its output fields (the JSON line's tree).
+Value ResultValue(const BatchResult& r);
+// A value as JSON text on one line, as the JSON lines write it.
+std::string JsonText(const Value& v);
 
 enum class OutputFormat { Text, Json, Csv };
 
 // Writes results one at a time in a format (the CSV header before the first).
 class ResultWriter {
  public:
-  ResultWriter(OutputFormat format, std::FILE* out) : format_(format), out_(out) {}
+  ResultWriter(OutputFormat format, std::FILE* out,
+               const std::vector<Field>& fields = ResultFields())
+      : format_(format), out_(out), fields_(&fields) {}
   void Write(const BatchResult& r);
   // The CSV header is written elsewhere (by another worker of the batch).
   void HeaderWritten() { headerDone_ = true; }
@@ -134,6 +160,7 @@ class ResultWriter {
  private:
   OutputFormat format_;
   std::FILE* out_;
+  const std::vector<Field>* fields_;
   bool headerDone_ = false;
 };
 

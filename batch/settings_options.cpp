@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "batch.h"
+#include "warnings.h"
 
 bool ParseWindow(const std::string& text, int window[4]) {
   std::vector<int> v;
@@ -27,9 +28,14 @@ bool ParseWindow(const std::string& text, int window[4]) {
 
 std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
   return {
+      // Read before the other options (settings_file.h); the entry gives its usage.
+      {"--settings", "FILE",
+       "options from a JSON file, option names as keys ({\"window\": [0, 0, 511,\n"
+       "479], \"average\": 2}); the command line overrides them",
+       [](const std::string&) { return std::string(); }},
       {"--window", "X0,Y0,X1,Y1",
        "processing window: inclusive corners, or X,Y,WxH (start and size);\n"
-       "inside 512 x 480",
+       "inside 512 x 480, and inside an image smaller than that",
        [&s](const std::string& v) {
          return ParseWindow(v, s.window)
                     ? std::string()
@@ -53,6 +59,15 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          s.precision = static_cast<Precision>(p);
          return std::string();
        }},
+      {"--pixel-size", "UM",
+       "micrometres a pixel (more than 0, at most 1e6): the centre also in\n"
+       "micrometres (x_um, y_um)",
+       [&s](const std::string& v) {
+         double um = 0;
+         if (!ParseReal(v, 0, 1e6, um) || um <= 0) return std::string("more than 0 to 1e6");
+         s.pixelSize = um;
+         return std::string();
+       }},
       {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
        [&run](const std::string& v) {
          int k = 0;
@@ -61,4 +76,30 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          return std::string();
        }},
   };
+}
+
+std::vector<Option> WarningOptions(WarningLimits& limits) {
+  return {
+      {"--min-contrast", "L",
+       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
+       IntegerValue(limits.minContrast, 0, 255)},
+      {"--max-edge-ratio", "R",
+       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
+       RealValue(limits.maxEdgeRatio, 1, 100, "1 to 100")},
+      {"--max-outside-slope", "S",
+       "warn when the profile outside the bar changes by more than S of the\n"
+       "contrast (0 to 10; default 0.5)",
+       RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10")},
+  };
+}
+
+Option FormatOption(OutputFormat& format) {
+  return {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
+          [&format](const std::string& v) {
+            int f = 0;
+            if (!ParseChoice(v, {"text", "json", "csv"}, f))
+              return std::string("text, json or csv");
+            format = static_cast<OutputFormat>(f);
+            return std::string();
+          }};
 }

@@ -20,6 +20,8 @@ const Subcommand kSubcommands[] = {
     {"demo", "measure the built-in register mark and write zarnekto-demo.png", DemoCommand},
     {"run", "run the application, operated by an operator script or a window", RunCommand},
     {"measure", "measure the register-mark centre of image files", MeasureCommand},
+    {"watch", "measure every frame of a camera, video, folder or moving mark, with limits",
+     WatchCommand},
     {"tools", "try the pointer-driven figure tools on the simulated board", ToolsCommand},
     {"selftest", "measure synthetic marks with known centres: how exactly the settings work",
      SelftestCommand},

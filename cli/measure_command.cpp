@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "batch.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
 #include "regression.h"
 #include "results.h"
+#include "settings_file.h"
 #include "settings_options.h"
 #include "sim.h"
 #include "warnings.h"
@@ -52,7 +53,10 @@ struct MeasureOptions {
 // The option table of measure.
 std::vector<Option> MeasureTable(MeasureOptions& o) {
   std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  std::vector<Option> warnings = WarningOptions(o.limits);
+  table.insert(table.end(), warnings.begin(), warnings.end());
   std::vector<Option> own = {
+      FormatOption(o.format),
       {"--region", "X,Y",
        "the 512 x 480 region of a larger image, by its top-left corner\n"
        "(default: the centred region)",
@@ -67,29 +71,12 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        FlagValue(o.recursive)},
       {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",
        IntegerValue(o.every, 1, 1000000)},
-      {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
-       [&o](const std::string& v) {
-         int f = 0;
-         if (!ParseChoice(v, {"text", "json", "csv"}, f)) return std::string("text, json or csv");
-         o.format = static_cast<OutputFormat>(f);
-         return std::string();
-       }},
       {"--output", "FILE", "write the results to FILE instead of standard output",
        TextValue(o.output)},
       {"--overlay", "DIR",
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
        TextValue(o.overlay)},
-      {"--min-contrast", "L",
-       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       IntegerValue(o.limits.minContrast, 0, 255)},
-      {"--max-edge-ratio", "R",
-       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
-      {"--max-outside-slope", "S",
-       "warn when the profile outside the bar changes by more than S of the\n"
-       "contrast (0 to 10; default 0.5)",
-       RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"
@@ -108,10 +95,9 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
 
 // The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
 void WriteOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item) {
-  sim::Board& b = sim::TheBoard();
   media::OverlayPicture p;
-  // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
-  p.grey = item.pixels ? item.pixels->data() : b.frames.Gray(0);
+  // The image as measured: the monitor's at the result (a mark source has no pixels of its own).
+  p.grey = item.pixels ? item.pixels->data() : item.measured;
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
   media::ProfilePlot* plots[2] = {&p.x, &p.y};
@@ -165,9 +151,7 @@ class Progress {
 // `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
 void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
             ResultWriter& writer, std::FILE* errors) {
-  r.settings = o.batch;
-  if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
-  JudgeResult(r, o.limits);
+  CompleteResult(r, o.batch, o.limits);
   if (r.status == BatchStatus::LoadError)
     std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
   writer.Write(r);
@@ -222,6 +206,22 @@ int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim
       o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
 }
 
+// The record of input k when it ended two workers: a load error that says how the second ended.
+WorkerRecord LostRecord(const MeasureOptions& o, const BatchInputs& inputs, int k,
+                        const std::string& how) {
+  Captured output, errors;
+  ResultWriter writer(o.format, output.File());
+  if (k != 0) writer.HeaderWritten();
+  WorkerRecord record;
+  record.input = k;
+  record.summarised.file = inputs.Name(k);
+  record.summarised.reason = how;
+  Report(o, record.summarised, BatchItem{}, k + 1, writer, errors.File());
+  record.output = output.Take();
+  record.errors = errors.Take();
+  return record;
+}
+
 // The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
 // every image that differs.
 int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
@@ -243,7 +243,11 @@ int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
 int MeasureCommand(const std::vector<std::string>& args) {
   MeasureOptions o;
   std::vector<std::string> images;
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, args, images);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("measure", settingsError);
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
   std::FILE* out = stdout;
@@ -287,12 +291,16 @@ int MeasureCommand(const std::vector<std::string>& args) {
       count(r.summarised);
       progress.Show(r.input + 1, inputs.Total(), summary.Images());
     };
-    status = RunWorkers(
-        workers,
-        [&](const WorkerClaim& claim, const WorkerSend& send) {
-          return MeasureShare(o, inputs, claim, send);
-        },
-        take);
+    WorkerPlan plan;
+    plan.workers = workers;
+    plan.inputs = inputs.Total();
+    plan.work = [&](const WorkerClaim& claim, const WorkerSend& send) {
+      return MeasureShare(o, inputs, claim, send);
+    };
+    plan.take = take;
+    plan.lost = [&](int k, const std::string& how) { return LostRecord(o, inputs, k, how); };
+    plan.name = [&](int k) { return inputs.Name(k); };
+    status = RunWorkers(plan);
   } else {
     auto done = [&](const BatchResult& result, const BatchItem& item) {
       BatchResult r = result;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "host.h"
 #include "options.h"
 

@@ -78,7 +78,7 @@ bool OpenDecoder(VideoReader::State& s, std::string& error) {
 }
 
 // The decoded frame as RGB rows, then the grey frame.
-bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out,
+bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out, Extent& extent,
              std::string& error) {
   AVFrame* f = s.frame;
   if (std::int64_t(f->width) * f->height > kMaxVideoPixels)
@@ -95,8 +95,18 @@ bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& ou
   sws_scale(s.scale, f->data, f->linesize, 0, f->height, planes, strides);
   for (int y = grey.FirstRow(); y <= grey.LastRow(); ++y)
     grey.Row(y, s.rgb.data() + std::size_t(stride) * y, 3, 8);
-  out = std::move(grey.Pixels());
+  extent = grey.ImageExtent();
+  out = grey.Take();
   return true;
+}
+
+// The decoded frame's presentation time from the stream's start, in seconds.
+double FrameTime(const VideoReader::State& s) {
+  const AVStream* stream = s.format->streams[s.stream];
+  std::int64_t t = s.frame->best_effort_timestamp;
+  if (t == AV_NOPTS_VALUE) return 0;
+  if (stream->start_time != AV_NOPTS_VALUE) t -= stream->start_time;
+  return double(t) * stream->time_base.num / stream->time_base.den;
 }
 
 }  // namespace
@@ -139,7 +149,8 @@ bool VideoReader::Next(std::vector<std::uint8_t>& frame, std::string& error) {
   for (;;) {
     int r = avcodec_receive_frame(s.codec, s.frame);
     if (r == 0) {
-      bool ok = Convert(s, region_, frame, error);
+      frameSeconds_ = FrameTime(s);
+      bool ok = Convert(s, region_, frame, extent_, error);
       av_frame_unref(s.frame);
       return ok;
     }

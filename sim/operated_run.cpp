@@ -50,17 +50,17 @@ class Relay : public Operator {
  public:
   enum class Ask { Next, Reject, Done };
 
-  OperatorEvent Next(const Waiting& where) override {
+  OperatorEvent Next(const Waiting& w) override {
     ask = Ask::Next;
-    this->where = where;
+    where = w;
     AskCaller();
     return event;
   }
   void Changed() override { changed = true; }
-  void Reject(const OperatorEvent& e, const Waiting& where) override {
+  void Reject(const OperatorEvent& e, const Waiting& w) override {
     ask = Ask::Reject;
     event = e;
-    this->where = where;
+    where = w;
     AskCaller();
   }
   void Finish(int answer) {

@@ -51,10 +51,11 @@ TEST(MeasureFields, TruthErrorPrecisionHashSettingsAndVersion) {
   ProcessResult grid = RunZarnekto("measure --format csv mark:250.3,234.7,noise=0 /no/such.png");
   ASSERT_EQ(grid.status, 1) << grid.output;
   EXPECT_NE(grid.output.find(",precision,axes.x.rise,"), std::string::npos) << grid.output;
-  EXPECT_NE(grid.output.find(",truth.x,truth.y,error.x,error.y,image_hash,settings.window,"
-                             "settings.direction,settings.average,settings.slope,"
-                             "settings.level,settings.precision,version\n"),
-            std::string::npos);
+  EXPECT_NE(
+      grid.output.find(",truth.x,truth.y,error.x,error.y,x_um,y_um,image_hash,settings.window,"
+                       "settings.direction,settings.average,settings.slope,"
+                       "settings.level,settings.precision,version\n"),
+      std::string::npos);
   // A file that did not load has no truth, error or hash, but its settings and version.
   EXPECT_NE(grid.output.find("/no/such.png,,load-error,"), std::string::npos);
   EXPECT_NE(grid.output.find(",,,,,0 0 511 479,xy,1,50,50,grid,0.9.0\n"), std::string::npos)

@@ -12,9 +12,9 @@ void BoardTest::TearDown() {
   sim::TheBoard().op = nullptr;
 }
 
-void BoardTest::Restart(const sim::BoardSettings& settings) {
-  settings_ = settings;
-  sim::Board& b = sim::ResetBoard(settings);
+void BoardTest::Restart(const sim::BoardSettings& boardSettings) {
+  settings_ = boardSettings;
+  sim::Board& b = sim::ResetBoard(boardSettings);
   b.trace.Keep(true);
   RegisterApplication(ApplicationMain);
   StartBoardSystem();

@@ -16,7 +16,7 @@ class BoardTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts again with other board settings (the system is started on the new board).
-  void Restart(const sim::BoardSettings& settings);
+  void Restart(const sim::BoardSettings& boardSettings);
   // Attaches an operator script (the test fails on a script error).
   void Operate(std::string_view script);
   // Runs ApplicationMain under the script; answers its status, or the script's 3, 4 or 5.

@@ -1,6 +1,6 @@
 // Dialogs of the windowing toolkit: modal dialogs of labels, buttons, check boxes, number fields,
 // point fields (two numbers) and choice lists, with OK and Cancel.
-//   dialogs.cpp        the commands 1020 to 1079 and the run loop of RunDialog
+//   sim_dialogs.cpp    the commands 1020 to 1079 and the run loop of RunDialog
 //   dialog_layout.cpp  where a dialog and each part of its items lie on the monitor
 //   dialog_drawing.cpp DrawDialogs
 //

@@ -1,7 +1,7 @@
 // The LibraryState block that the board shares with the program (command 2 answers its address),
 // and the board's side of the window table.
-//   libstate.cpp: the block with window entry 0 valid at start; SetProcessWindow (201) and the
-//                 input-mode query (216).
+//   sim_libstate.cpp: the block with window entry 0 valid at start; SetProcessWindow (201) and the
+//                     input-mode query (216).
 #pragma once
 
 #include <cstddef>

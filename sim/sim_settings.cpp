@@ -1,5 +1,5 @@
 // Parsing of board settings (NAME=VALUE).
-#include "settings.h"
+#include "sim_settings.h"
 
 #include <charconv>
 #include <string>

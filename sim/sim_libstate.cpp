@@ -1,5 +1,5 @@
 // The LibraryState block, SetProcessWindow (201) and the input-mode query (216).
-#include "libstate.h"
+#include "sim_libstate.h"
 
 #include <cstring>
 
