@@ -93,6 +93,20 @@ int ParseOptions(const char* command, const std::vector<Option>& table, const ch
   return -1;
 }
 
+std::vector<std::string> SplitOptionValues(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (const std::string& a : args) {
+    size_t eq = a.find('=');
+    if (a.rfind("--", 0) != 0 || eq == std::string::npos) {
+      out.push_back(a);
+      continue;
+    }
+    out.push_back(a.substr(0, eq));
+    out.push_back(a.substr(eq + 1));
+  }
+  return out;
+}
+
 std::string VersionText() {
   return std::string("zarnekto ") + ZARNEKTO_VERSION + "\n" + media::LibraryVersions();
 }

@@ -24,6 +24,9 @@ int ParseOptions(const char* command, const std::vector<Option>& table, const ch
                  const char* footer, const std::vector<std::string>& args,
                  std::vector<std::string>& operands);
 
+// Every "--opt=value" becomes "--opt", "value" (for settings given other than as arguments).
+std::vector<std::string> SplitOptionValues(const std::vector<std::string>& args);
+
 // One line of usage error: "zarnekto COMMAND: TEXT (see zarnekto COMMAND --help)"; answers 2.
 int UsageError(const char* command, const std::string& text);
 
