@@ -191,9 +191,9 @@ class BatchOperator : public sim::Operator {
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
-    if (settings_.sha256)
-      item_.result.sha256 =
-          Sha256Hex(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
+    if (settings_.imageHash)
+      item_.result.imageHash =
+          ImageHash(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
     item_.measured = where.monitor ? where.monitor->GrayImage() : nullptr;
@@ -232,6 +232,12 @@ MeasureSettings StartSettings(const BatchSettings& b, const int window[4]) {
 
 bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
+}
+
+void CompleteResult(BatchResult& r, const BatchSettings& batch, const WarningLimits& limits) {
+  r.settings = batch;
+  if (r.status == BatchStatus::LoadError) std::copy_n(batch.window, 4, r.window);
+  JudgeResult(r, limits);
 }
 
 bool ImageWindow(const int window[4], const media::Extent& extent, int into[4],
