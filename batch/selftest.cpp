@@ -25,17 +25,23 @@ constexpr double kBaseX = 250, kBaseY = 234;
 
 // The conditions: one mark each, the sweep moves its centre.
 const SelftestCondition kConditions[] = {
-    {"sharp, clean", 24, 40, 200, 0, 0, 0},
-    {"blur 1, clean", 24, 40, 200, 1, 0, 0},
-    {"blur 1, noise 2", 24, 40, 200, 1, 2, 0},
-    {"blur 2, noise 8", 24, 40, 200, 2, 8, 0},
-    {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0},
-    {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0},
-    {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0},
-    {"contrast 40, blur 2, noise 8", 24, 90, 130, 2, 8, 0},
-    {"slope 40, contrast 160", 24, 40, 200, 1, 0, 40},
-    {"slope 40, contrast 60", 24, 70, 130, 1, 0, 40},
-    {"slope 40, contrast 20", 24, 80, 100, 1, 0, 40},
+    // name, bar, background, foreground, blur, noise, slope, arm, distractor
+    {"sharp, clean", 24, 40, 200, 0, 0, 0, 150, 0},
+    {"blur 1, clean", 24, 40, 200, 1, 0, 0, 150, 0},
+    {"blur 1, noise 2", 24, 40, 200, 1, 2, 0, 150, 0},
+    {"blur 2, noise 8", 24, 40, 200, 2, 8, 0, 150, 0},
+    {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0, 150, 0},
+    {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0, 150, 0},
+    {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0, 150, 0},
+    {"contrast 40, blur 2, noise 8", 24, 90, 130, 2, 8, 0, 150, 0},
+    {"slope 40, contrast 160", 24, 40, 200, 1, 0, 40, 150, 0},
+    {"slope 40, contrast 60", 24, 70, 130, 1, 0, 40, 150, 0},
+    {"slope 40, contrast 20", 24, 80, 100, 1, 0, 40, 150, 0},
+    {"dark, blur 1, noise 2", 24, 200, 40, 1, 2, 0, 150, 0},
+    {"dark, contrast 40, blur 2, noise 8", 24, 130, 90, 2, 8, 0, 150, 0},
+    {"arm 80, distractor 11 px", 24, 40, 200, 1, 2, 0, 80, 11},
+    {"weak: contrast 20, blur 2, noise 8", 24, 90, 110, 2, 8, 0, 150, 0},
+    {"weak: contrast 10, blur 2, noise 16", 24, 90, 100, 2, 16, 0, 150, 0},
 };
 
 std::string Source(const SelftestCondition& c, double x, double y, unsigned seed) {
@@ -46,6 +52,14 @@ std::string Source(const SelftestCondition& c, double x, double y, unsigned seed
   std::string s = text;
   if (c.slope != 0) {
     std::snprintf(text, sizeof text, ",gradient-x=%g,gradient-y=%g", c.slope, c.slope);
+    s += text;
+  }
+  if (c.arm != sim::MarkParams{}.arm) {
+    std::snprintf(text, sizeof text, ",arm=%g", c.arm);
+    s += text;
+  }
+  if (c.distractor != 0) {
+    std::snprintf(text, sizeof text, ",distractor-width=%g,distractor-x=400", c.distractor);
     s += text;
   }
   return s;
@@ -97,6 +111,7 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
     if (r.status == BatchStatus::Ok && warning != WarningKind::None)
       ++f.warnings[WarningKindName(warning)];
     const double error = centre - (axis == 0 ? r.truthX : r.truthY);
+    if (std::fabs(error) > UnwarnedLimit(precision) && r.warning.empty()) ++f.unwarned;
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
     ++f.measured;
@@ -151,8 +166,8 @@ std::string Written(const std::vector<SelftestRow>& rows) {
   char line[160];
   for (const SelftestRow& r : rows) {
     const SelftestFigures& f = r.figures;
-    std::snprintf(line, sizeof line, "row %d %d %d %d %.17g %.17g %.17g\n", int(r.precision),
-                  r.axis, f.total, f.measured, f.bias, f.largest, f.repeatability);
+    std::snprintf(line, sizeof line, "row %d %d %d %d %d %.17g %.17g %.17g\n", int(r.precision),
+                  r.axis, f.total, f.measured, f.unwarned, f.bias, f.largest, f.repeatability);
     out += line;
     for (const auto& [why, count] : f.failures)
       out += "failure " + std::to_string(count) + " " + why + "\n";
@@ -173,7 +188,8 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
       int precision = 0;
       SelftestRow r{c, Precision::Grid, 0, {}};
       SelftestFigures& f = r.figures;
-      in >> precision >> r.axis >> f.total >> f.measured >> f.bias >> f.largest >> f.repeatability;
+      in >> precision >> r.axis >> f.total >> f.measured >> f.unwarned >> f.bias >> f.largest >>
+          f.repeatability;
       r.precision = static_cast<Precision>(precision);
       rows.push_back(r);
       continue;
@@ -194,6 +210,10 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
 }
 
 }  // namespace
+
+double UnwarnedLimit(Precision precision) {
+  return precision == Precision::Grid ? 0.25 : 0.1;
+}
 
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
                                      const std::vector<Precision>& precisions, int phases, int jobs,

@@ -250,7 +250,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
   std::string settingsError;
   if (!ExpandSettingsFiles(args, expanded, settingsError))
     return UsageError("measure", settingsError);
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, expanded, images);
+  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, footer.c_str(), expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
   std::FILE* out = stdout;

@@ -25,8 +25,9 @@ const char kRunUsage[] =
     "                    screen is too small for that)\n"
     "  --camera SOURCE   camera image: an image file (PNG, JPEG, TIFF, PGM, PPM, raw\n"
     "                    512x480), a folder of them, a video file, a camera /dev/videoN, or\n"
-    "                    mark:CX,CY[,KEY=VALUE...] for the synthetic register mark (keys arm,\n"
-    "                    bar, background, foreground, blur, noise, seed, gradient-x, gradient-y)\n"
+    "                    mark:CX,CY[,KEY=VALUE...] for the synthetic register mark (keys\n"
+    "                    below); an image smaller than 512x480 lies at the top-left corner,\n"
+    "                    the rest of the frame in the median grey of the image's border\n"
     "  --fs0 DIR         host folder of the fixed-image store \\FS0\\\n"
     "  --board NAME=VALUE  a board setting:\n"
     "%s"
@@ -36,6 +37,8 @@ const char kRunUsage[] =
     "  --snapshot FILE   write the monitor as PNG when the run ends\n"
     "  --kernels K       image kernels: auto (the widest the processor has), scalar, mmx or\n"
     "                    avx2 (mmx where the processor lacks it)\n"
+    "\n"
+    "%s"
     "\n"
     "Exit status: the application's; 3 a failed expectation of the script, 4 the script ended\n"
     "while the application waits for input, 5 the application ended with script commands left,\n"
@@ -59,7 +62,7 @@ const Command kTools = {
     FigureToolsMain};
 
 void PrintUsage(const Command& c) {
-  std::printf(kRunUsage, c.name, c.purpose, sim::BoardSettingsHelp());
+  std::printf(kRunUsage, c.name, c.purpose, sim::BoardSettingsHelp(), sim::MarkKeysUsage().c_str());
 }
 
 // --scale N: a whole number in the window's range.

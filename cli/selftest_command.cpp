@@ -104,7 +104,8 @@ void PrintTable(const std::vector<SelftestRow>& rows) {
 }
 
 // The conditions where the settings stop working, one line each with what went wrong in each
-// precision: marks without a centre (why) and centres with a warning of measure (which).
+// precision: marks without a centre (why), centres with a warning of measure (which), and
+// centres far off without one.
 void PrintLimits(const std::vector<SelftestRow>& rows) {
   std::vector<std::pair<std::string, std::set<std::string>>> limits;
   for (const SelftestRow& r : rows) {
@@ -113,6 +114,14 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
       what.insert(std::string(PrecisionName(r.precision)) + ": " + why);
     for (const auto& [which, count] : r.figures.warnings)
       what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
+    if (r.figures.unwarned > 0) {
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "%s %s: %d of %d centres off by more than %g px without a warning",
+                    PrecisionName(r.precision), AxisName(r.axis), r.figures.unwarned,
+                    r.figures.total, UnwarnedLimit(r.precision));
+      what.insert(text);
+    }
     if (what.empty()) continue;
     if (limits.empty() || limits.back().first != r.condition.name)
       limits.push_back({r.condition.name, {}});
@@ -154,8 +163,11 @@ void PrintJson(const std::vector<SelftestRow>& rows, int phases) {
                 JsonFigure(any, f.bias).c_str(),
                 JsonFigure(f.repeatability >= 0, f.repeatability).c_str(),
                 JsonFigure(any, f.largest).c_str());
-    std::printf("\"marks\": %d, \"measured\": %d, \"not_measured\": %s, \"warnings\": %s}", f.total,
-                f.measured, JsonCounts(f.failures).c_str(), JsonCounts(f.warnings).c_str());
+    std::printf("\"marks\": %d, \"measured\": %d, \"not_measured\": %s, \"warnings\": %s, ",
+                f.total, f.measured, JsonCounts(f.failures).c_str(),
+                JsonCounts(f.warnings).c_str());
+    std::printf("\"unwarned_beyond\": %g, \"unwarned\": %d}", UnwarnedLimit(r.precision),
+                f.unwarned);
   }
   std::printf("\n]}\n");
 }
