@@ -268,34 +268,39 @@ bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const s
     const std::string title =
         std::string(r.precision == Precision::Grid ? "grid: the application's own centres"
                                                    : "fine: the precise locator's centres") +
-        " (solid X, dashed Y)";
+        (r.axis == 0 ? ", X" : ", Y");
     auto panel = std::find_if(panels.begin(), panels.end(),
                               [&](const media::PlotPanel& p) { return p.title == title; });
     if (panel == panels.end()) panel = panels.insert(panels.end(), {title, {}});
     auto known = std::find(conditions.begin(), conditions.end(), r.condition.name);
     if (known == conditions.end()) known = conditions.insert(conditions.end(), r.condition.name);
+    // Each condition its own colour and dash (eight colours, then the next dash).
+    const int k = static_cast<int>(known - conditions.begin());
     // The mean error at each phase along the axis.
     std::vector<double> sum(phases, 0), count(phases, 0);
     for (auto [phase, e] : r.figures.errors) {
       sum[phase] += e;
       count[phase] += 1;
     }
-    media::PlotLine line{r.condition.name, int(known - conditions.begin()), r.axis == 1, {}, {}};
-    for (int k = 0; k < phases; ++k) {
-      if (count[k] == 0) continue;
-      line.x.push_back(k / double(phases));
-      line.y.push_back(sum[k] / count[k]);
+    media::PlotLine line{r.condition.name, k % 8, k / 8, {}, {}};
+    for (int i = 0; i < phases; ++i) {
+      if (count[i] == 0) continue;
+      line.x.push_back(i / double(phases));
+      line.y.push_back(sum[i] / count[i]);
     }
     panel->lines.push_back(line);
   }
-  media::PlotAxes axes{"sub-pixel phase of the true centre (pixel)",
-                       "mean error (pixel)",
-                       0,
-                       1,
-                       -0.1,
-                       0.1,
-                       0.125,
-                       0.025};
-  return media::WriteLinePlot(path, "zarnekto selftest: error against the sub-pixel phase", axes,
-                              panels, error);
+  // Symmetric logarithmic: a thousandth of a pixel (the fine precision's step) to the largest
+  // mean error, the +-0.1 pixel band shaded.
+  const double range = media::DecadeRange(panels, 0.1);
+  media::PlotAxes axes;
+  axes.xLabel = "sub-pixel phase of the true centre (pixel)";
+  axes.yLabel = "mean error (pixel, symmetric log)";
+  axes.xStep = 0.125;
+  axes.yMin = -range;
+  axes.yMax = range;
+  axes.yLinear = 0.001;
+  axes.band = 0.1;
+  return media::WriteLinePlot(path, "zarnekto selftest: mean error against the sub-pixel phase",
+                              axes, panels, error);
 }
