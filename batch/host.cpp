@@ -13,19 +13,25 @@
 namespace {
 
 // What ends every run the same way: pending script commands, the snapshot, the trace, the report
-// on memory blocks. Answers the status to end with.
+// on memory blocks. Answers the status to end with: 6 when the snapshot or the trace could not be
+// written whole (unless the script failed, 3 or 4).
 int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
   sim::Board& b = sim::TheBoard();
+  bool failed = false;  // the snapshot or the trace is missing or incomplete
   if (!options.snapshot.empty()) {
     std::string error;
-    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error))
-      std::fprintf(stderr, "zarnekto: %s\n", error.c_str());
+    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error)) {
+      std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
+      failed = true;
+    }
   }
   b.trace.Close();
+  failed = failed || b.trace.Failed();
   int lost = static_cast<int>(b.blocks.live.size());
   if (lost > 0)
     std::fprintf(stderr, "board: %d of %d memory blocks were not returned\n", lost,
                  b.blocks.handedOut);
+  if (failed && status != 3 && status != 4) return 6;
   if (script && status != 3 && status != 4) {
     if (const sim::ScriptCommand* left = script->FirstLeft()) {
       std::fprintf(stderr,
@@ -101,8 +107,12 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
   b.trace.Limit(std::uint64_t(options.traceLimitMiB) << 20);
-  if (!options.trace.empty() && !b.trace.Open(options.trace)) {
-    std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
+  if (!options.trace.empty() && !b.trace.Open(options.trace, error)) {
+    std::fprintf(stderr, "zarnekto: --trace: %s\n", error.c_str());
+    return false;
+  }
+  if (!options.snapshot.empty() && !media::CheckOutputPath(options.snapshot, error)) {
+    std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
     return false;
   }
   b.files.fs0 = options.fs0;

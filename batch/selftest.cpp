@@ -227,7 +227,10 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
   plan.workers = workers;
   plan.inputs = conditions;
   plan.work = work;
-  plan.take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
+  plan.take = [&](const WorkerRecord& r) {
+    Read(r.output, kConditions[r.input], rows);
+    return true;
+  };
   bool lost = false;  // a condition ended two workers: its rows are missing
   plan.lost = [&](int, const std::string&) {
     lost = true;

@@ -39,7 +39,7 @@ const char kRunUsage[] =
     "\n"
     "Exit status: the application's; 3 a failed expectation of the script, 4 the script ended\n"
     "while the application waits for input, 5 the application ended with script commands left,\n"
-    "2 a usage error.\n";
+    "6 the snapshot or the trace could not be written whole, 2 a usage error.\n";
 
 // What each command runs: the measurement application, or the figure tools' own menu.
 struct Command {

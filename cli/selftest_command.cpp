@@ -1,11 +1,14 @@
 // zarnekto selftest: the options, the table (text or JSON) and the plot of the sweep.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli_commands.h"
+#include "media.h"
 #include "options.h"
 #include "selftest.h"
 #include "settings_file.h"
@@ -25,7 +28,10 @@ const char kSummary[] =
     "measured, with why the others were not (no pair, a second pair, a warning of measure).\n"
     "Without --precision both precisions: grid (the application's own) and fine.\n";
 
-const char kFooter[] = "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end.\n";
+const char kFooter[] =
+    "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end, 3 figures are\n"
+    "missing: standard output or the plot could not be written, or a condition ended two worker\n"
+    "processes.\n";
 
 struct SelftestOptions {
   BatchSettings batch;
@@ -172,6 +178,11 @@ int SelftestCommand(const std::vector<std::string>& args) {
   int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
+  std::string error;
+  if (!o.plot.empty() && !media::CheckOutputPath(o.plot, error)) {
+    std::fprintf(stderr, "zarnekto selftest: --plot: %s\n", error.c_str());
+    return 2;
+  }
   std::vector<Precision> precisions = {o.batch.precision};
   if (o.both) precisions = {Precision::Grid, Precision::Fine};
   int status = 0;
@@ -188,10 +199,14 @@ int SelftestCommand(const std::vector<std::string>& args) {
     PrintJson(rows, o.phases);
   else
     PrintTable(rows), PrintLimits(rows);
-  std::string error;
   if (!o.plot.empty() && !WriteSelftestPlot(rows, o.phases, o.plot, error)) {
-    std::fprintf(stderr, "zarnekto selftest: %s\n", error.c_str());
-    return 2;
+    std::fprintf(stderr, "zarnekto selftest: --plot: %s\n", error.c_str());
+    return 3;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "zarnekto selftest: cannot write the figures to standard output: %s\n",
+                 std::strerror(errno));
+    return 3;
   }
   return 0;
 }

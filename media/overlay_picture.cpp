@@ -152,7 +152,7 @@ void DrawCaption(cairo_t* c, const std::string& caption) {
 
 }  // namespace
 
-bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::string& error) {
+bool OverlayPng(const OverlayPicture& p, std::string& png, std::string& error) {
   if (!LoadCairo(error)) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* c = cairo_create(surface);
@@ -169,11 +169,9 @@ bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::stri
   DrawLegend(c);
   DrawCaption(c, p.caption);
   cairo_destroy(c);
-  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  bool encoded = SurfacePng(surface, png, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = "cannot write " + path + ": " + cairo_status_to_string(status);
-  return false;
+  return encoded;
 }
 
 }  // namespace media
