@@ -104,24 +104,47 @@ bool IsVideoName(const std::string& path) {
                              ".ogv", ".y4m", ".nut"});
 }
 
+namespace {
+
+// Lists `folder` into `entries`; false with the reason when it cannot be read.
+bool ListInto(const fs::path& folder, bool recursive, std::vector<FolderEntry>& entries,
+              std::string& error) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    std::error_code type;
+    fs::file_status own = e.symlink_status(type);
+    if (fs::is_directory(own)) {
+      std::string why;
+      if (recursive && !ListInto(e.path(), true, entries, why))
+        entries.push_back({e.path().string(), why});
+    } else if (IsImageName(e.path().string()) && !fs::is_directory(e.status(type))) {
+      entries.push_back({e.path().string(), NotARegularFile(e.path().string())});
+    }
+  }
+  if (!ec) return true;
+  error = "cannot read the folder " + folder.string() + ": " + ec.message();
+  return false;
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, bool recursive, std::vector<FolderEntry>& entries,
+                std::string& error) {
+  std::vector<FolderEntry> found;
+  if (!ListInto(folder, recursive, found, error)) return false;
+  std::sort(found.begin(), found.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+  entries.insert(entries.end(), found.begin(), found.end());
+  return true;
+}
+
 bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
                 std::string& error) {
-  std::error_code ec;
-  std::vector<std::string> found;
-  auto take = [&](const fs::directory_entry& e) {
-    if (e.is_regular_file(ec) && IsImageName(e.path().string())) found.push_back(e.path().string());
-  };
-  if (recursive) {
-    for (const auto& e : fs::recursive_directory_iterator(folder, ec)) take(e);
-  } else {
-    for (const auto& e : fs::directory_iterator(folder, ec)) take(e);
-  }
-  if (ec) {
-    error = "cannot read the folder " + folder + ": " + ec.message();
-    return false;
-  }
-  std::sort(found.begin(), found.end());
-  files.insert(files.end(), found.begin(), found.end());
+  std::vector<FolderEntry> entries;
+  if (!ListFolder(folder, recursive, entries, error)) return false;
+  for (const FolderEntry& e : entries) files.push_back(e.path);
   return true;
 }
 
