@@ -23,11 +23,6 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
   return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; });
 }
 
-// A raw frame by its name, whatever its bytes.
-bool IsRawName(const std::string& path) {
-  return HasExtension(path, {".raw", ".dat"});
-}
-
 bool StartsWith(const std::string& bytes, const char* magic, std::size_t n) {
   return bytes.size() >= n && bytes.compare(0, n, magic, n) == 0;
 }
@@ -92,6 +87,10 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
   std::string bytes;
   return ReadOpenFile(file, kMaxFileBytes, bytes, error) &&
          DecodeFrame(bytes, path, region, frame, error);
+}
+
+bool IsRawName(const std::string& path) {
+  return HasExtension(path, {".raw", ".dat"});
 }
 
 bool IsImageName(const std::string& path) {

@@ -22,6 +22,8 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
 // By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
 // or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).
 bool IsImageName(const std::string& path);
+// A raw frame by its name (.raw, .dat), whatever its bytes.
+bool IsRawName(const std::string& path);
 bool IsVideoName(const std::string& path);
 // An entry of a folder listing, by its image file name: a file to load, or one that cannot be (a
 // link to nothing, a FIFO, a device), or a folder inside that cannot be read.
