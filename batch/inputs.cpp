@@ -74,6 +74,7 @@ void BatchInputs::Load(const std::string& input, BatchItem& item) {
     std::string bytes;
     item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
                   media::DecodeFrame(bytes, "-", region_, pixels, error);
+    if (!item.loaded && error == "the file is empty") error = "standard input is empty";
   } else {
     item.loaded = media::LoadFrame(input, region_, pixels, error);
   }

@@ -43,6 +43,10 @@ const Kind kKinds[] = {
     {"TIFF", "MM\0*", 4, DecodeTiff},
     {"PGM", "P5", 2, DecodePnm},
     {"PPM", "P6", 2, DecodePnm},
+    {"PBM", "P1", 2, DecodePnm},
+    {"PGM", "P2", 2, DecodePnm},
+    {"PPM", "P3", 2, DecodePnm},
+    {"PBM", "P4", 2, DecodePnm},
 };
 
 bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::string& error) {
@@ -71,7 +75,9 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
     return true;
   }
   if (bytes.size() == kFrameBytes) return DecodeRaw(bytes, frame, error);
-  error = "not an image file (PNG, JPEG, TIFF, PGM, PPM or a raw 512 x 480 frame)";
+  error = bytes.empty() ? "the file is empty"
+                        : "not an image file (PNG, JPEG, TIFF, PBM, PGM, PPM or a raw 512 x 480 "
+                          "frame)";
   return false;
 }
 
@@ -94,8 +100,8 @@ bool IsRawName(const std::string& path) {
 }
 
 bool IsImageName(const std::string& path) {
-  return HasExtension(
-      path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pgm", ".ppm", ".pnm", ".raw", ".dat"});
+  return HasExtension(path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pbm", ".pgm", ".ppm",
+                             ".pnm", ".raw", ".dat"});
 }
 
 bool IsVideoName(const std::string& path) {
