@@ -124,11 +124,11 @@ void DrawOverlay(const std::string& dir, int number, const BatchResult& r, const
   record.overlayPath = dir + "/" + prefix + name;
   if (r.frame >= 0) record.overlayPath += "-f" + std::to_string(r.frame);
   record.overlayPath += ".png";
-  p.caption =
-      r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") + " | " + ResultText(r);
+  p.caption = PrintableText(r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") +
+                            " | " + ResultText(r));
   std::string error;
   if (!media::OverlayPng(p, record.overlay, error))
-    record.errors += "zarnekto measure: " + record.overlayPath + ": " + error + "\n";
+    record.errors += "zarnekto measure: " + PrintableText(record.overlayPath + ": " + error) + "\n";
 }
 
 // A progress bar on a terminal, once the run has taken more than a second.
@@ -191,7 +191,8 @@ class Recorder {
     if (r.status == BatchStatus::LoadError) std::copy_n(o_.batch.window, 4, r.window);
     JudgeResult(r, o_.limits);
     if (r.status == BatchStatus::LoadError)
-      std::fprintf(errors_.File(), "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
+      std::fprintf(errors_.File(), "zarnekto measure: %s\n",
+                   PrintableText(r.file + ": " + r.reason).c_str());
     if (input != 0) writer_.HeaderWritten();
     writer_.Write(r);
     record.output = output_.Take();
@@ -225,12 +226,12 @@ class Outputs {
     if (!r.overlayPath.empty() && !overlaysStopped_ &&
         !media::WriteWholeFile(r.overlayPath, r.overlay, error)) {
       std::fprintf(stderr, "zarnekto measure: %s; no more overlay pictures are written\n",
-                   error.c_str());
+                   PrintableText(error).c_str());
       overlaysStopped_ = true;
     }
     if (results_.Write(r.output)) return true;
     std::fprintf(stderr, "zarnekto measure: %s; the results stop there\n",
-                 results_.Error().c_str());
+                 PrintableText(results_.Error()).c_str());
     return false;
   }
 
@@ -298,15 +299,16 @@ int MeasureCommand(const std::vector<std::string>& args) {
   int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
-  Outputs outputs;
-  std::string error;
-  if (!outputs.Open(o, error)) {
-    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
-    return 2;
-  }
+  // The earlier results are read before the output is opened, which may be the same file.
   Expectation expectation;
+  std::string error;
   if (!o.expect.empty() && !expectation.Load(o.expect, error)) {
     std::fprintf(stderr, "zarnekto measure: --expect: %s\n", error.c_str());
+    return 2;
+  }
+  Outputs outputs;
+  if (!outputs.Open(o, error)) {
+    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
     return 2;
   }
   o.batch.sha256 = o.format != OutputFormat::Text;  // the text lines leave it out
@@ -337,7 +339,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
     };
     plan.take = take;
     plan.lost = [&](int k, const std::string& how) { return LostRecord(o, inputs, k, how); };
-    plan.name = [&](int k) { return inputs.Name(k); };
+    plan.name = [&](int k) { return PrintableText(inputs.Name(k)); };
     status = RunWorkers(plan);
   } else {
     Recorder recorder(o);
