@@ -14,7 +14,7 @@
 //   regression.h        Expectation: a run compared with an earlier JSON output (--expect)
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
-//   fingerprint.h       the SHA-256 of an image
+//   fingerprint.h       the XXH3 128-bit hash of an image
 //   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,
@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "host.h"
+#include "media.h"
 #include "results.h"
+#include "warnings.h"
 
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
@@ -35,7 +37,11 @@ struct BatchItem {
   bool loaded = false;
   std::string source;       // a camera source taken as it is (the synthetic mark); or
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
+  media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
   sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
+  // While the result is handed over: the grey image the monitor shows at the result (512 x 480
+  // bytes; the image as measured), or null.
+  const std::uint8_t* measured = nullptr;
 };
 
 // Gives the next image; false when there is none left.
@@ -43,8 +49,9 @@ using BatchNext = std::function<bool(BatchItem& item)>;
 // Receives each result with its image, in order.
 using BatchDone = std::function<void(const BatchResult& result, const BatchItem& item)>;
 
-// Runs the application once over all images (each taken as the camera image) and hands over one
-// result per image, in order. Answers the application's exit status.
+// Runs the application over all images (each taken as the camera image) and hands over one
+// result per image, in order: once, or again from each image that needs another window than the
+// one before (a smaller image: its own). Answers the application's exit status.
 int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options);
 
@@ -54,5 +61,13 @@ std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status);
 
+// What every front end makes of a result handed over: the settings it was measured with, the
+// settings' window for an image that did not load, and the warnings by the limits.
+void CompleteResult(BatchResult& r, const BatchSettings& batch, const WarningLimits& limits);
+
 // Checks a window against the 512 x 480 image: 0 <= x0 <= x1 <= 511, 0 <= y0 <= y1 <= 479.
 bool ValidWindow(const int window[4]);
+// The window of an image that fills `extent` of the frame (from its top-left corner): the
+// settings' window; the whole frame's becomes the whole image. False, with the reason, when the
+// window reaches outside a smaller image.
+bool ImageWindow(const int window[4], const media::Extent& extent, int into[4], std::string& error);

@@ -37,7 +37,7 @@ int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
       std::fprintf(stderr,
                    "zarnekto: the application ended with operator script commands left; the "
                    "first is line %d (%s)\n",
-                   left->line, left->name.c_str());
+                   left->line, left->name);
       return 5;
     }
   }

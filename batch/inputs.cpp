@@ -58,6 +58,7 @@ bool BatchInputs::NextFrame(BatchItem& item) {
     }
     if (frame % every_ != 0) continue;
     item.pixels = Shared(std::move(pixels));
+    item.extent = video_->LastExtent();
     item.loaded = true;
     return true;
   }
@@ -73,10 +74,10 @@ void BatchInputs::Load(const std::string& input, BatchItem& item) {
   } else if (input == "-") {
     std::string bytes;
     item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
-                  media::DecodeFrame(bytes, "-", region_, pixels, error);
+                  media::DecodeFrame(bytes, "-", region_, pixels, error, &item.extent);
     if (!item.loaded && error == "the file is empty") error = "standard input is empty";
   } else {
-    item.loaded = media::LoadFrame(input, region_, pixels, error);
+    item.loaded = media::LoadFrame(input, region_, pixels, error, &item.extent);
   }
   if (!item.loaded) item.result.reason = error;
   if (item.loaded && item.source.empty()) item.pixels = Shared(std::move(pixels));

@@ -138,7 +138,7 @@ const std::vector<Field> kFields = {
     {"error", Error},
     {"x_um", [](const BatchResult& r) { return Micrometres(r, r.hasX, r.x); }},
     {"y_um", [](const BatchResult& r) { return Micrometres(r, r.hasY, r.y); }},
-    {"sha256", [](const BatchResult& r) { return Value::StrOrNull(r.sha256); }},
+    {"image_hash", [](const BatchResult& r) { return Value::StrOrNull(r.imageHash); }},
     {"settings", [](const BatchResult& r) { return SettingsValue(r.settings); }},
     {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };
@@ -161,7 +161,9 @@ std::vector<Field> LiveFields() {
   return fields;
 }
 
-std::string Json(const Value& v) {
+}  // namespace
+
+std::string JsonText(const Value& v) {
   switch (v.kind) {
     case Value::Null:
       return "null";
@@ -180,13 +182,15 @@ std::string Json(const Value& v) {
       for (size_t i = 0; i < v.items.size(); ++i) {
         if (i > 0) s += ", ";
         if (object) s += sim::JsonQuote(v.items[i].name) + ": ";
-        s += Json(v.items[i].value);
+        s += JsonText(v.items[i].value);
       }
       return s + (object ? "}" : "]");
     }
   }
   return "null";
 }
+
+namespace {
 
 std::string CsvCell(const Value& v) {
   switch (v.kind) {
@@ -284,6 +288,12 @@ const std::vector<Field>& ResultFields() {
   return kFields;
 }
 
+Value ResultValue(const BatchResult& r) {
+  Value v = Value::Empty(Value::Object);
+  for (const Field& f : ResultFields()) v.items.push_back({f.name, f.value(r)});
+  return v;
+}
+
 const std::vector<Field>& LiveResultFields() {
   static const std::vector<Field> fields = LiveFields();
   return fields;
@@ -305,7 +315,7 @@ void ResultWriter::Write(const BatchResult& r) {
   } else if (format_ == OutputFormat::Json) {
     Value v = Value::Empty(Value::Object);
     for (const Field& f : *fields_) v.items.push_back({f.name, f.value(r)});
-    std::fprintf(out_, "%s\n", Json(v).c_str());
+    std::fprintf(out_, "%s\n", JsonText(v).c_str());
   } else {
     std::vector<std::pair<std::string, std::string>> cells;
     for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);

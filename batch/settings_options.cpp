@@ -35,7 +35,7 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
        [](const std::string&) { return std::string(); }},
       {"--window", "X0,Y0,X1,Y1",
        "processing window: inclusive corners, or X,Y,WxH (start and size);\n"
-       "inside 512 x 480",
+       "inside 512 x 480, and inside an image smaller than that",
        [&s](const std::string& v) {
          return ParseWindow(v, s.window)
                     ? std::string()

@@ -85,6 +85,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     item.loaded = true;
     item.pixels = current.pixels;
     item.truth = current.truth;
+    item.extent = current.extent;
     return true;
   };
   auto take = [&](const BatchResult& result, const BatchItem& item) {
@@ -108,6 +109,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     if (out.status != 0 || !restart) break;
   }
   slot.Close();
+  source.Interrupt();
   reader.join();
   out.error = slot.Error();
   return out;

@@ -23,14 +23,15 @@
 
 namespace {
 
-// A record on the pipe: this header, then the output and error bytes. A header with kind kEnd
-// closes the worker's stream and carries its status.
+// A record on the pipe: this header, then the file name, warning, output, error and image hash
+// bytes. A header with kind kEnd closes the worker's stream and carries its status.
 struct Header {
   std::int32_t kind;             // kImage or kEnd
   std::int32_t input, sequence;  // the input and the record's number among that input's records
   std::int32_t status, hasX, hasY, frame;
   double x, y;
-  std::uint32_t bytes[6];  // of the texts that follow: file, warning, output, errors, overlay
+  std::uint32_t bytes[7];  // of the texts that follow: file, warning, output, errors, overlay
+                           // (path and bytes), image hash (for --expect)
 };
 constexpr std::int32_t kImage = 1, kEnd = 2;
 
@@ -60,12 +61,12 @@ bool WriteAll(int fd, const void* data, size_t n) {
 // makes a system call per field.
 bool SendRecord(int fd, const WorkerRecord& r, int sequence) {
   const BatchResult& s = r.summarised;
-  const std::string* texts[6] = {&s.file,   &s.warning,     &r.output,
-                                 &r.errors, &r.overlayPath, &r.overlay};
+  const std::string* texts[7] = {&s.file,        &s.warning, &r.output,   &r.errors,
+                                 &r.overlayPath, &r.overlay, &s.imageHash};
   Header h{kImage, r.input, sequence, static_cast<std::int32_t>(s.status), s.hasX, s.hasY, s.frame,
            s.x,    s.y,     {}};
   std::string record(sizeof h, '\0');
-  for (int k = 0; k < 6; ++k) {
+  for (int k = 0; k < 7; ++k) {
     h.bytes[k] = static_cast<std::uint32_t>(texts[k]->size());
     record += *texts[k];
   }
@@ -135,10 +136,11 @@ struct Stream {
     if (bytes.size() - at < size) return false;
     WorkerRecord record;
     BatchResult& s = record.summarised;
-    std::string* texts[6] = {&s.file,        &s.warning,          &record.output,
-                             &record.errors, &record.overlayPath, &record.overlay};
+    std::string* texts[7] = {&s.file,        &s.warning,          &record.output,
+                             &record.errors, &record.overlayPath, &record.overlay,
+                             &s.imageHash};
     const char* text = bytes.data() + at + sizeof h;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < 7; ++k) {
       texts[k]->assign(text, h.bytes[k]);
       text += h.bytes[k];
     }

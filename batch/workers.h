@@ -25,7 +25,8 @@ struct WorkerRecord {
   std::string output;                // its lines of results
   std::string errors;                // its lines on standard error
   std::string overlayPath, overlay;  // a picture to write (its bytes), when there is one
-  BatchResult summarised;  // file, frame, status, warning, x and y for the summary and --expect
+  BatchResult
+      summarised;  // file, frame, status, warning, x, y and image hash: the summary, --expect
 };
 
 // `work` takes the inputs that `claim` answers (rising; every input to the worker that claims

@@ -99,10 +99,9 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
 // record, for the parent to write.
 void DrawOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item,
                  WorkerRecord& record) {
-  sim::Board& b = sim::TheBoard();
   media::OverlayPicture p;
-  // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
-  p.grey = item.pixels ? item.pixels->data() : b.frames.Gray(0);
+  // The image as measured: the monitor's at the result (a mark source has no pixels of its own).
+  p.grey = item.pixels ? item.pixels->data() : item.measured;
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
   media::ProfilePlot* plots[2] = {&p.x, &p.y};
@@ -187,9 +186,7 @@ class Recorder {
     WorkerRecord record;
     record.input = input;
     BatchResult& r = record.summarised = result;
-    r.settings = o_.batch;
-    if (r.status == BatchStatus::LoadError) std::copy_n(o_.batch.window, 4, r.window);
-    JudgeResult(r, o_.limits);
+    CompleteResult(r, o_.batch, o_.limits);
     if (r.status == BatchStatus::LoadError)
       std::fprintf(errors_.File(), "zarnekto measure: %s\n",
                    PrintableText(r.file + ": " + r.reason).c_str());
@@ -311,7 +308,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
     return 2;
   }
-  o.batch.sha256 = o.format != OutputFormat::Text;  // the text lines leave it out
+  // The text lines leave the hash out; --expect compares it.
+  o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());

@@ -61,7 +61,8 @@ bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::
 }  // namespace
 
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
-                 std::vector<std::uint8_t>& frame, std::string& error) {
+                 std::vector<std::uint8_t>& frame, std::string& error, Extent* extent) {
+  if (extent) *extent = Extent{};
   if (IsRawName(name)) return DecodeRaw(bytes, frame, error);
   for (const Kind& k : kKinds) {
     if (!StartsWith(bytes, k.magic, k.magicBytes)) continue;
@@ -71,7 +72,8 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
       error = grey.SizeRefused() ? why : std::string("cannot read ") + k.name + ": " + why;
       return false;
     }
-    frame = std::move(grey.Pixels());
+    if (extent) *extent = grey.ImageExtent();
+    frame = grey.Take();
     return true;
   }
   if (bytes.size() == kFrameBytes) return DecodeRaw(bytes, frame, error);
@@ -82,17 +84,18 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
 }
 
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error) {
+               std::string& error, Extent* extent) {
   OpenFile file;
   if (!OpenBounded(path, kMaxFileBytes, file, error)) return false;
   GreyFrame grey(region);
   if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
-    frame = std::move(grey.Pixels());
+    if (extent) *extent = grey.ImageExtent();
+    frame = grey.Take();
     return true;
   }
   std::string bytes;
   return ReadOpenFile(file, kMaxFileBytes, bytes, error) &&
-         DecodeFrame(bytes, path, region, frame, error);
+         DecodeFrame(bytes, path, region, frame, error, extent);
 }
 
 bool IsRawName(const std::string& path) {

@@ -1,6 +1,7 @@
-// Image files into the 512 x 480 grey frame: PNG of every colour type and depth, JPEG, TIFF (8
-// and 16 bits, grey and RGB), PGM and PPM (8 and 16 bits), raw frames of 512 x 480 bytes. The
-// kind is told by the file's first bytes (raw: by the name .raw or .dat, or by the size).
+// Image files into the 512 x 480 grey frame (any size: grey_frame.h places it): PNG of every colour
+// type and depth, JPEG, TIFF (8 and 16 bits, grey and RGB), PGM and PPM (8 and 16 bits), raw frames
+// of 512 x 480 bytes. The kind is told by the file's first bytes (raw: by the name .raw or .dat, or
+// by the size).
 #pragma once
 
 #include <cstdint>
@@ -11,13 +12,14 @@
 
 namespace media {
 
-// Decodes the bytes of an image file (name: for raw frames and messages) into the frame.
+// Decodes the bytes of an image file (name: for raw frames and messages) into the frame;
+// `extent`, when given, receives the part of the frame the image fills.
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
-                 std::vector<std::uint8_t>& frame, std::string& error);
+                 std::vector<std::uint8_t>& frame, std::string& error, Extent* extent = nullptr);
 // Reads (bounded, regular files only) and decodes an image file. An 8-bit grey PGM as wide as
 // the frame is read straight into the frame (ReadGreyPgmInPlace), any other file whole first.
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error);
+               std::string& error, Extent* extent = nullptr);
 
 // By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
 // or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).

@@ -10,13 +10,15 @@
 //                      (png_decoder.cpp, jpeg_decoder.cpp, tiff_decoder.cpp, pnm_decoder.cpp);
 //                      the image files of a folder
 //   video_input.h      VideoReader: video files and V4L2 devices (FFmpeg's libraries)
+//   genicam_camera.h   GenicamCamera: GenICam cameras and Aravis's simulated camera (Aravis)
 //   overlay_picture.h  OverlayPng: the image with window, edges and centre beside its
 //                      profiles (Cairo)
 //   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
 //                      legend (Cairo)
 //   versions.cpp       LibraryVersions
-//   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, and the window's SDL2):
-//                      ffmpeg_library.h and cairo_library.h list the functions called
+//   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, libtiff, Aravis, and the
+//                      window's SDL2): ffmpeg_library.h, cairo_library.h, tiff_library.h and
+//                      aravis_library.h list the functions called
 //
 // Every call answers true on success, or false with the reason in words in `error`.
 #pragma once
@@ -26,6 +28,7 @@
 #include "error_plot.h"
 #include "file_limits.h"
 #include "file_output.h"
+#include "genicam_camera.h"
 #include "grey_frame.h"
 #include "image_files.h"
 #include "overlay_picture.h"

@@ -178,7 +178,8 @@ bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
   if (!frame.Begin(pam.width, pam.height, error)) return false;
   off_t from = off_t(at) + off_t(frame.FirstRow()) * off_t(width);
   char beyond;
-  return pread(fd, frame.Pixels().data(), kFrameBytes, from) == ssize_t(kFrameBytes) &&
+  const ssize_t bytes = ssize_t(width) * frame.ImageExtent().height;
+  return pread(fd, frame.Pixels().data(), std::size_t(bytes), from) == bytes &&
          pread(fd, &beyond, 1, off_t(fileSize)) == 0;  // and the file has not grown since
 }
 

@@ -101,7 +101,7 @@ bool OpenDecoder(VideoReader::State& s, std::string& error) {
 }
 
 // The decoded frame as RGB rows, then the grey frame.
-bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out,
+bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out, Extent& extent,
              std::string& error) {
   AVFrame* f = s.frame;
   if (std::int64_t(f->width) * f->height > kMaxVideoPixels)
@@ -118,7 +118,8 @@ bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& ou
   sws_scale(s.scale, f->data, f->linesize, 0, f->height, planes, strides);
   for (int y = grey.FirstRow(); y <= grey.LastRow(); ++y)
     grey.Row(y, s.rgb.data() + std::size_t(stride) * y, 3, 8);
-  out = std::move(grey.Pixels());
+  extent = grey.ImageExtent();
+  out = grey.Take();
   return true;
 }
 
@@ -173,7 +174,7 @@ bool VideoReader::Next(std::vector<std::uint8_t>& frame, std::string& error) {
     int r = avcodec_receive_frame(s.codec, s.frame);
     if (r == 0) {
       frameSeconds_ = FrameTime(s);
-      bool ok = Convert(s, region_, frame, error);
+      bool ok = Convert(s, region_, frame, extent_, error);
       av_frame_unref(s.frame);
       return ok;
     }

@@ -67,11 +67,8 @@ void DrawGlyph(Picture& p, int x, int y, const Glyph& g, Rgb colour, int rows, b
       if (on(c, r)) p.Set(x + c, y + r, colour);
 }
 
-// In host display mode, once a transfer has been made, the picture is the display buffer as the
-// transfers left it instead of the frame memory.
 void DrawGrayImage(Picture& p, const Board& b) {
-  const std::uint8_t* gray =
-      b.hostDisplay.Showing() ? b.hostDisplay.shown.data() : b.frames.Gray(b.camera.shownFrame);
+  const std::uint8_t* gray = ShownGrayImage(b);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       std::uint8_t v =
@@ -166,6 +163,10 @@ void DrawRunMark(Picture& p, const RunMark& m) {
 }
 
 }  // namespace
+
+const std::uint8_t* ShownGrayImage(const Board& b) {
+  return b.hostDisplay.Showing() ? b.hostDisplay.shown.data() : b.frames.Gray(b.camera.shownFrame);
+}
 
 void DrawSjisText(Picture& p, int x, int y, std::string_view sjis, Rgb colour, int rows,
                   bool outline) {

@@ -142,7 +142,7 @@ TEST(WindowEvents, PollsGiveTheMouseAndKeyboardInMonitorTerms) {
         EXPECT_EQ(got.y, want.y);
         EXPECT_EQ(got.buttons, want.buttons);
       } else {
-        EXPECT_EQ(got.text, want.text);
+        EXPECT_EQ(got.kind == OperatorEvent::Key ? sim::KeyName(got.key) : got.text, want.text);
       }
     }
   }
@@ -155,10 +155,14 @@ TEST(WindowEvents, F12WritesTheMonitorIntoTheFirstFreeName) {
   fs::current_path(pattern);
   std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
   ASSERT_TRUE(window);
+  sim::ResetBoard({});
+  sim::BoardMonitor monitor(sim::TheBoard());
+  sim::Waiting where;
+  where.monitor = &monitor;
   for (int k = 0; k < 2; ++k) {
     SDL_Event f12 = Key(SDLK_F12);
     ASSERT_EQ(SDL_PushEvent(&f12), 1) << SDL_GetError();
-    OperatorEvent e = window->Next({sim::WaitKind::Pointer, "test"});
+    OperatorEvent e = window->Next(where);
     EXPECT_EQ(e.kind, OperatorEvent::Pointer) << "F12 is no input of the board";
   }
   EXPECT_EQ(ReadPng("zarnekto-window-1.png").width, 512);

@@ -225,7 +225,6 @@ TEST_F(CameraTest, ColourAndLargerImagesBecomeGreyFrames) {
 
 TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   Image a = Pattern(5);
-  WriteFile(dir_ / "small.pgm", Pgm(Image(100 * 80), 100, 80));
   WriteFile(dir_ / "deep.pgm", Pgm(a, 512, 480, 65535));
   WriteFile(dir_ / "short.pgm", Pgm(a).substr(0, 1000));
   WriteFile(dir_ / "short.raw", Bytes(a).substr(1));
@@ -241,7 +240,7 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
         std::string("mark:1e300,2"), std::string("mark:1,2,colour=3"),
         std::string("mark:1,2,background=300"), std::string("mark:x,2"),
         std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
-        (dir_ / "small.pgm").string(), (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
+        (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
         (dir_ / "short.raw").string(), (dir_ / "plain.pgm").string(),
         (dir_ / "trailing.pgm").string(), (dir_ / "broken.png").string(),
         (dir_ / "empty").string()}) {
@@ -251,6 +250,21 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
     EXPECT_EQ(board().camera.mark.cx, 100) << source;
     EXPECT_TRUE(board().camera.images.empty()) << source;
   }
+}
+
+// A smaller image lies at the frame's top-left corner; the rest of the frame is the median grey
+// of the image's border (here 60 on three sides and 200 on the fourth).
+TEST_F(CameraTest, ASmallerImageLiesAtTheTopLeftInTheGreyOfItsBorder) {
+  Image small(100 * 80, 60);
+  for (int y = 0; y < 80; ++y) small[y * 100 + 99] = 200;
+  small[40 * 100 + 50] = 255;
+  WriteFile(dir_ / "small.pgm", Pgm(small, 100, 80));
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "small.pgm").string(), error)) << error;
+  Image want(sim::kGrayBytes, 60);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) want[y * 512 + x] = small[y * 100 + x];
+  EXPECT_TRUE(*board().camera.NextImage() == want);
 }
 
 TEST_F(CameraTest, AVideoGivesItsFramesInTurnAndStartsAgainAfterTheLast) {
