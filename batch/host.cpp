@@ -46,49 +46,49 @@ int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
 
 }  // namespace
 
-const std::vector<std::string>& KernelNames() {
-  static const std::vector<std::string> names = {"auto", "scalar", "mmx", "avx2"};
-  return names;
+Option KernelsOption(std::string& kernels) {
+  const std::vector<std::string>& names = KernelChoiceNames();
+  return {"--kernels", "K",
+          "image kernels: " + Choices(names) +
+              " (auto: the widest the\nprocessor has; a tier it lacks falls back to the next "
+              "narrower)",
+          [&kernels, &names](const std::string& v) {
+            int k = 0;
+            if (!ParseChoice(v, names, k)) return Choices(names);
+            kernels = v;
+            return std::string();
+          }};
 }
 
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
-                   std::string& error) {
-  const std::string& a = args[i];
-  auto value = [&](std::string& into) {
-    if (i + 1 >= args.size()) {
-      error = a + " needs a value";
-      return false;
-    }
-    into = args[++i];
-    return true;
+std::vector<Option> RunOptionTable(RunOptions& o) {
+  return {
+      {"--camera", "SOURCE",
+       "camera image: an image file (PNG, JPEG, TIFF, PGM, PPM, raw\n512x480), a folder of "
+       "them, a video file, a camera /dev/videoN, or\nmark:CX,CY[,KEY=VALUE...] for the "
+       "synthetic register mark (keys arm,\nbar, background, foreground, blur, noise, seed, "
+       "gradient-x, gradient-y)",
+       TextValue(o.camera)},
+      {"--fs0", "DIR", "host folder of the fixed-image store \\FS0\\", TextValue(o.fs0)},
+      {"--board", "NAME=VALUE",
+       "a board setting (the option may be given again):\n" + sim::BoardSettingsHelp(),
+       [&o](const std::string& v) {
+         std::string error;
+         if (sim::ApplyBoardSetting(o.board, v, error)) return std::string();
+         return "a board setting NAME=VALUE (" + error + ")";
+       }},
+      {"--trace", "FILE", "write every command block as a JSON line", TextValue(o.trace)},
+      {"--trace-limit", "MIB",
+       "the trace file stops growing at this size, with a message\n(default 1024)",
+       [&o](const std::string& v) {
+         int mib = 0;
+         if (!ParseInteger(v, 1, 1048576, mib))
+           return std::string("a size in MiB from 1 to 1048576");
+         o.traceLimitMiB = mib;
+         return std::string();
+       }},
+      {"--snapshot", "FILE", "write the monitor as PNG when the run ends", TextValue(o.snapshot)},
+      KernelsOption(o.kernels),
   };
-  if (a == "--board") {
-    std::string nameValue;
-    return value(nameValue) && sim::ApplyBoardSetting(o.board, nameValue, error);
-  }
-  if (a == "--trace") return value(o.trace);
-  if (a == "--trace-limit") {
-    std::string mib;
-    if (!value(mib)) return false;
-    char* end = nullptr;
-    o.traceLimitMiB = std::strtol(mib.c_str(), &end, 10);
-    if (!mib.empty() && *end == 0 && o.traceLimitMiB >= 1 && o.traceLimitMiB <= 1048576)
-      return true;
-    error = "--trace-limit takes a size in MiB from 1 to 1048576";
-    return false;
-  }
-  if (a == "--snapshot") return value(o.snapshot);
-  if (a == "--camera") return value(o.camera);
-  if (a == "--fs0") return value(o.fs0);
-  if (a == "--kernels") {
-    int k = 0;
-    if (!value(o.kernels)) return false;
-    if (ParseChoice(o.kernels, KernelNames(), k)) return true;
-    error = "--kernels takes " + Choices(KernelNames());
-    return false;
-  }
-  error = "unknown option " + a;
-  return false;
 }
 
 // A new board set up from the options; false with a message when an option cannot be applied.

@@ -13,6 +13,8 @@
 //   genicam_camera.h   GenicamCamera: GenICam cameras and Aravis's simulated camera (Aravis)
 //   overlay_picture.h  OverlayPng: the image with window, edges and centre beside its
 //                      profiles (Cairo)
+//   live_picture.h     DrawLivePicture: watch's live view (frame, trend, status line) (Cairo)
+//   live_window.h      LiveWindow: the live view's window (SDL2)
 //   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
 //                      legend (Cairo)
 //   versions.cpp       LibraryVersions
@@ -31,6 +33,8 @@
 #include "genicam_camera.h"
 #include "grey_frame.h"
 #include "image_files.h"
+#include "live_picture.h"
+#include "live_window.h"
 #include "overlay_picture.h"
 #include "video_input.h"
 
