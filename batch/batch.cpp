@@ -11,11 +11,26 @@
 
 namespace {
 
-// Positions the operator clicks: Execute, Quit, and the run's two confirm buttons.
-constexpr int kExecute[2] = {100, 10};
-constexpr int kQuit[2] = {470, 10};
-constexpr int kWaveformConfirm[2] = {430, 0};
-constexpr int kResultConfirm[2] = {460, 0};
+// The buttons the operator presses, by their labels as the board shows them (UTF-8): Execute and
+// Quit in either language, and the run's two confirm buttons.
+struct PressedLabels {
+  std::string execute[2], quit[2], waveformConfirm, resultConfirm;
+};
+
+const PressedLabels& Labels() {
+  static const PressedLabels labels = {
+      {sim::SjisToUtf8(kExecLabels[0]), sim::SjisToUtf8(kExecLabels[1])},
+      {sim::SjisToUtf8(kQuitLabels[0]), sim::SjisToUtf8(kQuitLabels[1])},
+      sim::SjisToUtf8(kConfirmWaveform),
+      sim::SjisToUtf8(kConfirmResult)};
+  return labels;
+}
+
+// The newest button shown with either label, or null.
+const sim::ShownButton* EitherLabel(const sim::Waiting& where, const std::string (&labels)[2]) {
+  const sim::ShownButton* b = where.ButtonLabelled(labels[0]);
+  return b ? b : where.ButtonLabelled(labels[1]);
+}
 
 // What an axis of the run's report says, in pixels.
 AxisResult Axis(const AxisReport& a) {
@@ -64,7 +79,8 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 
 // The operator of a batch: for each image switches the camera to it and presses Execute,
 // confirms the waveforms and the result at once (reading the run's report at the result), and
-// quits after the last one. It tells the waits apart by the buttons the monitor shows. The next
+// quits after the last one. It tells the waits apart by the buttons the monitor shows and presses
+// each in its middle, found by its label. The next
 // image is taken at the result, while the camera is still frozen on the snap: the live input the
 // run restores then delivers it once, instead of delivering the old image and then the new one.
 class BatchOperator : public sim::Operator {
@@ -78,15 +94,18 @@ class BatchOperator : public sim::Operator {
       pressed_ = false;
       return Pointer(x_, y_, 0);
     }
-    if (where.ButtonAt(kWaveformConfirm[0], kWaveformConfirm[1]))
-      return Click(kWaveformConfirm[0] + 5, 5);
-    if (where.ButtonAt(kResultConfirm[0], kResultConfirm[1])) {
-      Record();
+    const PressedLabels& labels = Labels();
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.waveformConfirm))
+      return Click(*confirm);
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.resultConfirm)) {
+      Record(where);
       taken_ = TakeNext();
-      return Click(kResultConfirm[0] + 5, 5);
+      return Click(*confirm);
     }
-    if (std::exchange(taken_, false) || TakeNext()) return Click(kExecute[0], kExecute[1]);
-    return Click(kQuit[0], kQuit[1]);
+    bool another = std::exchange(taken_, false) || TakeNext();
+    // Without the button (a menu that is not the main menu's) the pointer rests.
+    const sim::ShownButton* button = EitherLabel(where, another ? labels.execute : labels.quit);
+    return button ? Click(*button) : Pointer(x_, y_, 0);
   }
 
   void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
@@ -106,9 +125,10 @@ class BatchOperator : public sim::Operator {
     return e;
   }
 
-  sim::OperatorEvent Click(int x, int y) {
+  // A press in the middle of the button; the next poll releases it.
+  sim::OperatorEvent Click(const sim::ShownButton& button) {
     pressed_ = true;
-    return Pointer(x, y, 1);
+    return Pointer(button.CentreX(), button.CentreY(), 1);
   }
 
   // Before a run: the window it needs, that of the next image (held until the run takes it),
@@ -164,19 +184,21 @@ class BatchOperator : public sim::Operator {
     return false;
   }
 
-  // The run of the current image has shown its result.
-  void Record() {
+  // The run of the current image has shown its result, which the wait shows.
+  void Record(const sim::Waiting& where) {
     FromReport(measureReport, item_.result);
-    const sim::MarkTruth& truth = item_.truth.known ? item_.truth : sim::TheBoard().camera.truth;
+    const sim::MarkTruth& truth = item_.truth.known ? item_.truth : where.camera.truth;
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
-    const sim::Camera& camera = sim::TheBoard().camera;
-    if (settings_.sha256)
-      item_.result.sha256 = Sha256Hex(item_.source.empty() ? *item_.pixels : *camera.delivered);
+    if (settings_.imageHash)
+      item_.result.imageHash =
+          ImageHash(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
+    item_.measured = where.monitor ? where.monitor->GrayImage() : nullptr;
     done_(item_.result, item_);
+    item_.measured = nullptr;
   }
 
   BatchSettings settings_;
@@ -210,6 +232,12 @@ MeasureSettings StartSettings(const BatchSettings& b, const int window[4]) {
 
 bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
+}
+
+void CompleteResult(BatchResult& r, const BatchSettings& batch, const WarningLimits& limits) {
+  r.settings = batch;
+  if (r.status == BatchStatus::LoadError) std::copy_n(batch.window, 4, r.window);
+  JudgeResult(r, limits);
 }
 
 bool ImageWindow(const int window[4], const media::Extent& extent, int into[4],

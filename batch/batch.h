@@ -3,7 +3,7 @@
 // the room's front door; the command line, and later the library, are its front ends.
 //
 //   batch.h             MeasureBatch over the application's measurement run (this file)
-//   host.h              RunOptions, ParseRunOption, KernelNames, RunApplication, RunToCompletion
+//   host.h              RunOptions, RunOptionTable, KernelsOption, RunApplication, RunToCompletion
 //   options.h           option tables, usage errors, the version text
 //   settings_options.h  the settings options shared by measure, selftest and watch, ParseWindow
 //   settings_file.h     saved settings (--settings FILE) read into options and written
@@ -14,11 +14,12 @@
 //   regression.h        Expectation: a run compared with an earlier JSON output (--expect)
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
-//   fingerprint.h       the SHA-256 of an image
+//   fingerprint.h       the XXH3 128-bit hash of an image
 //   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,
 //                       drops and alarms
+//   live_view.h         the live view's window: frame, trend, status; the window set by a drag
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "host.h"
 #include "media.h"
 #include "results.h"
+#include "warnings.h"
 
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
@@ -38,6 +40,9 @@ struct BatchItem {
   sim::CameraImage pixels;  // the image, shared with the camera when it is taken
   media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
   sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
+  // While the result is handed over: the grey image the monitor shows at the result (512 x 480
+  // bytes; the image as measured), or null.
+  const std::uint8_t* measured = nullptr;
 };
 
 // Gives the next image; false when there is none left.
@@ -56,6 +61,10 @@ int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const Bat
 std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status);
+
+// What every front end makes of a result handed over: the settings it was measured with, the
+// settings' window for an image that did not load, and the warnings by the limits.
+void CompleteResult(BatchResult& r, const BatchSettings& batch, const WarningLimits& limits);
 
 // Checks a window against the 512 x 480 image: 0 <= x0 <= x1 <= 511, 0 <= y0 <= y1 <= 479.
 bool ValidWindow(const int window[4]);

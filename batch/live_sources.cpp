@@ -1,6 +1,8 @@
 // The live sources: videos and camera devices, folders, moving marks, GenICam cameras.
 #include "live_sources.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -9,6 +11,11 @@
 #include "options.h"
 
 namespace {
+
+bool Fail(std::string& error, const std::string& why) {
+  error = why;
+  return false;
+}
 
 sim::CameraImage Shared(std::vector<std::uint8_t>&& pixels) {
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
@@ -87,7 +94,7 @@ class MarkSource : public LiveSource {
                                     std::chrono::duration_cast<LiveClock::duration>(
                                         std::chrono::duration<double>(number_ / mark_.fps)));
     }
-    frame.pixels = Shared(sim::RenderMark(m, m.seed));
+    frame.pixels = Shared(renderer_.Render(m, m.seed));
     frame.number = number_++;
     frame.arrival = LiveClock::now();
     frame.truth = {true, m.cx, m.cy};
@@ -97,8 +104,59 @@ class MarkSource : public LiveSource {
 
  private:
   MovingMark mark_;
+  sim::LiveMarkRenderer renderer_;
   long number_ = 0;
   LiveClock::time_point start_;
+};
+
+// A GenICam camera; the simulated one's frames filled with a moving mark. It delivers at its
+// own rate; a wait for a frame looks every 100 ms whether the watch has ended.
+class GenicamSource : public LiveSource {
+ public:
+  bool Open(const std::string& spec, const LiveSourceOptions& options, std::string& error) {
+    size_t at = spec.find('@');
+    std::string id = spec.substr(0, at);
+    hasMark_ = id.rfind("Fake", 0) == 0;
+    if (at != std::string::npos && !ParseMovingMark(spec.substr(at + 1), mark_, error))
+      return false;
+    if (at != std::string::npos && !hasMark_)
+      return Fail(error, "only the simulated camera (Fake_1) takes a mark");
+    media::CameraFill fill = [this](std::uint8_t* grey, int width, int height, long frame) {
+      std::vector<std::uint8_t> image =
+          renderer_.Render(mark_.Frame(frame), mark_.Frame(frame).seed);
+      for (int y = 0; y < std::min(height, sim::kFrameHeight); ++y)
+        std::copy_n(image.data() + size_t(y) * sim::kFrameWidth, std::min(width, sim::kFrameWidth),
+                    grey + size_t(y) * width);
+    };
+    camera_ = media::GenicamCamera::Open(id, options.region, options.features, fill, error);
+    return camera_ != nullptr;
+  }
+
+  bool Next(LiveFrame& frame, std::string& error) override {
+    std::vector<std::uint8_t> pixels;
+    long number = 0;
+    while (!interrupted_) {
+      if (camera_->Next(pixels, number, 100, error)) {
+        frame.pixels = Shared(std::move(pixels));
+        frame.number = number;
+        frame.arrival = LiveClock::now();
+        if (hasMark_) frame.truth = {true, mark_.Frame(number).cx, mark_.Frame(number).cy};
+        return true;
+      }
+      if (!error.empty()) return false;
+    }
+    return false;
+  }
+  bool Paced() const override { return false; }
+  void Interrupt() override { interrupted_ = true; }
+
+ private:
+  MovingMark mark_;
+  sim::LiveMarkRenderer renderer_;
+  bool hasMark_ = false;
+  std::atomic<bool> interrupted_{false};
+  // Last, so that it is closed first: its thread fills frames with the members above.
+  std::unique_ptr<media::GenicamCamera> camera_;
 };
 
 // A uniform deviate in [-1, 1] from a frame's number, its seed and an axis (splitmix64).
@@ -110,11 +168,6 @@ double Jitter(std::uint32_t seed, long frame, int axis) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   return double(z >> 11) / double(1ull << 52) - 1;
-}
-
-bool Fail(std::string& error, const std::string& why) {
-  error = why;
-  return false;
 }
 
 }  // namespace
@@ -164,7 +217,11 @@ std::unique_ptr<LiveSource> OpenLiveSource(const std::string& name,
     if (!ParseMovingMark(name, mark, error)) return nullptr;
     return std::make_unique<MarkSource>(mark);
   }
-  if (name.rfind("genicam:", 0) == 0) return OpenGenicamSource(name.substr(8), options, error);
+  if (name.rfind("genicam:", 0) == 0) {
+    auto camera = std::make_unique<GenicamSource>();
+    if (!camera->Open(name.substr(8), options, error)) return nullptr;
+    return camera;
+  }
   std::error_code ec;
   if (std::filesystem::is_directory(name, ec)) {
     std::vector<std::string> files;
@@ -175,10 +232,4 @@ std::unique_ptr<LiveSource> OpenLiveSource(const std::string& name,
   std::unique_ptr<media::VideoReader> video = media::VideoReader::Open(name, options.region, error);
   if (!video) return nullptr;
   return std::make_unique<VideoSource>(std::move(video), options.realtime);
-}
-
-std::unique_ptr<LiveSource> OpenGenicamSource(const std::string&, const LiveSourceOptions&,
-                                              std::string& error) {
-  error = "GenICam cameras are not available in this build";
-  return nullptr;
 }

@@ -8,7 +8,9 @@
 //                                  drift=DX,DY (pixels a frame), jitter=PX (a displacement of up
 //                                  to PX on each axis, seeded), fps=N (frames a second; without
 //                                  it the mark waits for the measurement)
-//   GenICam cameras                genicam:ID, genicam: (the first camera), genicam:Fake_1
+//   GenICam cameras                genicam:ID, genicam: (the first camera); Aravis's simulated
+//                                  camera genicam:Fake_1, its frames filled with a mark (the
+//                                  default mark, or genicam:Fake_1@mark:CX,CY[,KEY=VALUE...])
 #pragma once
 
 #include <chrono>
@@ -39,6 +41,8 @@ class LiveSource {
   // without a rate): it never loses a frame. A camera or a file played in real time goes on
   // without waiting, and frames not taken in time are dropped.
   virtual bool Paced() const = 0;
+  // From another thread: a Next that waits returns (false) soon.
+  virtual void Interrupt() {}
 };
 
 struct LiveSourceOptions {

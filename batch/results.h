@@ -36,8 +36,8 @@ struct BatchSettings {
   int slopeThreshold = 50;
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
-  double pixelSize = 0;  // micrometres a pixel (0: not given; no x_um, y_um)
-  bool sha256 = true;    // the results carry the image's SHA-256 (only JSON and CSV show it)
+  double pixelSize = 0;   // micrometres a pixel (0: not given; no x_um, y_um)
+  bool imageHash = true;  // the results carry the image's hash (only JSON and CSV show it)
 };
 
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
@@ -81,10 +81,21 @@ struct BatchResult {
   AxisResult axes[2];             // X, Y
   bool hasTruth = false;          // a synthetic mark: its true centre is known
   double truthX = 0, truthY = 0;  // pixels
-  std::string sha256;             // of the 512 x 480 grey image measured (empty: not loaded)
+  std::string imageHash;          // of the 512 x 480 grey image measured (empty: not loaded)
   BatchSettings settings;         // what it was measured with
   LiveStamp live;                 // a live record's fields (watch only)
 };
+
+// A text as the results write it (file names, reasons): the text itself when it is UTF-8 and
+// holds no backslash; otherwise every backslash doubled and every byte that is not part of a
+// UTF-8 character written as \xHH (so the bytes can always be had back: in this form every
+// backslash begins \\ or \xHH). JSON and CSV are then valid UTF-8 for any name.
+std::string ResultName(const std::string& text);
+// The bytes of a text in ResultName's form (its inverse).
+std::string NameFromResult(const std::string& written);
+// A text for one line of standard output or error: as ResultName, and control characters (a
+// newline, a carriage return, an escape) also as \xHH, so that a name never splits a line.
+std::string PrintableText(const std::string& text);
 
 const char* StatusName(BatchStatus s);
 // The result in words: status, the centre's coordinates, the reason or the warning.
@@ -140,6 +151,10 @@ struct Field {
 const std::vector<Field>& ResultFields();
 // The same followed by the fields of a live record.
 const std::vector<Field>& LiveResultFields();
+// A result as one object of its output fields (the JSON line's tree).
+Value ResultValue(const BatchResult& r);
+// A value as JSON text on one line, as the JSON lines write it.
+std::string JsonText(const Value& v);
 
 enum class OutputFormat { Text, Json, Csv };
 

@@ -14,6 +14,8 @@
 #include "batch.h"
 #include "media.h"
 #include "precision.h"
+#include "settings_options.h"
+#include "sim.h"
 #include "warnings.h"
 #include "workers.h"
 
@@ -247,7 +249,10 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
   plan.workers = workers;
   plan.inputs = conditions;
   plan.work = work;
-  plan.take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
+  plan.take = [&](const WorkerRecord& r) {
+    Read(r.output, kConditions[r.input], rows);
+    return true;
+  };
   bool lost = false;  // a condition ended two workers: its rows are missing
   plan.lost = [&](int, const std::string&) {
     lost = true;
@@ -303,4 +308,76 @@ bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const s
   axes.band = 0.1;
   return media::WriteLinePlot(path, "zarnekto selftest: mean error against the sub-pixel phase",
                               axes, panels, error);
+}
+
+std::vector<Option> SelftestOptions(SelftestSetup& o) {
+  std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  for (Option& option : table)
+    if (std::string(option.name) == "--precision") {
+      OptionApply apply = option.apply;
+      option.apply = [&o, apply](const std::string& v) {
+        o.both = false;
+        return apply(v);
+      };
+    }
+  std::vector<Option> own = {
+      {"--plot", "FILE.png", "draw the error against the sub-pixel phase for each precision",
+       TextValue(o.plot)},
+      {"--phases", "N", "N x N sub-pixel phases per condition, 2 to 64 (default 16)",
+       IntegerValue(o.phases, 2, 64)},
+      {"-j", "N",
+       "worker processes, 1 to 1024 (default: one per processor); the figures\n"
+       "are the same as with one",
+       IntegerValue(o.jobs, 1, 1024)},
+  };
+  table.insert(table.end(), own.begin(), own.end());
+  return table;
+}
+
+std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status) {
+  std::vector<Precision> precisions = {setup.batch.precision};
+  if (setup.both) precisions = {Precision::Grid, Precision::Fine};
+  return RunSelftest(setup.batch, setup.run, precisions, setup.phases, setup.jobs, status);
+}
+
+namespace {
+
+std::string JsonFigure(bool known, double v) {
+  if (!known) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// {"no pair": 3, ...}
+std::string JsonCounts(const std::map<std::string, int>& counts) {
+  std::string out;
+  for (const auto& [why, count] : counts)
+    out += (out.empty() ? "" : ", ") + sim::JsonQuote(why) + ": " + std::to_string(count);
+  return "{" + out + "}";
+}
+
+}  // namespace
+
+std::string SelftestJson(const std::vector<SelftestRow>& rows, int phases) {
+  std::string out =
+      "{\"phases\": [" + std::to_string(phases) + ", " + std::to_string(phases) + "], \"rows\": [";
+  for (size_t k = 0; k < rows.size(); ++k) {
+    const SelftestRow& r = rows[k];
+    const SelftestFigures& f = r.figures;
+    bool any = f.measured > 0;
+    out += std::string(k ? "," : "") + "\n  {\"condition\": " + sim::JsonQuote(r.condition.name) +
+           ", \"precision\": \"" + PrecisionName(r.precision) + "\", \"axis\": \"" +
+           (r.axis == 0 ? "X" : "Y") + "\", ";
+    out += "\"bias\": " + JsonFigure(any, f.bias) +
+           ", \"repeatability\": " + JsonFigure(f.repeatability >= 0, f.repeatability) +
+           ", \"largest\": " + JsonFigure(any, f.largest) + ", ";
+    out += "\"marks\": " + std::to_string(f.total) +
+           ", \"measured\": " + std::to_string(f.measured) +
+           ", \"not_measured\": " + JsonCounts(f.failures) +
+           ", \"warnings\": " + JsonCounts(f.warnings) +
+           ", \"unwarned_beyond\": " + JsonFigure(true, UnwarnedLimit(r.precision)) +
+           ", \"unwarned\": " + std::to_string(f.unwarned) + "}";
+  }
+  return out + "\n]}\n";
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "options.h"
 #include "precision.h"
 
 // One kind of mark; its centre is swept.
@@ -59,3 +60,19 @@ constexpr int kSelftestRowsMissing = -3;
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
                                      const std::vector<Precision>& precisions, int phases, int jobs,
                                      int& status);
+
+// What a sweep is made with, as selftest's options fill it.
+struct SelftestSetup {
+  BatchSettings batch;
+  RunOptions run;
+  bool both = true;  // no --precision: grid and fine
+  std::string plot;  // a plot of the errors to write; empty: none
+  int phases = 16;
+  int jobs = 0;  // worker processes; 0: one per processor
+};
+// The options of a sweep: measure's settings options, the plot, the phases and the workers.
+std::vector<Option> SelftestOptions(SelftestSetup& setup);
+// The sweep of a setup, in its precisions.
+std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status);
+// The figures as one JSON object: {"phases": [N, N], "rows": [...]}, a row per line.
+std::string SelftestJson(const std::vector<SelftestRow>& rows, int phases);

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cairo_library.h"
+#include "file_output.h"
 
 namespace media {
 namespace {
@@ -210,13 +211,12 @@ bool WriteLinePlot(const std::string& path, const std::string& title, const Plot
   DrawLegend(c, panels, kWidth - kRight + 20, kTop + 20);
   cairo_status_t status = cairo_status(c);
   cairo_destroy(c);
-  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_write_to_png(surface, path.c_str());
+  std::string png;
+  bool encoded = status == CAIRO_STATUS_SUCCESS && SurfacePng(surface, png, error);
+  if (status != CAIRO_STATUS_SUCCESS)
+    error = "cannot draw " + path + ": " + cairo_status_to_string(status);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    error = "cannot write " + path + ": " + cairo_status_to_string(status);
-    return false;
-  }
-  return true;
+  return encoded && WriteWholeFile(path, png, error);
 }
 
 }  // namespace media

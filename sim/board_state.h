@@ -70,11 +70,25 @@ struct Board {
   Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
   std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status
 
-  // Asks the operator for the next event; without an operator the run ends (status 4).
-  OperatorEvent NextEvent(const Waiting& where);
+  // Asks the operator for the next event, with what the board shows added to the wait (the
+  // camera, the monitor); without an operator the run ends (status 4).
+  OperatorEvent NextEvent(Waiting& where);
   void Changed() {
     if (op) op->Changed();
   }
+};
+
+// The monitor and the text screen of a board, as a front end looks at them (NextEvent hands one
+// with every wait).
+class BoardMonitor : public MonitorView {
+ public:
+  explicit BoardMonitor(const Board& b) : b_(b) {}
+  Picture Render() const override;
+  const std::uint8_t* GrayImage() const override;
+  std::string TextFrom(int column, int row) const override;
+
+ private:
+  const Board& b_;
 };
 
 // The one board of the process, made at its first use. Inline, as every command asks for it.

@@ -166,6 +166,68 @@ std::vector<std::uint8_t> RenderMark(const MarkParams& m, std::uint32_t seed) {
   return image;
 }
 
+namespace {
+
+// The deviates of the live renderer's noise: twice a frame, so that a frame's stretch can start
+// anywhere in the first half.
+constexpr size_t kNoiseTable = 2 * kGrayBytes;
+
+// The offset of a seed's stretch of the noise table (splitmix64 of the seed).
+size_t NoiseOffset(std::uint32_t seed) {
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return size_t((z ^ (z >> 31)) % (kNoiseTable - kGrayBytes));
+}
+
+// AxisCoverages in single precision, exact only near the box's edges: further than 8 deviations
+// from both, the blurred box is the sharp one to within 1e-15.
+std::vector<float> NearCoverages(int n, double lo, double hi, double s) {
+  std::vector<float> c(n);
+  for (int i = 0; i < n; ++i) {
+    bool near = s > 0 && (std::fabs(i - lo) < 8 * s + 1 || std::fabs(i - hi) < 8 * s + 1);
+    c[i] = float(AxisCoverage(i, lo, hi, near ? s : 0));
+  }
+  return c;
+}
+
+}  // namespace
+
+LiveMarkRenderer::LiveMarkRenderer() : noise_(kNoiseTable) {
+  Noise noise(1);
+  for (float& n : noise_) n = static_cast<float>(noise.Normal());
+}
+
+std::vector<std::uint8_t> LiveMarkRenderer::Render(const MarkParams& m, std::uint32_t seed) const {
+  double half = m.bar / 2;
+  std::vector<float> hx = NearCoverages(kFrameWidth, m.cx - m.arm, m.cx + m.arm, m.blur);
+  std::vector<float> vx = NearCoverages(kFrameWidth, m.cx - half, m.cx + half, m.blur);
+  std::vector<float> hy = NearCoverages(kFrameHeight, m.cy - half, m.cy + half, m.blur);
+  std::vector<float> vy = NearCoverages(kFrameHeight, m.cy - m.arm, m.cy + m.arm, m.blur);
+  // Per column: the horizontal bar less the shared square, and the gradient along the row.
+  std::vector<float> across(kFrameWidth), slope(kFrameWidth);
+  for (int x = 0; x < kFrameWidth; ++x) {
+    across[x] = hx[x] - vx[x];
+    slope[x] = float(m.gradientX * x / (kFrameWidth - 1));
+  }
+  std::vector<std::uint8_t> image(kGrayBytes);
+  const float* noise = noise_.data() + NoiseOffset(seed);
+  const float amount = float(m.noise), contrast = float(m.foreground - m.background);
+  for (int y = 0; y < kFrameHeight; ++y) {
+    // cover = hx hy + vx vy - vx hy = (hx - vx) hy + vx vy, as RenderMark's
+    const float a = contrast * hy[y], b = contrast * vy[y];
+    const float base = float(m.background + m.gradientY * y / (kFrameHeight - 1)) + 0.5f;
+    std::uint8_t* row = image.data() + size_t(y) * kFrameWidth;
+    const float* n = noise + size_t(y) * kFrameWidth;
+    for (int x = 0; x < kFrameWidth; ++x) {
+      float v = base + slope[x] + a * across[x] + b * vx[x] + amount * n[x];
+      v = std::min(std::max(v, 0.0f), 255.0f);
+      row[x] = static_cast<std::uint8_t>(v);  // v + 0.5 truncated: rounded to the nearest
+    }
+  }
+  return image;
+}
+
 bool IsMarkSource(const std::string& source) {
   return source == "mark" || source.rfind("mark:", 0) == 0;
 }

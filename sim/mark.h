@@ -46,6 +46,19 @@ struct MarkTruth {
 // The mark rendered into 512 x 480 bytes with the given noise seed.
 std::vector<std::uint8_t> RenderMark(const MarkParams& mark, std::uint32_t seed);
 
+// The mark rendered for a live source, many frames a second: the same optics in single
+// precision, and the noise of each frame a stretch of one table of normal deviates drawn once
+// (at an offset from the frame's seed), instead of deviates drawn anew for every pixel. Its
+// frames therefore differ from RenderMark's by the noise only.
+class LiveMarkRenderer {
+ public:
+  LiveMarkRenderer();
+  std::vector<std::uint8_t> Render(const MarkParams& mark, std::uint32_t seed) const;
+
+ private:
+  std::vector<float> noise_;
+};
+
 // True for a mark source: "mark" or "mark:...".
 bool IsMarkSource(const std::string& source);
 // "mark" (the defaults) or "mark:CX,CY[,KEY=VALUE...]" with the keys of MarkKeysHelp().

@@ -224,13 +224,13 @@ int PressAt(Board& b, int handle, int px, int py, int button) {
   return kGoOn;
 }
 
-int OnKey(Board& b, int handle, const std::string& key) {
-  if (key == "Enter") return kConfirmed;
-  if (key == "Escape") return kLeft;
-  if (key == "Tab") FocusNext(*Find(b, handle));
-  if (key == "Up") StepFocused(b, handle, 1);
-  if (key == "Down") StepFocused(b, handle, -1);
-  if (key == "Backspace" || key == "Delete") EraseTyped(b, handle, key == "Delete");
+int OnKey(Board& b, int handle, Key key) {
+  if (key == Key::Enter) return kConfirmed;
+  if (key == Key::Escape) return kLeft;
+  if (key == Key::Tab) FocusNext(*Find(b, handle));
+  if (key == Key::Up) StepFocused(b, handle, 1);
+  if (key == Key::Down) StepFocused(b, handle, -1);
+  if (key == Key::Backspace || key == Key::Delete) EraseTyped(b, handle, key == Key::Delete);
   return kGoOn;
 }
 
@@ -306,7 +306,7 @@ int OnEvent(Board& b, int handle, const OperatorEvent& e, const Waiting& where) 
       return press ? PressAt(b, handle, e.x, e.y, e.buttons) : kGoOn;
     }
     case OperatorEvent::Key:
-      return OnKey(b, handle, e.text);
+      return OnKey(b, handle, e.key);
     case OperatorEvent::Text:
       TypeDigits(b, handle, e.text);
       return kGoOn;
@@ -493,6 +493,7 @@ std::int32_t RunDialog(Board& b, Words w) {
     FocusFirst(*d);
     b.Changed();
     Waiting where{WaitKind::Dialog, "dialog '" + SjisToUtf8(d->title) + "'"};
+    where.title = SjisToUtf8(d->title);
     while (result == kGoOn) {
       result = OnEvent(b, handle, b.NextEvent(where), where);
       b.Changed();

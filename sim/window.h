@@ -68,9 +68,10 @@ class WindowOperator : public Operator {
   std::deque<OperatorEvent> queue_;  // keys, text and button changes not yet delivered
   int x_ = 255, y_ = 239;            // the pointer in monitor pixels
   bool left_ = false, right_ = false;
-  bool changed_ = true;           // the monitor changed since the last redraw
-  std::uint64_t lastRedraw_ = 0;  // SDL ticks (ms) of the last redraw
-  std::string title_;             // what the title shows now
+  bool changed_ = true;                   // the monitor changed since the last redraw
+  std::uint64_t lastRedraw_ = 0;          // SDL ticks (ms) of the last redraw
+  std::string title_;                     // what the title shows now
+  const MonitorView* monitor_ = nullptr;  // the monitor of the wait under way
   bool hostCursorShown_ = true;
 };
 

@@ -49,7 +49,7 @@ TEST(Cli, UsageErrors) {
       {"", "usage: zarnekto"},
       {"bogus", "unknown command 'bogus'"},
       {"run", "give either --script FILE or --window"},
-      {"run --script", "--script needs a file"},
+      {"run --script", "--script needs FILE"},
       {"run --script /nonexistent/zk.txt", "cannot read operator script"},
       {"run --script " + WriteTemp("bad.txt", "move 1 1\nfly\n"), "line 2: unknown command 'fly'"},
       {"run --script x --board colour=3", "unknown board setting 'colour'"},

@@ -132,6 +132,48 @@ TEST(Watch, AMovingMarkIsMeasuredWhereItIsEachFrame) {
   EXPECT_FALSE(Records(interrupted.output).empty());
 }
 
+TEST(Watch, TheSimulatedGenicamCameraFilledWithAMarkInEachPixelFormat) {
+  // Aravis's simulated camera at its own rate (100 frames a second), its frames filled with a
+  // moving mark through its fill-pattern hook; each pixel format reaches the same grey frame.
+  for (const char* format : {"Mono8", "Mono16", "BayerRG8", "RGB8"}) {
+    SCOPED_TRACE(format);
+    ProcessResult r = RunZarnekto(
+        std::string("watch --frames 10 --format json --feature AcquisitionFrameRate=100 "
+                    "--feature PixelFormat=") +
+        format + " genicam:Fake_1@mark:240.3,250.6,drift=0.5,-1,noise=1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    std::vector<json> records = Records(r.output);
+    ASSERT_EQ(records.size(), 10u) << r.output;
+    // A camera goes on while the board starts: a frame not taken in time is dropped, counted,
+    // and the frames go on from the newest.
+    int last = -1;
+    for (const json& rec : records) {
+      int k = rec["frame"];
+      EXPECT_GT(k, last);
+      EXPECT_EQ(rec["dropped"].get<int>(), k - (&rec - records.data())) << k;
+      last = k;
+      EXPECT_NEAR(rec["truth"]["x"].get<double>(), 240.3 + 0.5 * k, 1e-9);
+      EXPECT_NEAR(rec["truth"]["y"].get<double>(), 250.6 - k, 1e-9);
+      EXPECT_NEAR(rec["x"].get<double>(), 240.3 + 0.5 * k, 0.1) << k;
+      EXPECT_NEAR(rec["y"].get<double>(), 250.6 - k, 0.1) << k;
+    }
+  }
+  struct Case {
+    std::string args;
+    std::string says;
+  };
+  const Case faults[] = {
+      {"--feature Exposure=1 genicam:Fake_1", "--feature Exposure=1: "},
+      {"genicam:NoSuchCamera", "cannot open the camera"},
+      {"genicam:Fake_1@mark:1", "mark: expected mark:CX,CY"},
+  };
+  for (const Case& c : faults) {
+    ProcessResult r = RunZarnekto("watch --frames 1 " + c.args);
+    EXPECT_EQ(r.status, 1) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
 TEST(Watch, SavedSettingsGiveTheResultsOfTheOptionsTheyHold) {
   std::string file =
       WriteTemp("watch-settings.json",
