@@ -19,6 +19,7 @@
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,
 //                       drops and alarms
+//   live_view.h         the live view's window: frame, trend, status; the window set by a drag
 #pragma once
 
 #include <cstdint>

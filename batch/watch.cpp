@@ -72,9 +72,11 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
   long dropped = 0;
   auto next = [&](BatchItem& item) {
     if (finished) return false;
-    if (adjust && adjust(s.batch)) return restart = true, false;
     for (;;) {
-      if (stop || (s.frames > 0 && out.frames >= s.frames)) return finished = true, false;
+      WatchStep step = adjust ? adjust(s.batch) : WatchStep::Go;
+      if (step == WatchStep::Restart) return restart = true, false;
+      if (step == WatchStep::Stop || stop || (s.frames > 0 && out.frames >= s.frames))
+        return finished = true, false;
       LiveClock::time_point now = LiveClock::now();
       if (now >= deadline) return finished = true, false;
       if (slot.Take(current, dropped, std::min(deadline, now + kStopPoll))) break;

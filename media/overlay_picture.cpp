@@ -5,6 +5,7 @@
 
 #include "cairo_library.h"
 #include "file_limits.h"
+#include "picture_parts.h"
 
 namespace media {
 namespace {
@@ -12,53 +13,6 @@ namespace {
 constexpr int kPlot = 200;    // height of the X plot, width of the Y plot
 constexpr int kCaption = 40;  // the caption's two lines
 constexpr int kWidth = kFrameWidth + kPlot, kHeight = kFrameHeight + kPlot + kCaption;
-
-void Colour(cairo_t* c, double r, double g, double b) {
-  cairo_set_source_rgb(c, r, g, b);
-}
-
-void Line(cairo_t* c, double x0, double y0, double x1, double y1) {
-  cairo_move_to(c, x0, y0);
-  cairo_line_to(c, x1, y1);
-  cairo_stroke(c);
-}
-
-void DrawImage(cairo_t* c, const OverlayPicture& p) {
-  cairo_surface_t* image =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kFrameWidth, kFrameHeight);
-  unsigned char* data = cairo_image_surface_get_data(image);
-  int stride = cairo_image_surface_get_stride(image);
-  for (int y = 0; y < kFrameHeight; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(stride) * y);
-    for (int x = 0; x < kFrameWidth; ++x) {
-      std::uint32_t v = p.grey[std::size_t(y) * kFrameWidth + x];
-      row[x] = (v << 16) | (v << 8) | v;
-    }
-  }
-  cairo_surface_mark_dirty(image);
-  cairo_set_source_surface(c, image, 0, 0);
-  cairo_paint(c);
-  cairo_surface_destroy(image);
-}
-
-// The window (green), the edges (orange lines across the window), the centre (red cross).
-void DrawMarks(cairo_t* c, const OverlayPicture& p) {
-  const int* w = p.window;
-  cairo_set_line_width(c, 1);
-  Colour(c, 0.1, 0.9, 0.2);
-  cairo_rectangle(c, w[0] + 0.5, w[1] + 0.5, w[2] - w[0], w[3] - w[1]);
-  cairo_stroke(c);
-  Colour(c, 1, 0.6, 0);
-  for (double e : p.x.edges) Line(c, e + 0.5, w[1], e + 0.5, w[3] + 1);
-  for (double e : p.y.edges) Line(c, w[0], e + 0.5, w[2] + 1, e + 0.5);
-  if (!p.hasX && !p.hasY) return;
-  double cx = p.hasX ? p.cx + 0.5 : (w[0] + w[2] + 1) / 2.0;
-  double cy = p.hasY ? p.cy + 0.5 : (w[1] + w[3] + 1) / 2.0;
-  Colour(c, 1, 0.1, 0.1);
-  cairo_set_line_width(c, 2);
-  Line(c, cx - 12, cy, cx + 12, cy);
-  Line(c, cx, cy - 12, cx, cy + 12);
-}
 
 // A profile in a box: along the axis it follows the image; across it, grey 0 to 255 at the
 // box's far side to its near side; the Y plot is turned through a right angle.
@@ -117,11 +71,6 @@ void DrawPlot(cairo_t* c, const ProfilePlot& plot, bool yAxis) {
   }
 }
 
-void Text(cairo_t* c, double x, double y, const std::string& text) {
-  cairo_move_to(c, x, y);
-  cairo_show_text(c, text.c_str());
-}
-
 // What the colours mean, in the corner beside the plots.
 void DrawLegend(cairo_t* c) {
   struct Entry {
@@ -152,13 +101,13 @@ void DrawCaption(cairo_t* c, const std::string& caption) {
 
 }  // namespace
 
-bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::string& error) {
+bool OverlayPng(const OverlayPicture& p, std::string& png, std::string& error) {
   if (!LoadCairo(error)) return false;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
   cairo_t* c = cairo_create(surface);
   Colour(c, 0, 0, 0);
   cairo_paint(c);
-  DrawImage(c, p);
+  DrawImage(c, p.grey);
   cairo_set_antialias(c, CAIRO_ANTIALIAS_NONE);  // lines on whole pixels: crisp at any zoom
   DrawMarks(c, p);
   DrawPlot(c, p.x, false);
@@ -169,11 +118,9 @@ bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::stri
   DrawLegend(c);
   DrawCaption(c, p.caption);
   cairo_destroy(c);
-  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  bool encoded = SurfacePng(surface, png, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = "cannot write " + path + ": " + cairo_status_to_string(status);
-  return false;
+  return encoded;
 }
 
 }  // namespace media
