@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -343,11 +344,12 @@ std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status) {
 
 namespace {
 
+// A figure to six significant digits; null when it is not known (or not a number).
 std::string JsonFigure(bool known, double v) {
   if (!known) return "null";
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+  return sim::JsonNumber(std::strtod(text, nullptr));
 }
 
 // {"no pair": 3, ...}
