@@ -13,19 +13,25 @@
 namespace {
 
 // What ends every run the same way: pending script commands, the snapshot, the trace, the report
-// on memory blocks. Answers the status to end with.
+// on memory blocks. Answers the status to end with: 6 when the snapshot or the trace could not be
+// written whole (unless the script failed, 3 or 4).
 int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
   sim::Board& b = sim::TheBoard();
+  bool failed = false;  // the snapshot or the trace is missing or incomplete
   if (!options.snapshot.empty()) {
     std::string error;
-    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error))
-      std::fprintf(stderr, "zarnekto: %s\n", error.c_str());
+    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error)) {
+      std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
+      failed = true;
+    }
   }
   b.trace.Close();
+  failed = failed || b.trace.Failed();
   int lost = static_cast<int>(b.blocks.live.size());
   if (lost > 0)
     std::fprintf(stderr, "board: %d of %d memory blocks were not returned\n", lost,
                  b.blocks.handedOut);
+  if (failed && status != 3 && status != 4) return 6;
   if (script && status != 3 && status != 4) {
     if (const sim::ScriptCommand* left = script->FirstLeft()) {
       std::fprintf(stderr,
@@ -59,8 +65,8 @@ std::vector<Option> RunOptionTable(RunOptions& o) {
       {"--camera", "SOURCE",
        "camera image: an image file (PNG, JPEG, TIFF, PGM, PPM, raw\n512x480), a folder of "
        "them, a video file, a camera /dev/videoN, or\nmark:CX,CY[,KEY=VALUE...] for the "
-       "synthetic register mark (keys arm,\nbar, background, foreground, blur, noise, seed, "
-       "gradient-x, gradient-y)",
+       "synthetic register mark (keys below); an\nimage smaller than 512x480 lies at the "
+       "top-left corner, the rest\nof the frame in the median grey of the image's border",
        TextValue(o.camera)},
       {"--fs0", "DIR", "host folder of the fixed-image store \\FS0\\", TextValue(o.fs0)},
       {"--board", "NAME=VALUE",
@@ -101,8 +107,12 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
   b.trace.Limit(std::uint64_t(options.traceLimitMiB) << 20);
-  if (!options.trace.empty() && !b.trace.Open(options.trace)) {
-    std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
+  if (!options.trace.empty() && !b.trace.Open(options.trace, error)) {
+    std::fprintf(stderr, "zarnekto: --trace: %s\n", error.c_str());
+    return false;
+  }
+  if (!options.snapshot.empty() && !media::CheckOutputPath(options.snapshot, error)) {
+    std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
     return false;
   }
   b.files.fs0 = options.fs0;

@@ -167,7 +167,7 @@ std::vector<std::string> MeasureCaption(const std::string& caption) {
 
 }  // namespace
 
-bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::string& error) {
+bool OverlayPng(const OverlayPicture& p, std::string& png, std::string& error) {
   if (!LoadCairo(error)) return false;
   std::vector<std::string> caption = MeasureCaption(p.caption);
   // Two lines fit the picture's own height; a longer caption makes it taller.
@@ -186,11 +186,9 @@ bool WriteOverlayPng(const OverlayPicture& p, const std::string& path, std::stri
   DrawLegend(c);
   DrawCaption(c, caption);
   cairo_destroy(c);
-  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  bool encoded = SurfacePng(surface, png, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = "cannot write " + path + ": " + cairo_status_to_string(status);
-  return false;
+  return encoded;
 }
 
 }  // namespace media
