@@ -101,7 +101,7 @@ TEST(Watch, AVideoOfAMovingMarkGivesMeasuresRecordsWithTimeLatencyAndAlarms) {
       RunZarnekto("watch --frames 4 --format csv --target 158.5,199.5 --tolerance 10 " + video);
   EXPECT_EQ(calm.status, 0) << calm.output;
   EXPECT_NE(calm.output.find(",alarm\n"), std::string::npos) << calm.output;  // the header
-  EXPECT_NE(calm.output.find("4 images: 4 ok"), std::string::npos) << calm.output;
+  EXPECT_NE(calm.output.find("4 frames: 4 ok"), std::string::npos) << calm.output;
 }
 
 TEST(Watch, AMovingMarkIsMeasuredWhereItIsEachFrame) {
