@@ -53,6 +53,15 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          s.precision = static_cast<Precision>(p);
          return std::string();
        }},
+      {"--polarity", "P",
+       "auto (default: the bar the profile shows, brighter or darker than its\n"
+       "surroundings), bright or dark (a bar of the other kind is an edge error)",
+       [&s](const std::string& v) {
+         int p = 0;
+         if (!ParseChoice(v, kPolarityNames, p)) return Choices(kPolarityNames);
+         s.polarity = static_cast<Polarity>(p);
+         return std::string();
+       }},
       {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
        [&run](const std::string& v) {
          int k = 0;

@@ -22,12 +22,12 @@ double Steepest(const AxisResult& a, double at, int reach, int sign) {
 // each side), over the whole profile's length.
 double OutsideChange(const AxisResult& a) {
   int n = static_cast<int>(a.profile.size());
-  double width = a.fall - a.rise, margin = std::max(3.0, width / 2);
+  double width = a.barTo - a.barFrom, margin = std::max(3.0, width / 2);
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = a.first + i;
-    if (x > a.rise - margin && x < a.fall + margin) continue;
+    if (x > a.barFrom - margin && x < a.barTo + margin) continue;
     sx += x, sy += a.profile[i], sxx += x * x, sxy += x * a.profile[i];
     ++count;
   }
@@ -37,9 +37,11 @@ double OutsideChange(const AxisResult& a) {
 }
 
 void Diagnose(AxisResult& a) {
-  if (!a.measured || a.pairs < 1 || a.profile.size() < 3) return;
-  int reach = std::max(2, static_cast<int>((a.fall - a.rise) / 4));
-  double rise = Steepest(a, a.rise, reach, 1), fall = Steepest(a, a.fall, reach, -1);
+  if (!a.located || a.profile.size() < 3) return;
+  int reach = std::max(2, static_cast<int>((a.barTo - a.barFrom) / 4));
+  // The first edge rises into a bright bar and falls into a dark one.
+  const int sense = a.dark ? -1 : 1;
+  double rise = Steepest(a, a.barFrom, reach, sense), fall = Steepest(a, a.barTo, reach, -sense);
   double weak = std::min(rise, fall), strong = std::max(rise, fall);
   a.edgeRatio = weak > 0 ? strong / weak : INFINITY;
   a.outsideSlope = a.contrast > 0 ? std::fabs(OutsideChange(a)) / a.contrast : 0;
@@ -50,9 +52,6 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
   switch (AxisWarning(a, l)) {
     case WarningKind::None:
       return "";
-    case WarningKind::DarkBar:
-      std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
-      break;
     case WarningKind::LowContrast:
       std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
                     l.minContrast);
@@ -73,7 +72,6 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
 }  // namespace
 
 WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
-  if (a.fall <= a.rise) return WarningKind::DarkBar;
   if (a.contrast < l.minContrast) return WarningKind::LowContrast;
   if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
   if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
@@ -82,8 +80,6 @@ WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
 
 const char* WarningKindName(WarningKind kind) {
   switch (kind) {
-    case WarningKind::DarkBar:
-      return "a dark bar";
     case WarningKind::LowContrast:
       return "low contrast";
     case WarningKind::UnequalEdges:

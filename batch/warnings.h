@@ -1,4 +1,4 @@
-// Warnings on results that are measured but in doubt: edges in the wrong order, a weak bar
+// Warnings on results that are measured but in doubt: a weak bar
 // (edge contrast below a minimum), edges of very different strength, or a profile that slopes
 // outside the bar (uneven lighting). Each is judged on the profile the run measured, per axis.
 // The default limits come from synthetic marks with slopes, low contrast and noise (see the
@@ -14,7 +14,7 @@ struct WarningLimits {
 };
 
 // The warnings, in the order they are judged (an axis gets the first that applies).
-enum class WarningKind { None, DarkBar, LowContrast, UnequalEdges, OutsideSlope };
+enum class WarningKind { None, LowContrast, UnequalEdges, OutsideSlope };
 // The warning of an axis whose diagnostics are filled (JudgeResult).
 WarningKind AxisWarning(const AxisResult& axis, const WarningLimits& limits);
 // "a dark bar", "low contrast", "unequal edges", "sloping profile" ("" for None).

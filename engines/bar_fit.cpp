@@ -152,6 +152,62 @@ bool Usable(const BarModel& b) {
 
 }  // namespace
 
+double BarCentreDeviation(const double* profile, int from, int to, int smoothing,
+                          const BarModel& bar) {
+  const int n = to - from + 1;
+  if (n <= kParameters) return -1;
+  const std::vector<double> w = Smoothing(smoothing);
+  const int reach = static_cast<int>(w.size() / 2);
+  std::vector<Vector> g(n);
+  Matrix a{};
+  double squares = 0;
+  for (int i = 0; i < n; ++i) {
+    const Sample s = Model(w, bar, from + i);
+    g[i] = s.gradient;
+    squares += (profile[from + i] - s.value) * (profile[from + i] - s.value);
+    for (int r = 0; r < kParameters; ++r)
+      for (int c = 0; c < kParameters; ++c) a[r][c] += s.gradient[r] * s.gradient[c];
+  }
+  // m: the gradients' products under the noise's correlation (the smoothing applied to each
+  // gradient column).
+  Matrix m{};
+  double weights = 0;
+  for (double v : w) weights += v * v;
+  for (int i = 0; i < n; ++i) {
+    Vector k{};
+    for (int d = 0; d < static_cast<int>(w.size()); ++d) {
+      const int j = i + d - reach;
+      if (j < 0 || j >= n) continue;
+      for (int r = 0; r < kParameters; ++r) k[r] += w[d] * g[j][r];
+    }
+    for (int r = 0; r < kParameters; ++r)
+      for (int c = 0; c < kParameters; ++c) m[r][c] += k[r] * k[c];
+  }
+  // p = a^-1, column by column.
+  Matrix p{};
+  for (int c = 0; c < kParameters; ++c) {
+    Vector e{}, x{};
+    e[c] = 1;
+    if (!Solve(a, e, x)) return -1;
+    for (int r = 0; r < kParameters; ++r) p[r][c] = x[r];
+  }
+  // The residuals keep n * weights - trace(p m) of the white noise's variance.
+  double trace = 0;
+  for (int r = 0; r < kParameters; ++r)
+    for (int c = 0; c < kParameters; ++c) trace += p[r][c] * m[c][r];
+  const double kept = n * weights - trace;
+  if (!(kept > 0)) return -1;
+  const double noise = squares / kept;
+  // The centre's variance: u' p m p u with u = (1/2, 1/2, 0, ...).
+  Vector pu{};
+  for (int r = 0; r < kParameters; ++r) pu[r] = (p[r][0] + p[r][1]) / 2;
+  double variance = 0;
+  for (int r = 0; r < kParameters; ++r)
+    for (int c = 0; c < kParameters; ++c) variance += pu[r] * m[r][c] * pu[c];
+  variance *= noise;
+  return variance >= 0 && std::isfinite(variance) ? std::sqrt(variance) : -1;
+}
+
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
   if (to - from + 1 < kParameters || !Usable(*bar)) return false;
   const Fit fit{profile, from, to, Smoothing(smoothing)};

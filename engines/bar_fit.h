@@ -25,3 +25,10 @@ struct BarModel {
 // False (and *bar as it was) when the samples are fewer than the model's seven parameters or the
 // fit gives no finite bar with its edges in order.
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar);
+
+// The standard deviation of the fitted bar's centre, (first + second) / 2, in samples: the
+// fit's covariance for noise that is white in the image and went through the profile's
+// smoothing (so neighbouring samples share it), its level taken from the fit's residuals over
+// samples from..to. Negative when the fit's parameters cannot be told apart.
+double BarCentreDeviation(const double* profile, int from, int to, int smoothing,
+                          const BarModel& bar);

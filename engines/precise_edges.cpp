@@ -228,6 +228,7 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
   r.fallOutside = background.At(r.fall);
   r.riseInside = bar.At(r.rise);
   r.fallInside = bar.At(r.fall);
+  r.deviation = BarCentreDeviation(profile, from, to, smoothing, model);
   *pair = r;
   return kPreciseOk;
 }
