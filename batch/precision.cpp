@@ -10,6 +10,9 @@ namespace {
 
 // The spread of a centre on the engine's 1/16-pixel grid: each edge rounded by up to 1/32.
 const double kGridSpread = 0.0625 / std::sqrt(24.0);
+// What the locator's model misses of a real mark, pixels: marks drawn by another rasteriser, at
+// thresholds other than half-way, and JPEG marks erred by this much with no noise to speak of.
+constexpr double kModelSpread = 0.005;
 
 const char* PairFault(const AxisResult& a) {
   if (!a.measured) return "not measured";
@@ -19,6 +22,7 @@ const char* PairFault(const AxisResult& a) {
 // What the engine found on an axis, for the reason of a centre found without it.
 std::string EngineFound(const AxisResult& a) {
   if (!a.measured) return "not measured by the run";
+  if (a.pairs == 1) return "its pair not placed";
   return a.pairs == 0 ? "no pair" : std::to_string(a.pairs) + " pairs found";
 }
 
@@ -43,7 +47,7 @@ bool PolarityFits(const BatchSettings& s, bool dark, std::string& why) {
 // The located pair of a profile starting at `first`, in pixels.
 void TakePair(const PreciseEdgePair& p, int first, AxisFix& fix) {
   fix.centre = first + p.centre;
-  fix.uncertainty = p.deviation;
+  fix.uncertainty = p.deviation < 0 ? -1 : std::hypot(p.deviation, kModelSpread);
   fix.dark = p.fall < p.rise;
   fix.from = first + std::min(p.rise, p.fall);
   fix.to = first + std::max(p.rise, p.fall);
@@ -80,12 +84,14 @@ bool LocateAxis(const AxisResult& a, Precision precision, const BatchSettings& s
       LocatePreciseEdges(a.means.data(), static_cast<int>(a.means.size()), a.rise - a.first,
                          a.fall - a.first, a.levelPercent, s.averageCount, &pair);
   if (precision == Precision::Fine) {
-    if (code != kPreciseOk) {
-      why = LocatorFault(code);
-      return false;
+    if (code == kPreciseOk) {
+      TakePair(pair, a.first, fix);
+      return true;
     }
-    TakePair(pair, a.first, fix);
-    return true;
+    // A pair the locator cannot place (a weak mark's edge in noise): the profile's own bar.
+    if (Search(a, s, fix, why)) return true;
+    why = LocatorFault(code);
+    return false;
   }
   fix.centre = (a.rise + a.fall) / 2;
   fix.dark = dark;

@@ -19,9 +19,9 @@ struct AxisFix {
 
 // The centre of an axis in pixels; false when the axis gave none, with the reason in `why`.
 // Grid takes the engine's pair when it found exactly one; fine places that pair again, and
-// where the engine found several pairs or none (or did not measure the axis) it searches the
-// profile for its bar. A polarity other than auto refuses a bar of the other kind. The locator
-// follows the run's averaging of the image (settings.averageCount).
+// where the engine found several pairs or none (or did not measure the axis, or its one pair
+// cannot be placed) it searches the profile for its bar. A polarity other than auto refuses a bar
+// of the other kind. The locator follows the run's averaging of the image (settings.averageCount).
 bool LocateAxis(const AxisResult& axis, Precision precision, const BatchSettings& settings,
                 AxisFix& fix, std::string& why);
 

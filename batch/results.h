@@ -69,6 +69,7 @@ struct AxisResult {
   // Diagnostics for the warnings (0 when not measured).
   double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
   double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast
+  double margin = 0;        // the level over the highest other peak, as a share of the contrast
 };
 
 struct BatchResult {

@@ -90,6 +90,34 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        "warn when the profile outside the bar changes by more than S of the\n"
        "contrast (0 to 10; default 0.5)",
        RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
+      {"--min-margin", "M",
+       "warn when a second peak of the profile comes within M of the contrast\n"
+       "of the level (0 to 1; default 0.25)",
+       RealValue(o.limits.minMargin, 0, 1, "0 to 1")},
+      {"--max-uncertainty", "PX",
+       "warn when a centre's uncertainty (one standard deviation) is above PX\n"
+       "pixels (0 to 1000; default 0.3)",
+       RealValue(o.limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
+      {"--max-disagreement", "PX",
+       "grid: warn when the grid centre lies more than PX pixels from the precise\n"
+       "centre of the same pair (0 to 1000; default 0.25)",
+       RealValue(o.limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
+      {"--max-width-ratio", "R",
+       "warn when the bar on one axis is more than R times as wide as on the\n"
+       "other (1 to 100; default 1.3)",
+       RealValue(o.limits.maxWidthRatio, 1, 100, "1 to 100")},
+      {"--bar-width", "W[:TOL]",
+       "warn when a bar is not W pixels wide, give or take TOL (default 1)",
+       [&o](const std::string& v) {
+         const size_t colon = v.find(':');
+         double w = 0, tol = 1;
+         if (!ParseReal(v.substr(0, colon), 0.5, 1000, w) ||
+             (colon != std::string::npos && !ParseReal(v.substr(colon + 1), 0, 1000, tol)))
+           return std::string("W from 0.5 to 1000 pixels, TOL from 0 to 1000");
+         o.limits.barWidth = w;
+         o.limits.barWidthTolerance = tol;
+         return std::string();
+       }},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"

@@ -2,6 +2,7 @@
 // Levenberg-Marquardt steps.
 #include "bar_fit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -152,27 +153,44 @@ bool Usable(const BarModel& b) {
 
 }  // namespace
 
-double BarCentreDeviation(const double* profile, int from, int to, int smoothing,
-                          const BarModel& bar) {
+double ProfileNoise(const double* profile, int count, int smoothing, int skipFrom, int skipTo) {
+  std::vector<double> d;
+  for (int i = 0; i + 1 < count; ++i)
+    if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);
+  if (d.size() < 8) return -1;
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double centre = median(d);
+  for (double& v : d) v = std::fabs(v - centre);
+  // A difference of neighbouring samples takes the white noise through the smoothing's weights
+  // less the same weights one sample on.
+  const std::vector<double> w = Smoothing(smoothing);
+  double gain = 0;
+  for (size_t k = 0; k <= w.size(); ++k) {
+    const double a = k < w.size() ? w[k] : 0, b = k > 0 ? w[k - 1] : 0;
+    gain += (a - b) * (a - b);
+  }
+  constexpr double kMadToDeviation = 1.4826;  // for normal noise
+  return kMadToDeviation * median(d) / std::sqrt(gain);
+}
+
+double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, double noise) {
   const int n = to - from + 1;
-  if (n <= kParameters) return -1;
+  if (n <= kParameters || !(noise >= 0)) return -1;
   const std::vector<double> w = Smoothing(smoothing);
   const int reach = static_cast<int>(w.size() / 2);
   std::vector<Vector> g(n);
   Matrix a{};
-  double squares = 0;
   for (int i = 0; i < n; ++i) {
-    const Sample s = Model(w, bar, from + i);
-    g[i] = s.gradient;
-    squares += (profile[from + i] - s.value) * (profile[from + i] - s.value);
+    g[i] = Model(w, bar, from + i).gradient;
     for (int r = 0; r < kParameters; ++r)
-      for (int c = 0; c < kParameters; ++c) a[r][c] += s.gradient[r] * s.gradient[c];
+      for (int c = 0; c < kParameters; ++c) a[r][c] += g[i][r] * g[i][c];
   }
   // m: the gradients' products under the noise's correlation (the smoothing applied to each
   // gradient column).
   Matrix m{};
-  double weights = 0;
-  for (double v : w) weights += v * v;
   for (int i = 0; i < n; ++i) {
     Vector k{};
     for (int d = 0; d < static_cast<int>(w.size()); ++d) {
@@ -183,28 +201,14 @@ double BarCentreDeviation(const double* profile, int from, int to, int smoothing
     for (int r = 0; r < kParameters; ++r)
       for (int c = 0; c < kParameters; ++c) m[r][c] += k[r] * k[c];
   }
-  // p = a^-1, column by column.
-  Matrix p{};
-  for (int c = 0; c < kParameters; ++c) {
-    Vector e{}, x{};
-    e[c] = 1;
-    if (!Solve(a, e, x)) return -1;
-    for (int r = 0; r < kParameters; ++r) p[r][c] = x[r];
-  }
-  // The residuals keep n * weights - trace(p m) of the white noise's variance.
-  double trace = 0;
-  for (int r = 0; r < kParameters; ++r)
-    for (int c = 0; c < kParameters; ++c) trace += p[r][c] * m[c][r];
-  const double kept = n * weights - trace;
-  if (!(kept > 0)) return -1;
-  const double noise = squares / kept;
-  // The centre's variance: u' p m p u with u = (1/2, 1/2, 0, ...).
-  Vector pu{};
-  for (int r = 0; r < kParameters; ++r) pu[r] = (p[r][0] + p[r][1]) / 2;
+  // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
+  Vector u{}, pu{};
+  u[0] = u[1] = 0.5;
+  if (!Solve(a, u, pu)) return -1;
   double variance = 0;
   for (int r = 0; r < kParameters; ++r)
     for (int c = 0; c < kParameters; ++c) variance += pu[r] * m[r][c] * pu[c];
-  variance *= noise;
+  variance *= noise * noise;
   return variance >= 0 && std::isfinite(variance) ? std::sqrt(variance) : -1;
 }
 

@@ -228,7 +228,8 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
   r.fallOutside = background.At(r.fall);
   r.riseInside = bar.At(r.rise);
   r.fallInside = bar.At(r.fall);
-  r.deviation = BarCentreDeviation(profile, from, to, smoothing, model);
+  const double noise = ProfileNoise(profile, count, smoothing, from, to);
+  r.deviation = BarCentreDeviation(from, to, smoothing, model, noise);
   *pair = r;
   return kPreciseOk;
 }

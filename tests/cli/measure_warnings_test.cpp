@@ -79,9 +79,10 @@ TEST(MeasureWarnings, TheReasonSaysWhichAxisAndStrictMakesItAnError) {
   EXPECT_NE(r.output.find("1 ok (1 with a warning)"), std::string::npos) << r.output;
   EXPECT_EQ(RunZarnekto("measure --strict " + slope).status, 1);
   EXPECT_EQ(RunZarnekto("measure --strict mark:300.5,250.25").status, 0);
-  // The limits are the user's: nothing is flagged with all three opened up.
+  // The limits are the user's: nothing is flagged with all of them opened up.
   ProcessResult open = RunZarnekto(
-      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 " +
+      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 "
+      "--min-margin 0 --max-uncertainty 1000 --max-disagreement 1000 --max-width-ratio 100 " +
       slope);
   EXPECT_NE(open.output.find("\"warning\": null"), std::string::npos) << open.output;
 }
