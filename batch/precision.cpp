@@ -102,6 +102,7 @@ bool LocateAxis(const AxisResult& a, Precision precision, const BatchSettings& s
     // lies between the two.
     fix.hasPrecise = true;
     fix.precise = a.first + pair.centre;
+    fix.preciseUncertainty = std::hypot(pair.deviation, kModelSpread);
     const double d = fix.centre - fix.precise;
     fix.uncertainty =
         std::sqrt(pair.deviation * pair.deviation + kGridSpread * kGridSpread + d * d);
@@ -134,6 +135,7 @@ void ApplyPrecision(BatchResult& r) {
     a.uncertainty = fix.uncertainty;
     a.hasPrecise = fix.hasPrecise;
     a.disagreement = fix.centre - fix.precise;
+    a.preciseUncertainty = fix.preciseUncertainty;
     (k == 0 ? r.x : r.y) = fix.centre;
     if (fix.searched)
       notes += (notes.empty() ? "" : "; ") + name + ": " + EngineFound(a) +

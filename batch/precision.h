@@ -8,13 +8,14 @@
 
 // What the locating of one axis gave.
 struct AxisFix {
-  double centre = 0;        // pixels
-  double uncertainty = -1;  // pixels, one standard deviation (negative: unknown)
-  bool dark = false;        // the bar is darker than its surroundings
-  bool searched = false;    // the bar search found it on the profile (fine only)
-  double from = 0, to = 0;  // the bar's edges, pixels (from < to)
-  bool hasPrecise = false;  // grid: the precise centre of the same pair is known
-  double precise = 0;       // pixels
+  double centre = 0;              // pixels
+  double uncertainty = -1;        // pixels, one standard deviation (negative: unknown)
+  bool dark = false;              // the bar is darker than its surroundings
+  bool searched = false;          // the bar search found it on the profile (fine only)
+  double from = 0, to = 0;        // the bar's edges, pixels (from < to)
+  bool hasPrecise = false;        // grid: the precise centre of the same pair is known
+  double precise = 0;             // pixels
+  double preciseUncertainty = 0;  // its uncertainty, pixels
 };
 
 // The centre of an axis in pixels; false when the axis gave none, with the reason in `why`.

@@ -66,6 +66,7 @@ struct AxisResult {
   double uncertainty = -1;  // of the centre, pixels, one standard deviation (negative: unknown)
   bool hasPrecise = false;  // grid: the precise centre of the same pair is known
   double disagreement = 0;  // grid: its centre less that precise centre, pixels
+  double preciseUncertainty = 0;  // grid: that precise centre's, pixels
   // Diagnostics for the warnings (0 when not measured).
   double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
   double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast

@@ -104,8 +104,9 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
                     l.maxUncertainty);
       break;
     case WarningKind::Disagreeing:
-      std::snprintf(text, sizeof text, "%s: the grid centre is %.3f px from the precise one", name,
-                    std::fabs(a.disagreement));
+      std::snprintf(text, sizeof text,
+                    "%s: the grid centre is %.3f px from the precise one (uncertainty %.3f)", name,
+                    std::fabs(a.disagreement), a.preciseUncertainty);
       break;
     case WarningKind::BarWidth:
       std::snprintf(text, sizeof text, "%s: the bar is %.2f px wide, not %g", name,
@@ -117,14 +118,17 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
 
 }  // namespace
 
+double FarFromPrecise(const AxisResult& a) {
+  return std::fabs(a.disagreement) + 2 * a.preciseUncertainty;
+}
+
 WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
   if (a.contrast < l.minContrast) return WarningKind::LowContrast;
   if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
   if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
   if (a.margin < l.minMargin) return WarningKind::LowMargin;
   if (a.uncertainty > l.maxUncertainty) return WarningKind::Uncertain;
-  if (a.hasPrecise && std::fabs(a.disagreement) > l.maxDisagreement)
-    return WarningKind::Disagreeing;
+  if (a.hasPrecise && FarFromPrecise(a) > l.maxDisagreement) return WarningKind::Disagreeing;
   if (l.barWidth > 0 && std::fabs(a.barTo - a.barFrom - l.barWidth) > l.barWidthTolerance)
     return WarningKind::BarWidth;
   return WarningKind::None;

@@ -15,7 +15,7 @@ struct WarningLimits {
   double maxOutsideSlope = 0.5;   // the profile's change outside the bar, share of the contrast
   double minMargin = 0.25;        // the level over the highest other peak, share of the contrast
   double maxUncertainty = 0.3;    // the centre's standard deviation, pixels
-  double maxDisagreement = 0.25;  // grid: the grid centre from the precise one, pixels
+  double maxDisagreement = 0.25;  // grid: the grid centre from the precise one (FarFromPrecise)
   double maxWidthRatio = 1.3;     // the wider bar over the narrower one (X and Y)
   double barWidth = 0;            // the bar's width the user expects, pixels (0: any)
   double barWidthTolerance = 1;   // how far it may be off, pixels
@@ -37,6 +37,10 @@ WarningKind AxisWarning(const AxisResult& axis, const WarningLimits& limits);
 // "low contrast", "unequal edges", "sloping profile", "second peak", "uncertain", "grid and
 // precise disagree", "bar width" ("" for None).
 const char* WarningKindName(WarningKind kind);
+
+// How far a grid centre may lie from the mark's, pixels: its distance from the precise centre
+// of the same pair and twice that centre's own uncertainty.
+double FarFromPrecise(const AxisResult& axis);
 
 // The wider bar of the two axes over the narrower one; 0 unless both are located.
 double WidthRatio(const BatchResult& r);

@@ -99,8 +99,9 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        "pixels (0 to 1000; default 0.3)",
        RealValue(o.limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
       {"--max-disagreement", "PX",
-       "grid: warn when the grid centre lies more than PX pixels from the precise\n"
-       "centre of the same pair (0 to 1000; default 0.25)",
+       "grid: warn when the grid centre may lie more than PX pixels off: its distance\n"
+       "from the precise centre of the same pair and twice that centre's uncertainty\n(0 to 1000; "
+       "default 0.25)",
        RealValue(o.limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
       {"--max-width-ratio", "R",
        "warn when the bar on one axis is more than R times as wide as on the\n"

@@ -153,7 +153,9 @@ bool Usable(const BarModel& b) {
 
 }  // namespace
 
-double ProfileNoise(const double* profile, int count, int smoothing, int skipFrom, int skipTo) {
+double ProfileNoise(const double* profile, int count, int smoothing, const BarModel& bar) {
+  auto reach = [&](double blur) { return 3 * std::sqrt(blur * blur + 1.0 / 12 + smoothing * 2.0 / 3) + 1; };
+  const double skipFrom = bar.first - reach(bar.firstBlur), skipTo = bar.second + reach(bar.secondBlur);
   std::vector<double> d;
   for (int i = 0; i + 1 < count; ++i)
     if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);

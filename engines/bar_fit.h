@@ -27,10 +27,11 @@ struct BarModel {
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar);
 
 // The deviation of the white noise behind a profile that went through `smoothing` passes of the
-// mean of three neighbouring samples, from the differences of neighbouring samples outside
-// skipFrom..skipTo (the bar): their median absolute deviation, robust to the few steps of a
-// plateau's edges and to a shading slope. Negative when fewer than 8 differences remain.
-double ProfileNoise(const double* profile, int count, int smoothing, int skipFrom, int skipTo);
+// mean of three neighbouring samples, from the differences of neighbouring samples beyond the
+// fitted bar and its blur (three deviations of each edge's whole blur and a sample): their median
+// absolute deviation, robust to the few steps of a plateau's edges and to a shading slope.
+// Negative when fewer than 8 differences remain.
+double ProfileNoise(const double* profile, int count, int smoothing, const BarModel& bar);
 
 // The standard deviation of the fitted bar's centre, (first + second) / 2, in samples: the
 // fit's covariance for white noise of deviation `noise` (ProfileNoise) in the image that went

@@ -139,7 +139,7 @@ int FindBar(const double* profile, int count, int levelPercent, int smoothing,
   r.fallOutside = outside(r.fall);
   r.riseInside = outside(r.rise) + m.height;
   r.fallInside = outside(r.fall) + m.height;
-  const double noise = ProfileNoise(profile, count, smoothing, from, to);
+  const double noise = ProfileNoise(profile, count, smoothing, m);
   r.deviation = BarCentreDeviation(from, to, smoothing, m, noise);
   *pair = r;
   return kPreciseOk;

@@ -186,12 +186,20 @@ void Add(Stats& s, const BatchResult& r, double tx, double ty, Precision p) {
                                 : std::fabs(e) > 0.1 && std::fabs(e) > 5 * a.uncertainty;
     s.maxU = std::max(s.maxU, a.uncertainty);
     s.minMargin = std::min(s.minMargin, a.margin);
-    if (a.hasPrecise) s.maxDisagree = std::max(s.maxDisagree, std::fabs(a.disagreement));
+    if (a.hasPrecise) s.maxDisagree = std::max(s.maxDisagree, FarFromPrecise(a));
     s.maxEdgeRatio = std::max(s.maxEdgeRatio, a.edgeRatio);
     s.maxSlope = std::max(s.maxSlope, a.outsideSlope);
   }
   s.maxRatio = std::max(s.maxRatio, WidthRatio(r));
   if (bad && !warned) ++s.badClean;
+  if (bad && !warned && std::getenv("TRUST_SHOW"))
+    for (int k = 0; k < 2; ++k) {
+      const AxisResult& a = r.axes[k];
+      std::printf(
+          "  bad %c: error %.3f u %.3f disagreement %.3f (%d) margin %.2f width %.2f pairs %d\n",
+          "XY"[k], centre[k] - truth[k], a.uncertainty, a.disagreement, a.hasPrecise, a.margin,
+          a.barTo - a.barFrom, a.pairs);
+    }
 }
 
 }  // namespace
