@@ -1,15 +1,19 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-	        libsdl2-dev unifont xvfb xdotool nettle-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
-	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg
+	        libsdl2-dev unifont xvfb xdotool libxxhash-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
+	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg ghostscript \
+	        libaravis-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-opencv help2man \
+	        dpkg-dev
 BENCH_PACKAGES := libopencv-dev python3
 # clang with libFuzzer and its sanitizer runtimes, for `make fuzz` only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# WERROR=ON makes a warning in the system's own code stop the build (CI sets it).
+WERROR ?= OFF
 
-.PHONY: all setup setup-bench setup-fuzz build demo test test-sanitize bench fuzz fuzz-run clean
+.PHONY: all setup setup-bench setup-fuzz build demo test test-sanitize deb bench fuzz fuzz-run clean
 
 all: build
 
@@ -25,7 +29,7 @@ setup-fuzz:
 
 build: setup
 	@echo "== configure and build into build/"
-	cmake -S . -B build $(CMAKE_FLAGS)
+	cmake -S . -B build $(CMAKE_FLAGS) -DZARNEKTO_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
 
 demo: build
@@ -38,9 +42,15 @@ test: build
 
 test-sanitize: setup
 	@echo "== every test under AddressSanitizer and UndefinedBehaviorSanitizer (build-sanitize/)"
-	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZARNEKTO_SANITIZE=ON \
+	      -DZARNEKTO_WERROR=$(WERROR)
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# The Debian package build/zarnekto_VERSION_amd64.deb (CPack).
+deb: build
+	@echo "== Debian package (CPack) in build/"
+	cd build && cpack -G DEB
 
 bench: setup-bench
 	@echo "== benchmarks (build-bench/)"

@@ -7,8 +7,11 @@
 //   figure_tools.h     pointer-driven figure tools and their menu
 //   screen_texts.h     ShowText and the erasing of the texts shown (used inside app/ only)
 //
-// For front ends (a batch, a demo, a selftest), the application offers two things besides the
+// For front ends (a batch, a demo, a selftest), the application offers three things besides the
 // board's input:
+//   the labels of its buttons (kExecLabels, kQuitLabels, ... in menu.h; kConfirmWaveform and
+//                         kConfirmResult of the measurement run), by which a front end finds the
+//                         buttons in the board's wait (sim::Waiting)
 //   SetStartSettings(&s)  the settings the application starts with (settings.h), for example
 //                         OwnStartSettings() with some fields changed; call it before the run,
 //                         SetStartSettings(nullptr) afterwards

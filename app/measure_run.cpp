@@ -159,8 +159,8 @@ int RunEdgePairs(int draw, int xs, int ys, int xe, int ye, int slope, int level,
   return 0;
 }
 
-int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
-                  const std::int32_t* yProfile, int direction, double* cx, double* cy) {
+int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xMeans,
+                  const std::int32_t* yMeans, int direction, double* cx, double* cy) {
   int pitch = GetScreenWidth();
   std::intptr_t base = GetFrameAddress(0);
   // The profiles are written through the board's answers: without a usable address, or with a
@@ -169,7 +169,7 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
   auto* origin = reinterpret_cast<std::uint8_t*>(base) + std::ptrdiff_t{pitch} * y0 + x0;
   int w = x1 - x0 + 1, h = y1 - y0 + 1;
   if (direction != 2) {
-    for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xProfile[i]);
+    for (int i = 0; i < w; ++i) origin[i] = static_cast<std::uint8_t>(xMeans[i]);
     int r = RunEdgePairs(1, x0, y0, x1, y0, settings.slopeThreshold, settings.levelThreshold, 1);
     ReportPairs(measureReport.x, r, edgeResult.riseX, edgeResult.fallX);
     if (r != 0 || edgeResult.count != 1) return -1;
@@ -178,7 +178,7 @@ int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
     if (direction == 1) return 0;
   }
   for (int i = 0; i < h; ++i)
-    origin[std::ptrdiff_t{i} * pitch] = static_cast<std::uint8_t>(yProfile[i]);
+    origin[std::ptrdiff_t{i} * pitch] = static_cast<std::uint8_t>(yMeans[i]);
   int r = RunEdgePairs(1, x0, y0, x0, y1, settings.slopeThreshold, settings.levelThreshold, 1);
   ReportPairs(measureReport.y, r, edgeResult.riseY, edgeResult.fallY);
   if (r != 0 || edgeResult.count != 1) return -1;

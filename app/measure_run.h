@@ -59,8 +59,8 @@ int AverageImage(int count);
 // Waits for the operator after the waveforms and draws the window outline again.
 void ConfirmWaveform();
 // Measures the wanted axes on the profiles; 0 when every wanted axis gave exactly one pair.
-int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xProfile,
-                  const std::int32_t* yProfile, int direction, double* cx, double* cy);
+int MeasureCentre(int x0, int y0, int x1, int y1, const std::int32_t* xMeans,
+                  const std::int32_t* yMeans, int direction, double* cx, double* cy);
 // One edge-pair measurement of the line (xs, ys)-(xe, ye) into edgeResult; 0 on success.
 int RunEdgePairs(int draw, int xs, int ys, int xe, int ye, int slope, int level, int lines);
 // The nearest integer, halves away from zero.

@@ -16,11 +16,6 @@ std::int32_t workFrame = -1;
 
 namespace {
 
-const char* const setLabels[2] = {kSetLabel0, kSetLabel1};
-const char* const execLabels[2] = {kExecLabel0, kExecLabel1};
-const char* const helpLabels[2] = {kHelpLabel0, kHelpLabel1};
-const char* const quitLabels[2] = {kQuitLabel0, kQuitLabel1};
-
 int Language() {
   return GetLanguage() == 0 ? 0 : 1;
 }
@@ -43,7 +38,7 @@ int DrawHelpAndQuit(const char* help, const char* quit) {
 int DrawGridWithHelp(const char* const* labels, int rows) {
   int language = Language();
   DrawSlots(labels, rows, kMenuSlotX, 4);
-  return DrawHelpAndQuit(helpLabels[language], quitLabels[language]);
+  return DrawHelpAndQuit(kHelpLabels[language], kQuitLabels[language]);
 }
 
 enum class MenuChoice { None, Settings, Execute, Help, Quit };
@@ -136,7 +131,7 @@ int DrawMenuBar3x4(const char* const labels[12]) {
 
 int DrawMainMenu() {
   int language = Language();
-  return DrawMenuBar(setLabels[language], execLabels[language], nullptr, nullptr);
+  return DrawMenuBar(kSetLabels[language], kExecLabels[language], nullptr, nullptr);
 }
 
 int ReportLostPointer() {

@@ -1,7 +1,16 @@
 // The application's entry, the main menu and its painters, and the help text.
 #pragma once
 
+#include "app_texts.h"
 #include "board.h"
+
+// The main menu's labels by language (0 English, 1 Japanese), Shift-JIS with their spaces. Front
+// ends press the buttons by these labels (and the run's kConfirmWaveform and kConfirmResult), as
+// the board's waits show them, never by their places.
+inline constexpr const char* kSetLabels[2] = {kSetLabel0, kSetLabel1};
+inline constexpr const char* kExecLabels[2] = {kExecLabel0, kExecLabel1};
+inline constexpr const char* kHelpLabels[2] = {kHelpLabel0, kHelpLabel1};
+inline constexpr const char* kQuitLabels[2] = {kQuitLabel0, kQuitLabel1};
 
 // The menu bar's geometry: the left edges of the four slots, the height of a row of buttons, and
 // the left edges of Help and Quit (row 0).

@@ -11,11 +11,26 @@
 
 namespace {
 
-// Positions the operator clicks: Execute, Quit, and the run's two confirm buttons.
-constexpr int kExecute[2] = {100, 10};
-constexpr int kQuit[2] = {470, 10};
-constexpr int kWaveformConfirm[2] = {430, 0};
-constexpr int kResultConfirm[2] = {460, 0};
+// The buttons the operator presses, by their labels as the board shows them (UTF-8): Execute and
+// Quit in either language, and the run's two confirm buttons.
+struct PressedLabels {
+  std::string execute[2], quit[2], waveformConfirm, resultConfirm;
+};
+
+const PressedLabels& Labels() {
+  static const PressedLabels labels = {
+      {sim::SjisToUtf8(kExecLabels[0]), sim::SjisToUtf8(kExecLabels[1])},
+      {sim::SjisToUtf8(kQuitLabels[0]), sim::SjisToUtf8(kQuitLabels[1])},
+      sim::SjisToUtf8(kConfirmWaveform),
+      sim::SjisToUtf8(kConfirmResult)};
+  return labels;
+}
+
+// The newest button shown with either label, or null.
+const sim::ShownButton* EitherLabel(const sim::Waiting& where, const std::string (&labels)[2]) {
+  const sim::ShownButton* b = where.ButtonLabelled(labels[0]);
+  return b ? b : where.ButtonLabelled(labels[1]);
+}
 
 // What an axis of the run's report says, in pixels.
 AxisResult Axis(const AxisReport& a) {
@@ -64,13 +79,14 @@ void FromReport(const MeasureReport& m, BatchResult& r) {
 
 // The operator of a batch: for each image switches the camera to it and presses Execute,
 // confirms the waveforms and the result at once (reading the run's report at the result), and
-// quits after the last one. It tells the waits apart by the buttons the monitor shows. The next
+// quits after the last one. It tells the waits apart by the buttons the monitor shows and presses
+// each in its middle, found by its label. The next
 // image is taken at the result, while the camera is still frozen on the snap: the live input the
 // run restores then delivers it once, instead of delivering the old image and then the new one.
 class BatchOperator : public sim::Operator {
  public:
-  BatchOperator(const BatchSettings& settings, const BatchNext& next, const BatchDone& done)
-      : settings_(settings), next_(next), done_(done) {}
+  BatchOperator(const BatchSettings& batch, const BatchNext& next, const BatchDone& done)
+      : settings_(batch), next_(next), done_(done) {}
 
   sim::OperatorEvent Next(const sim::Waiting& where) override {
     if (where.kind != sim::WaitKind::Pointer) return Event(sim::OperatorEvent::Ok);
@@ -78,21 +94,23 @@ class BatchOperator : public sim::Operator {
       pressed_ = false;
       return Pointer(x_, y_, 0);
     }
-    if (where.ButtonAt(kWaveformConfirm[0], kWaveformConfirm[1]))
-      return Click(kWaveformConfirm[0] + 5, 5);
-    if (where.ButtonAt(kResultConfirm[0], kResultConfirm[1])) {
-      Record();
+    const PressedLabels& labels = Labels();
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.waveformConfirm))
+      return Click(*confirm);
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.resultConfirm)) {
+      Record(where);
       taken_ = TakeNext();
-      return Click(kResultConfirm[0] + 5, 5);
+      return Click(*confirm);
     }
-    if (std::exchange(taken_, false) || TakeNext()) return Click(kExecute[0], kExecute[1]);
-    return Click(kQuit[0], kQuit[1]);
+    bool another = std::exchange(taken_, false) || TakeNext();
+    // Without the button (a menu that is not the main menu's) the pointer rests.
+    const sim::ShownButton* button = EitherLabel(where, another ? labels.execute : labels.quit);
+    return button ? Click(*button) : Pointer(x_, y_, 0);
   }
 
   void Reject(const sim::OperatorEvent&, const sim::Waiting&) override {}
   bool MayEndRun() const override { return false; }
 
- private:
   static sim::OperatorEvent Event(sim::OperatorEvent::Kind kind) {
     sim::OperatorEvent e;
     e.kind = kind;
@@ -107,20 +125,51 @@ class BatchOperator : public sim::Operator {
     return e;
   }
 
-  sim::OperatorEvent Click(int x, int y) {
+  // A press in the middle of the button; the next poll releases it.
+  sim::OperatorEvent Click(const sim::ShownButton& button) {
     pressed_ = true;
-    return Pointer(x, y, 1);
+    return Pointer(button.CentreX(), button.CentreY(), 1);
   }
 
-  // The next image that loads becomes the camera's, the load errors before it handed over as
-  // results; false when the inputs have run out.
-  bool TakeNext() {
+  // Before a run: the window it needs, that of the next image (held until the run takes it),
+  // else the settings' own.
+  const int* NextWindow() {
+    pressed_ = taken_ = false;
+    if (!held_) held_ = Fetch();
+    std::copy_n(held_ ? itemWindow_ : settings_.window, 4, runWindow_);
+    return runWindow_;
+  }
+  // An image is held for a run of its own window.
+  bool Held() const { return held_; }
+
+ private:
+  // The next image that loads and has a window into item_, the load errors before it handed
+  // over as results; false when the inputs have run out.
+  bool Fetch() {
     while (!exhausted_ && next_(item_)) {
-      if (item_.loaded && Take(item_)) return true;
+      std::string error;
+      if (item_.loaded && !ImageWindow(settings_.window, item_.extent, itemWindow_, error)) {
+        item_.loaded = false;
+        item_.result.reason = error;
+      }
+      if (item_.loaded) return true;
       done_(item_.result, item_);
     }
     exhausted_ = true;
     return false;
+  }
+
+  // The next image becomes the camera's, the load errors before it handed over as results;
+  // false when the inputs have run out or the next image needs another window than this run's
+  // (it stays held for the next run).
+  bool TakeNext() {
+    for (;;) {
+      if (!held_ && !(held_ = Fetch())) return false;
+      if (!std::equal(itemWindow_, itemWindow_ + 4, runWindow_)) return false;
+      held_ = false;
+      if (Take(item_)) return true;
+      done_(item_.result, item_);
+    }
   }
 
   // The item becomes the camera's image; false (a load error) when its source is refused.
@@ -135,19 +184,21 @@ class BatchOperator : public sim::Operator {
     return false;
   }
 
-  // The run of the current image has shown its result.
-  void Record() {
+  // The run of the current image has shown its result, which the wait shows.
+  void Record(const sim::Waiting& where) {
     FromReport(measureReport, item_.result);
-    const sim::MarkTruth& truth = sim::TheBoard().camera.truth;
+    const sim::MarkTruth& truth = item_.truth.known ? item_.truth : where.camera.truth;
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
-    const sim::Camera& camera = sim::TheBoard().camera;
-    if (settings_.sha256)
-      item_.result.sha256 = Sha256Hex(item_.source.empty() ? *item_.pixels : *camera.delivered);
+    if (settings_.imageHash)
+      item_.result.imageHash =
+          ImageHash(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
+    item_.measured = where.monitor ? where.monitor->GrayImage() : nullptr;
     done_(item_.result, item_);
+    item_.measured = nullptr;
   }
 
   BatchSettings settings_;
@@ -156,17 +207,20 @@ class BatchOperator : public sim::Operator {
   BatchItem item_;
   bool pressed_ = false;
   bool taken_ = false;      // the camera holds the next image, not yet run
+  bool held_ = false;       // item_ is the next image, not yet taken
   bool exhausted_ = false;  // the inputs have run out
+  int itemWindow_[4] = {};  // the window of item_
+  int runWindow_[4] = {};   // the window of the application's run
   int x_ = 0, y_ = 0;
 };
 
-// The batch's settings over the application's own start values.
-MeasureSettings StartSettings(const BatchSettings& b) {
+// The batch's settings over the application's own start values, with the window of the run.
+MeasureSettings StartSettings(const BatchSettings& b, const int window[4]) {
   MeasureSettings s = OwnStartSettings();
-  s.windowX0 = b.window[0];
-  s.windowY0 = b.window[1];
-  s.windowX1 = b.window[2];
-  s.windowY1 = b.window[3];
+  s.windowX0 = window[0];
+  s.windowY0 = window[1];
+  s.windowX1 = window[2];
+  s.windowY1 = window[3];
   s.direction = b.direction;
   s.averageCount = b.averageCount;
   s.slopeThreshold = b.slopeThreshold;
@@ -180,17 +234,41 @@ bool ValidWindow(const int w[4]) {
   return 0 <= w[0] && w[0] <= w[2] && w[2] <= 511 && 0 <= w[1] && w[1] <= w[3] && w[3] <= 479;
 }
 
-int MeasureBatch(const BatchSettings& settings, const BatchNext& next, const BatchDone& done,
+void CompleteResult(BatchResult& r, const BatchSettings& batch, const WarningLimits& limits) {
+  r.settings = batch;
+  if (r.status == BatchStatus::LoadError) std::copy_n(batch.window, 4, r.window);
+  JudgeResult(r, limits);
+}
+
+bool ImageWindow(const int window[4], const media::Extent& extent, int into[4],
+                 std::string& error) {
+  const int whole[4] = {0, 0, media::kFrameWidth - 1, media::kFrameHeight - 1};
+  const int image[4] = {0, 0, extent.width - 1, extent.height - 1};
+  const bool limited = std::equal(window, window + 4, whole);
+  std::copy_n(limited ? image : window, 4, into);
+  if (limited || (window[2] < extent.width && window[3] < extent.height)) return true;
+  std::string text;
+  for (int k = 0; k < 4; ++k) text += (k ? "," : "") + std::to_string(window[k]);
+  error = "the window " + text + " reaches outside the " + std::to_string(extent.width) + " x " +
+          std::to_string(extent.height) + " image (columns 0 to " + std::to_string(image[2]) +
+          ", rows 0 to " + std::to_string(image[3]) + ")";
+  return false;
+}
+
+int MeasureBatch(const BatchSettings& batch, const BatchNext& next, const BatchDone& done,
                  const RunOptions& options) {
-  MeasureSettings start = StartSettings(settings);
-  SetStartSettings(&start);
-  BatchOperator op(settings, next, done);
-  int status = RunToCompletion(options, op);
-  SetStartSettings(nullptr);
+  BatchOperator op(batch, next, done);
+  int status = 0;
+  do {
+    MeasureSettings start = StartSettings(batch, op.NextWindow());
+    SetStartSettings(&start);
+    status = RunToCompletion(options, op);
+    SetStartSettings(nullptr);
+  } while (status == 0 && op.Held());
   return status;
 }
 
-std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
+std::vector<BatchResult> MeasureBatch(const BatchSettings& batch,
                                       const std::vector<std::string>& sources,
                                       const RunOptions& options, int& status) {
   std::vector<BatchResult> results;
@@ -203,6 +281,6 @@ std::vector<BatchResult> MeasureBatch(const BatchSettings& settings,
     return true;
   };
   auto take = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
-  status = MeasureBatch(settings, give, take, options);
+  status = MeasureBatch(batch, give, take, options);
   return results;
 }

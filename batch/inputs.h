@@ -22,6 +22,8 @@ class BatchInputs {
   // Inputs (files, videos, marks) taken so far and in all, for progress.
   int Taken() const { return taken_; }
   int Total() const { return static_cast<int>(inputs_.size()); }
+  // Input k as given (a folder's file in place of the folder).
+  const std::string& Name(int k) const { return inputs_[k]; }
   // The input the last image came from.
   int Input() const { return taken_ - 1; }
   // From now on the next input is the one `claim` answers (rising; one worker's share of a

@@ -42,7 +42,8 @@ struct BatchSettings {
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
   Polarity polarity = Polarity::Auto;
-  bool sha256 = true;  // the results carry the image's SHA-256 (only JSON and CSV show it)
+  double pixelSize = 0;   // micrometres a pixel (0: not given; no x_um, y_um)
+  bool imageHash = true;  // the results carry the image's hash (only JSON and CSV show it)
 };
 
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
@@ -73,6 +74,17 @@ struct AxisResult {
   double margin = 0;        // the level over the highest other peak, as a share of the contrast
 };
 
+// What a record of a live measurement (watch) adds to a result.
+struct LiveStamp {
+  double time = 0;        // the frame's arrival, seconds since the start
+  std::string timestamp;  // the same in ISO 8601 UTC
+  double latencyMs = 0;   // from the frame's arrival to its result
+  long dropped = 0;       // frames dropped so far
+  bool hasDistance = false;
+  double distance = 0;  // from the target, pixels (when measured and a target is given)
+  bool alarm = false;   // further than the tolerance from the target, or not measured
+};
+
 struct BatchResult {
   std::string file;  // the image (or video) as given, or the file found in a folder
   int frame = -1;    // video frame number from 0; -1 for still images
@@ -85,18 +97,31 @@ struct BatchResult {
   AxisResult axes[2];             // X, Y
   bool hasTruth = false;          // a synthetic mark: its true centre is known
   double truthX = 0, truthY = 0;  // pixels
-  std::string sha256;             // of the 512 x 480 grey image measured (empty: not loaded)
+  std::string imageHash;          // of the 512 x 480 grey image measured (empty: not loaded)
   BatchSettings settings;         // what it was measured with
+  LiveStamp live;                 // a live record's fields (watch only)
 };
+
+// A text as the results write it (file names, reasons): the text itself when it is UTF-8 and
+// holds no backslash; otherwise every backslash doubled and every byte that is not part of a
+// UTF-8 character written as \xHH (so the bytes can always be had back: in this form every
+// backslash begins \\ or \xHH). JSON and CSV are then valid UTF-8 for any name.
+std::string ResultName(const std::string& text);
+// The bytes of a text in ResultName's form (its inverse).
+std::string NameFromResult(const std::string& written);
+// A text for one line of standard output or error: as ResultName, and control characters (a
+// newline, a carriage return, an escape) also as \xHH, so that a name never splits a line.
+std::string PrintableText(const std::string& text);
 
 const char* StatusName(BatchStatus s);
 // The result in words: status, the centre's coordinates, the reason or the warning.
 std::string ResultText(const BatchResult& r);
 
-// An output value: null, a number, an integer, a text, a list or an object (named fields).
+// An output value: null, a number, an integer, a truth value, a text, a list or an object
+// (named fields).
 struct Member;
 struct Value {
-  enum Kind { Null, Number, Integer, Text, List, Object } kind = Null;
+  enum Kind { Null, Number, Integer, Boolean, Text, List, Object } kind = Null;
   double number = 0;
   long integer = 0;
   std::string text;
@@ -105,6 +130,7 @@ struct Value {
   static Value Empty(Kind k);  // an empty list or object
   static Value Of(double v);
   static Value Int(long v);
+  static Value Bool(bool v);
   static Value Str(const std::string& v);
   static Value StrOrNull(const std::string& v);
 };
@@ -122,6 +148,9 @@ inline Value Value::Of(double v) {
 inline Value Value::Int(long v) {
   return {Integer, 0, v, {}, {}};
 }
+inline Value Value::Bool(bool v) {
+  return {Boolean, 0, v ? 1 : 0, {}, {}};
+}
 inline Value Value::Str(const std::string& v) {
   return {Text, 0, 0, v, {}};
 }
@@ -136,13 +165,21 @@ struct Field {
 };
 // The output fields of a result, in their order.
 const std::vector<Field>& ResultFields();
+// The same followed by the fields of a live record.
+const std::vector<Field>& LiveResultFields();
+// A result as one object of its output fields (the JSON line's tree).
+Value ResultValue(const BatchResult& r);
+// A value as JSON text on one line, as the JSON lines write it.
+std::string JsonText(const Value& v);
 
 enum class OutputFormat { Text, Json, Csv };
 
 // Writes results one at a time in a format (the CSV header before the first).
 class ResultWriter {
  public:
-  ResultWriter(OutputFormat format, std::FILE* out) : format_(format), out_(out) {}
+  ResultWriter(OutputFormat format, std::FILE* out,
+               const std::vector<Field>& fields = ResultFields())
+      : format_(format), out_(out), fields_(&fields) {}
   void Write(const BatchResult& r);
   // The CSV header is written elsewhere (by another worker of the batch).
   void HeaderWritten() { headerDone_ = true; }
@@ -150,6 +187,7 @@ class ResultWriter {
  private:
   OutputFormat format_;
   std::FILE* out_;
+  const std::vector<Field>* fields_;
   bool headerDone_ = false;
 };
 
@@ -171,6 +209,3 @@ class Summary {
   int images_ = 0, ok_ = 0, warnings_ = 0, errors_ = 0;
   Figures x_, y_;
 };
-
-// A JSON number: full precision, shortest form that reads back the same.
-std::string JsonNumber(double v);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "batch.h"
+#include "warnings.h"
 
 bool ParseWindow(const std::string& text, int window[4]) {
   std::vector<int> v;
@@ -27,9 +28,14 @@ bool ParseWindow(const std::string& text, int window[4]) {
 
 std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
   return {
+      // Read before the other options (settings_file.h); the entry gives its usage.
+      {"--settings", "FILE",
+       "options from a JSON file, option names as keys ({\"window\": [0, 0, 511,\n"
+       "479], \"average\": 2}); the command line overrides them",
+       [](const std::string&) { return std::string(); }},
       {"--window", "X0,Y0,X1,Y1",
        "processing window: inclusive corners, or X,Y,WxH (start and size);\n"
-       "inside 512 x 480",
+       "inside 512 x 480, and inside an image smaller than that",
        [&s](const std::string& v) {
          return ParseWindow(v, s.window)
                     ? std::string()
@@ -62,12 +68,70 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          s.polarity = static_cast<Polarity>(p);
          return std::string();
        }},
-      {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
-       [&run](const std::string& v) {
-         int k = 0;
-         if (!ParseChoice(v, KernelNames(), k)) return Choices(KernelNames());
-         run.kernels = v;
+      {"--pixel-size", "UM",
+       "micrometres a pixel (more than 0, at most 1e6): the centre also in\n"
+       "micrometres (x_um, y_um)",
+       [&s](const std::string& v) {
+         double um = 0;
+         if (!ParseReal(v, 0, 1e6, um) || um <= 0) return std::string("more than 0 to 1e6");
+         s.pixelSize = um;
+         return std::string();
+       }},
+      KernelsOption(run.kernels),
+  };
+}
+
+std::vector<Option> WarningOptions(WarningLimits& limits) {
+  return {
+      {"--min-contrast", "L",
+       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
+       IntegerValue(limits.minContrast, 0, 255)},
+      {"--max-edge-ratio", "R",
+       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
+       RealValue(limits.maxEdgeRatio, 1, 100, "1 to 100")},
+      {"--max-outside-slope", "S",
+       "warn when the profile outside the bar changes by more than S of the\n"
+       "contrast (0 to 10; default 0.5)",
+       RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10")},
+      {"--min-margin", "M",
+       "warn when a second peak of the profile comes within M of the bar's\n"
+       "height of the level (0 to 1; default 0.25)",
+       RealValue(limits.minMargin, 0, 1, "0 to 1")},
+      {"--max-uncertainty", "PX",
+       "warn when a centre's uncertainty (one standard deviation) is above PX\n"
+       "pixels (0 to 1000; default 0.3)",
+       RealValue(limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
+      {"--max-disagreement", "PX",
+       "grid: warn when the grid centre may lie more than PX pixels off: its\n"
+       "distance from the precise centre of the same pair and twice that centre's\n"
+       "uncertainty (0 to 1000; default 0.25)",
+       RealValue(limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
+      {"--max-width-ratio", "R",
+       "warn when the bar on one axis is more than R times as wide as on the\n"
+       "other (1 to 100; default 1.3)",
+       RealValue(limits.maxWidthRatio, 1, 100, "1 to 100")},
+      {"--bar-width", "W[:TOL]",
+       "warn when a bar is not W pixels wide, give or take TOL (default 1)",
+       [&limits](const std::string& v) {
+         const size_t colon = v.find(':');
+         double w = 0, tol = 1;
+         if (!ParseReal(v.substr(0, colon), 0.5, 1000, w) ||
+             (colon != std::string::npos && !ParseReal(v.substr(colon + 1), 0, 1000, tol)))
+           return std::string("W from 0.5 to 1000 pixels, TOL from 0 to 1000");
+         limits.barWidth = w;
+         limits.barWidthTolerance = tol;
          return std::string();
        }},
   };
+}
+
+Option FormatOption(OutputFormat& format) {
+  return {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
+          [&format](const std::string& v) {
+            int f = 0;
+            if (!ParseChoice(v, {"text", "json", "csv"}, f))
+              return std::string("text, json or csv");
+            format = static_cast<OutputFormat>(f);
+            return std::string();
+          }};
 }

@@ -7,8 +7,14 @@
 #include "host.h"
 #include "options.h"
 #include "results.h"
+#include "warnings.h"
 
 std::vector<Option> SettingsOptions(BatchSettings& settings, RunOptions& run);
+// The limits of the warnings on results in doubt (--min-contrast, --max-edge-ratio,
+// --max-outside-slope).
+std::vector<Option> WarningOptions(WarningLimits& limits);
+// --format text|json|csv.
+Option FormatOption(OutputFormat& format);
 
 // The window as X0,Y0,X1,Y1 (corners) or X,Y,WxH (start and size, as the settings dialog);
 // false unless it lies inside 512 x 480.

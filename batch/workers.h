@@ -7,6 +7,11 @@
 // the command would have written for it (its output and error text) and the figures of the
 // summary. The parent hands on the images of input 0, 1, 2, ... from whichever worker took
 // them, so the output is the same, byte for byte, as that of one process.
+//
+// A worker that ends without its closing record (a signal, an exit of its own) loses nothing:
+// the parent says which worker ended how and starts another on the input it was measuring; the
+// records of that input already received are not handed on twice. An input that ends a second
+// worker is not tried again: `lost` gives its record instead, and the batch goes on.
 #pragma once
 
 #include <functional>
@@ -16,21 +21,35 @@
 
 // What one image gave, as the command writes it.
 struct WorkerRecord {
-  int input = 0;           // the input it came from
-  std::string output;      // its lines of results
-  std::string errors;      // its lines on standard error
-  BatchResult summarised;  // file, frame, status, warning, x and y for the summary and --expect
+  int input = 0;                     // the input it came from
+  std::string output;                // its lines of results
+  std::string errors;                // its lines on standard error
+  std::string overlayPath, overlay;  // a picture to write (its bytes), when there is one
+  BatchResult
+      summarised;  // file, frame, status, warning, x, y and image hash: the summary, --expect
 };
 
-// Runs `work` in `workers` processes and hands each record to `take` in input order. `work`
-// takes the inputs that `claim` answers (rising; every input to the worker that claims it) until
-// one is beyond the last, calls `send` for each image, and answers its exit status. Answers the
-// first non-zero worker status (or 2 when a worker failed), else 0.
+// `work` takes the inputs that `claim` answers (rising; every input to the worker that claims
+// it) until one is beyond the last, calls `send` for each image, and answers its exit status.
 using WorkerClaim = std::function<int()>;
 using WorkerSend = std::function<void(const WorkerRecord& record)>;
 using WorkerWork = std::function<int(const WorkerClaim& claim, const WorkerSend& send)>;
-int RunWorkers(int workers, const WorkerWork& work,
-               const std::function<void(const WorkerRecord& record)>& take);
+
+struct WorkerPlan {
+  int workers = 1;  // processes at a time
+  int inputs = 0;   // inputs 0 to inputs - 1
+  WorkerWork work;
+  // Every record, in input order; false stops the batch (the workers are ended).
+  std::function<bool(const WorkerRecord& record)> take;
+  // The record of an input that ended two workers; `how` is "ended with signal 11" or alike.
+  std::function<WorkerRecord(int input, const std::string& how)> lost;
+  std::function<std::string(int input)> name;  // an input as the messages name it
+  const char* command = "measure";             // the command the messages name
+};
+
+// Runs the plan and answers the first non-zero status a worker ended its work with (or 2 when
+// the workers could not be started), else 0 (also when `take` stopped the batch).
+int RunWorkers(const WorkerPlan& plan);
 
 // The processors this process may run on.
 int AvailableProcessors();

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "app.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "host.h"
 #include "options.h"
 
@@ -12,14 +12,16 @@ namespace {
 constexpr double kMarkX = 261.25, kMarkY = 228.75;
 const char kDemoCamera[] = "mark:261.25,228.75";
 
-// The operator of the demo: Execute, confirm the waveforms, keep the monitor at the result,
+// The operator of the demo, pressing the application's buttons by their labels (Japanese, the
+// board's default language): Execute, confirm the waveforms, keep the monitor at the result,
 // confirm the result, Quit.
-const char kDemoScript[] =
-    "click 100 10\n"
-    "click 460 10\n"
-    "snapshot zarnekto-demo.png\n"
-    "click 480 10\n"
-    "click 470 10\n";
+std::string DemoScript() {
+  auto press = [](const char* label) {
+    return "click-button " + sim::QuoteScriptText(sim::TrimSpaces(sim::SjisToUtf8(label))) + "\n";
+  };
+  return press(kExecLabels[1]) + press(kConfirmWaveform) + "snapshot zarnekto-demo.png\n" +
+         press(kConfirmResult) + press(kQuitLabels[1]);
+}
 
 const char kSummary[] =
     "usage: zarnekto demo\n"
@@ -37,7 +39,7 @@ int DemoCommand(const std::vector<std::string>& args) {
   if (!operands.empty()) return UsageError("demo", "takes no arguments, not '" + operands[0] + "'");
   sim::OperatorScript script;
   std::string error;
-  if (!sim::OperatorScript::Parse(kDemoScript, script, error)) {
+  if (!sim::OperatorScript::Parse(DemoScript(), script, error)) {
     std::fprintf(stderr, "zarnekto demo: %s\n", error.c_str());
     return 2;
   }

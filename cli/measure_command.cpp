@@ -6,12 +6,13 @@
 #include <filesystem>
 
 #include "batch.h"
-#include "commands.h"
+#include "cli_commands.h"
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
 #include "regression.h"
 #include "results.h"
+#include "settings_file.h"
 #include "settings_options.h"
 #include "sim.h"
 #include "warnings.h"
@@ -32,8 +33,10 @@ const char kSummary[] =
 const char kFooter[] =
     "Results go to standard output (or --output); errors, progress and the summary to standard\n"
     "error. Exit status: 0 every image measured, 1 an image gave an edge error or could not be\n"
-    "loaded (or, with --strict, a warning), 2 a usage error. With --expect: 0 when every image\n"
-    "is as before, 1 when any differs (listed on standard error).\n";
+    "loaded (or, with --strict, a warning), 2 a usage error or a run that did not end, 3 results\n"
+    "are missing: the results or an overlay picture could not be written (the message names the\n"
+    "file and the reason). With --expect: 0 when every image is as before, 1 when any differs\n"
+    "(listed on standard error).\n";
 
 struct MeasureOptions {
   BatchSettings batch;
@@ -52,7 +55,10 @@ struct MeasureOptions {
 // The option table of measure.
 std::vector<Option> MeasureTable(MeasureOptions& o) {
   std::vector<Option> table = SettingsOptions(o.batch, o.run);
+  std::vector<Option> warnings = WarningOptions(o.limits);
+  table.insert(table.end(), warnings.begin(), warnings.end());
   std::vector<Option> own = {
+      FormatOption(o.format),
       {"--region", "X,Y",
        "the 512 x 480 region of a larger image, by its top-left corner\n"
        "(default: the centred region)",
@@ -67,58 +73,12 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        FlagValue(o.recursive)},
       {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",
        IntegerValue(o.every, 1, 1000000)},
-      {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
-       [&o](const std::string& v) {
-         int f = 0;
-         if (!ParseChoice(v, {"text", "json", "csv"}, f)) return std::string("text, json or csv");
-         o.format = static_cast<OutputFormat>(f);
-         return std::string();
-       }},
       {"--output", "FILE", "write the results to FILE instead of standard output",
        TextValue(o.output)},
       {"--overlay", "DIR",
        "write a PNG per image into DIR: the image with window, edges and centre,\n"
        "and its X and Y profiles with threshold level and edges",
        TextValue(o.overlay)},
-      {"--min-contrast", "L",
-       "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       IntegerValue(o.limits.minContrast, 0, 255)},
-      {"--max-edge-ratio", "R",
-       "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       RealValue(o.limits.maxEdgeRatio, 1, 100, "1 to 100")},
-      {"--max-outside-slope", "S",
-       "warn when the profile outside the bar changes by more than S of the\n"
-       "contrast (0 to 10; default 0.5)",
-       RealValue(o.limits.maxOutsideSlope, 0, 10, "0 to 10")},
-      {"--min-margin", "M",
-       "warn when a second peak of the profile comes within M of the contrast\n"
-       "of the level (0 to 1; default 0.25)",
-       RealValue(o.limits.minMargin, 0, 1, "0 to 1")},
-      {"--max-uncertainty", "PX",
-       "warn when a centre's uncertainty (one standard deviation) is above PX\n"
-       "pixels (0 to 1000; default 0.3)",
-       RealValue(o.limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
-      {"--max-disagreement", "PX",
-       "grid: warn when the grid centre may lie more than PX pixels off: its distance\n"
-       "from the precise centre of the same pair and twice that centre's uncertainty\n(0 to 1000; "
-       "default 0.25)",
-       RealValue(o.limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
-      {"--max-width-ratio", "R",
-       "warn when the bar on one axis is more than R times as wide as on the\n"
-       "other (1 to 100; default 1.3)",
-       RealValue(o.limits.maxWidthRatio, 1, 100, "1 to 100")},
-      {"--bar-width", "W[:TOL]",
-       "warn when a bar is not W pixels wide, give or take TOL (default 1)",
-       [&o](const std::string& v) {
-         const size_t colon = v.find(':');
-         double w = 0, tol = 1;
-         if (!ParseReal(v.substr(0, colon), 0.5, 1000, w) ||
-             (colon != std::string::npos && !ParseReal(v.substr(colon + 1), 0, 1000, tol)))
-           return std::string("W from 0.5 to 1000 pixels, TOL from 0 to 1000");
-         o.limits.barWidth = w;
-         o.limits.barWidthTolerance = tol;
-         return std::string();
-       }},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
        "worker processes, 1 to 1024 (default: one per processor); the output\n"
@@ -135,12 +95,13 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
   return table;
 }
 
-// The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
-void WriteOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item) {
-  sim::Board& b = sim::TheBoard();
+// The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png: its path and bytes go into the
+// record, for the parent to write.
+void DrawOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item,
+                 WorkerRecord& record) {
   media::OverlayPicture p;
-  // The image as measured: frame memory 0 after the run (a mark source has no pixels of its own).
-  p.grey = item.pixels ? item.pixels->data() : b.frames.Gray(0);
+  // The image as measured: the monitor's at the result (a mark source has no pixels of its own).
+  p.grey = item.pixels ? item.pixels->data() : item.measured;
   for (int k = 0; k < 4; ++k) p.window[k] = r.window[k];
   p.hasX = r.hasX, p.hasY = r.hasY, p.cx = r.x, p.cy = r.y;
   media::ProfilePlot* plots[2] = {&p.x, &p.y};
@@ -159,14 +120,14 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   std::string name = std::filesystem::path(r.file).filename().string();
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%04d-", number);
-  std::string path = dir + "/" + prefix + name;
-  if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
-  path += ".png";
-  p.caption =
-      r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") + " | " + ResultText(r);
+  record.overlayPath = dir + "/" + prefix + name;
+  if (r.frame >= 0) record.overlayPath += "-f" + std::to_string(r.frame);
+  record.overlayPath += ".png";
+  p.caption = PrintableText(r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") +
+                            " | " + ResultText(r));
   std::string error;
-  if (!media::WriteOverlayPng(p, path, error))
-    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
+  if (!media::OverlayPng(p, record.overlay, error))
+    record.errors += "zarnekto measure: " + PrintableText(record.overlayPath + ": " + error) + "\n";
 }
 
 // A progress bar on a terminal, once the run has taken more than a second.
@@ -189,20 +150,6 @@ class Progress {
   bool terminal_, shown_ = false;
   Clock::time_point start_;
 };
-
-// What the command writes for one result: its line of results to `out`, a load error to
-// `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
-void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
-            ResultWriter& writer, std::FILE* errors) {
-  r.settings = o.batch;
-  if (r.status == BatchStatus::LoadError) std::copy_n(o.batch.window, 4, r.window);
-  JudgeResult(r, o.limits);
-  if (r.status == BatchStatus::LoadError)
-    std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
-  writer.Write(r);
-  if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
-    WriteOverlay(o.overlay, number, r, item);
-}
 
 // Text written to a memory stream, one result at a time.
 class Captured {
@@ -228,27 +175,97 @@ class Captured {
   std::FILE* file_;
 };
 
-// One worker of a parallel run: its share of the inputs, each result sent as its text. The CSV
-// header goes with the first record of worker 0 only.
+// Makes the records of results: what the command writes for each, as text, and its overlay
+// picture. The CSV header goes with the first record of input 0, whoever measures it.
+class Recorder {
+ public:
+  explicit Recorder(const MeasureOptions& o) : o_(o), writer_(o.format, output_.File()) {}
+
+  // The record of a result of input `input`; its overlay picture is numbered `number`.
+  WorkerRecord Make(const BatchResult& result, const BatchItem& item, int input, int number) {
+    WorkerRecord record;
+    record.input = input;
+    BatchResult& r = record.summarised = result;
+    CompleteResult(r, o_.batch, o_.limits);
+    if (r.status == BatchStatus::LoadError)
+      std::fprintf(errors_.File(), "zarnekto measure: %s\n",
+                   PrintableText(r.file + ": " + r.reason).c_str());
+    if (input != 0) writer_.HeaderWritten();
+    writer_.Write(r);
+    record.output = output_.Take();
+    record.errors = errors_.Take();
+    if (!o_.overlay.empty() && r.status != BatchStatus::LoadError)
+      DrawOverlay(o_.overlay, number, r, item, record);
+    return record;
+  }
+
+ private:
+  const MeasureOptions& o_;
+  Captured output_, errors_;
+  ResultWriter writer_;
+};
+
+// Where the records go: the results to standard output or --output, the messages to standard
+// error, the overlay pictures into their folder. A failed write stops that output with a message
+// that names the file and the reason.
+class Outputs {
+ public:
+  // Opens the results and makes the overlay folder; false with the reason (before any work).
+  bool Open(const MeasureOptions& o, std::string& error) {
+    return results_.Open(o.output.empty() ? "-" : o.output, "the results", error) &&
+           (o.overlay.empty() || media::MakeOutputFolder(o.overlay, error));
+  }
+
+  // Writes a record; false once the results cannot be written.
+  bool Take(const WorkerRecord& r) {
+    std::fputs(r.errors.c_str(), stderr);
+    std::string error;
+    if (!r.overlayPath.empty() && !overlaysStopped_ &&
+        !media::WriteWholeFile(r.overlayPath, r.overlay, error)) {
+      std::fprintf(stderr, "zarnekto measure: %s; no more overlay pictures are written\n",
+                   PrintableText(error).c_str());
+      overlaysStopped_ = true;
+    }
+    if (results_.Write(r.output)) return true;
+    std::fprintf(stderr, "zarnekto measure: %s; the results stop there\n",
+                 PrintableText(results_.Error()).c_str());
+    return false;
+  }
+
+  // Closes the results; false (with a message) when an output is incomplete.
+  bool Close() {
+    bool failed = results_.Failed();
+    if (!results_.Close() && !failed)
+      std::fprintf(stderr, "zarnekto measure: %s\n", results_.Error().c_str());
+    return !results_.Failed() && !overlaysStopped_;
+  }
+  bool Stopped() const { return results_.Failed(); }
+
+ private:
+  media::RecordFile results_;
+  bool overlaysStopped_ = false;
+};
+
+// One worker of a parallel run: its share of the inputs, each result sent as its record.
 int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim& claim,
                  const WorkerSend& send) {
   inputs.ClaimWith(claim);
-  Captured output, errors;
-  ResultWriter writer(o.format, output.File());
+  Recorder recorder(o);
   auto done = [&](const BatchResult& result, const BatchItem& item) {
-    WorkerRecord record;
-    record.input = inputs.Input();
-    record.summarised = result;
-    // The CSV header goes with the first row of input 0, whichever worker took it.
-    if (record.input != 0) writer.HeaderWritten();
     // Without videos every input is one image, so its number is known without the others.
-    Report(o, record.summarised, item, record.input + 1, writer, errors.File());
-    record.output = output.Take();
-    record.errors = errors.Take();
-    send(record);
+    send(recorder.Make(result, item, inputs.Input(), inputs.Input() + 1));
   };
   return MeasureBatch(
       o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+}
+
+// The record of input k when it ended two workers: a load error that says how the second ended.
+WorkerRecord LostRecord(const MeasureOptions& o, const BatchInputs& inputs, int k,
+                        const std::string& how) {
+  BatchResult r;
+  r.file = inputs.Name(k);
+  r.reason = how;
+  return Recorder(o).Make(r, BatchItem{}, k, k + 1);
 }
 
 // The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
@@ -272,73 +289,79 @@ int ReportDifferences(const Expectation& expectation, const MeasureOptions& o) {
 int MeasureCommand(const std::vector<std::string>& args) {
   MeasureOptions o;
   std::vector<std::string> images;
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, args, images);
+  std::vector<std::string> expanded;
+  std::string settingsError;
+  if (!ExpandSettingsFiles(args, expanded, settingsError))
+    return UsageError("measure", settingsError);
+  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, footer.c_str(), expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
-  std::FILE* out = stdout;
-  if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "w"))) {
-    std::fprintf(stderr, "zarnekto measure: cannot write %s\n", o.output.c_str());
-    return 2;
-  }
-  std::error_code ec;
-  if (!o.overlay.empty() && !std::filesystem::create_directories(o.overlay, ec) && ec) {
-    std::fprintf(stderr, "zarnekto measure: cannot make the folder %s\n", o.overlay.c_str());
-    return 2;
-  }
+  // The earlier results are read before the output is opened, which may be the same file.
   Expectation expectation;
   std::string error;
   if (!o.expect.empty() && !expectation.Load(o.expect, error)) {
     std::fprintf(stderr, "zarnekto measure: --expect: %s\n", error.c_str());
     return 2;
   }
-  o.batch.sha256 = o.format != OutputFormat::Text;  // the text lines leave it out
+  Outputs outputs;
+  if (!outputs.Open(o, error)) {
+    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
+    return 2;
+  }
+  // The text lines leave the hash out; --expect compares it.
+  o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
-  ResultWriter writer(o.format, out);
   Summary summary;
   Progress progress;
   bool warned = false;
-  auto count = [&](const BatchResult& r) {
-    warned = warned || !r.warning.empty();
-    summary.Add(r);
-    if (!o.expect.empty()) expectation.Check(r, o.tolerance);
+  // Writes a record and counts it; false once the results cannot be written.
+  auto take = [&](const WorkerRecord& r) {
+    progress.End();
+    if (!outputs.Take(r)) return false;
+    warned = warned || !r.summarised.warning.empty();
+    summary.Add(r.summarised);
+    if (!o.expect.empty()) expectation.Check(r.summarised, o.tolerance);
+    progress.Show(r.input + 1, inputs.Total(), summary.Images());
+    return true;
   };
   int status = 0;
   if (workers > 1) {
-    auto take = [&](const WorkerRecord& r) {
-      progress.End();
-      std::fputs(r.errors.c_str(), stderr);
-      std::fputs(r.output.c_str(), out);
-      std::fflush(out);
-      count(r.summarised);
-      progress.Show(r.input + 1, inputs.Total(), summary.Images());
+    WorkerPlan plan;
+    plan.workers = workers;
+    plan.inputs = inputs.Total();
+    plan.work = [&](const WorkerClaim& claim, const WorkerSend& send) {
+      return MeasureShare(o, inputs, claim, send);
     };
-    status = RunWorkers(
-        workers,
-        [&](const WorkerClaim& claim, const WorkerSend& send) {
-          return MeasureShare(o, inputs, claim, send);
-        },
-        take);
+    plan.take = take;
+    plan.lost = [&](int k, const std::string& how) { return LostRecord(o, inputs, k, how); };
+    plan.name = [&](int k) { return PrintableText(inputs.Name(k)); };
+    status = RunWorkers(plan);
   } else {
+    Recorder recorder(o);
+    bool stopped = false;
     auto done = [&](const BatchResult& result, const BatchItem& item) {
-      BatchResult r = result;
-      progress.End();
-      Report(o, r, item, summary.Images() + 1, writer, stderr);
-      count(r);
-      progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+      stopped = stopped || !take(recorder.Make(result, item, inputs.Input(), summary.Images() + 1));
     };
-    status = MeasureBatch(
-        o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+    auto next = [&](BatchItem& item) { return !stopped && inputs.Next(item); };
+    status = MeasureBatch(o.batch, next, done, o.run);
   }
   progress.End();
-  if (out != stdout) std::fclose(out);
+  bool complete = outputs.Close();
+  if (outputs.Stopped()) {
+    std::fprintf(stderr, "zarnekto measure: the results are incomplete: %d %s written\n",
+                 summary.Images(), summary.Images() == 1 ? "result" : "results");
+    return 3;
+  }
   if (status != 0) {
     std::fprintf(stderr, "zarnekto measure: the application ended with status %d\n", status);
     return 2;
   }
   std::fprintf(stderr, "zarnekto measure: %s\n", summary.Text().c_str());
+  if (!complete) return 3;
   if (!o.expect.empty()) return ReportDifferences(expectation, o);
   return summary.AllOk() && !(o.strict && warned) ? 0 : 1;
 }

@@ -1,6 +1,7 @@
-// Image files into the 512 x 480 grey frame: PNG of every colour type and depth, JPEG, TIFF (8
-// and 16 bits, grey and RGB), PGM and PPM (8 and 16 bits), raw frames of 512 x 480 bytes. The
-// kind is told by the file's first bytes (raw: by the name .raw or .dat, or by the size).
+// Image files into the 512 x 480 grey frame (any size: grey_frame.h places it): PNG of every colour
+// type and depth, JPEG, TIFF (8 and 16 bits, grey and RGB), PGM and PPM (8 and 16 bits), raw frames
+// of 512 x 480 bytes. The kind is told by the file's first bytes (raw: by the name .raw or .dat, or
+// by the size).
 #pragma once
 
 #include <cstdint>
@@ -11,20 +12,34 @@
 
 namespace media {
 
-// Decodes the bytes of an image file (name: for raw frames and messages) into the frame.
+// Decodes the bytes of an image file (name: for raw frames and messages) into the frame;
+// `extent`, when given, receives the part of the frame the image fills.
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
-                 std::vector<std::uint8_t>& frame, std::string& error);
+                 std::vector<std::uint8_t>& frame, std::string& error, Extent* extent = nullptr);
 // Reads (bounded, regular files only) and decodes an image file. An 8-bit grey PGM as wide as
 // the frame is read straight into the frame (ReadGreyPgmInPlace), any other file whole first.
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error);
+               std::string& error, Extent* extent = nullptr);
 
 // By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
 // or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).
 bool IsImageName(const std::string& path);
+// A raw frame by its name (.raw, .dat), whatever its bytes.
+bool IsRawName(const std::string& path);
 bool IsVideoName(const std::string& path);
-// The image files of a folder in name order (with `recursive`, also those of its folders, each
-// folder's files in the order of their full paths).
+// An entry of a folder listing, by its image file name: a file to load, or one that cannot be (a
+// link to nothing, a FIFO, a device), or a folder inside that cannot be read.
+struct FolderEntry {
+  std::string path;
+  std::string problem;  // why `path` cannot be read; empty for an image file to load
+};
+// The image files of a folder in name order (with `recursive`, also those of its folders, in the
+// order of their full paths; links to folders are not followed). False with the reason when the
+// folder itself cannot be read.
+bool ListFolder(const std::string& folder, bool recursive, std::vector<FolderEntry>& entries,
+                std::string& error);
+// The same, the paths only (a folder inside that cannot be read is named with the others, and
+// fails as an image would).
 bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
                 std::string& error);
 

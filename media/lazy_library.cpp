@@ -1,11 +1,12 @@
 // Opening libraries on first use (dlopen) and finding their functions (dlsym); the loaders of
-// FFmpeg's libraries, Cairo and libtiff.
+// FFmpeg's libraries, Cairo, libtiff and Aravis; Cairo's pictures as PNG bytes.
 #include "lazy_library.h"
 
 #include <dlfcn.h>
 
 #include <vector>
 
+#include "aravis_library.h"
 #include "cairo_library.h"
 #include "ffmpeg_library.h"
 #include "tiff_library.h"
@@ -31,11 +32,12 @@ std::string LoadFunctions(std::initializer_list<const char*> libraries,
 ZK_FFMPEG_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_CAIRO_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_TIFF_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_ARAVIS_FUNCTIONS(ZK_LAZY_POINTER)
 
 namespace {
 
 // A library's file name from the major version its headers are of ("libavcodec.so.59").
-std::string SharedName(const char* name, int major) {
+std::string SharedName(const std::string& name, int major) {
   return std::string(name) + ".so." + std::to_string(major);
 }
 
@@ -61,9 +63,34 @@ bool LoadCairo(std::string& error) {
       [] { return LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
 }
 
+bool SurfacePng(cairo_surface_t* surface, std::string& png, std::string& error) {
+  png.clear();
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot encode a PNG: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
+}
+
 bool LoadTiff(std::string& error) {
   return LoadOnce(
       [] { return LoadFunctions({"libtiff.so.6"}, {ZK_TIFF_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
+}
+
+bool LoadAravis(std::string& error) {
+  return LoadOnce(
+      [] {
+        std::string aravis = SharedName("libaravis-" + std::to_string(ARAVIS_MAJOR_VERSION) + "." +
+                                            std::to_string(ARAVIS_MINOR_VERSION),
+                                        0);
+        return LoadFunctions({aravis.c_str()}, {ZK_ARAVIS_FUNCTIONS(ZK_LAZY_ENTRY)});
+      },
+      error);
 }
 
 }  // namespace media

@@ -1,16 +1,17 @@
-// Libraries opened on first use: FFmpeg's (video), Cairo (pictures), libtiff (TIFF images) and
-// SDL2 (the window) are large or bring many libraries of their own, and most runs need none of
-// them, so the program is not linked against them. The functions used of such a library are one
-// list; each becomes a pointer of the function's own type, with the function's own name, in the
-// namespace of the code that calls it (so that the calls read as usual), filled in by LoadFunctions
-// before the first call:
+// Libraries opened on first use: FFmpeg's (video), Cairo (pictures), libtiff (TIFF images), Aravis
+// (GenICam cameras) and SDL2 (the window) are large or bring many libraries of their own, and most
+// runs need none of them, so the program is not linked against them. The functions used of such a
+// library are one list; each becomes a pointer of the function's own type, with the function's own
+// name, in the namespace of the code that calls it (so that the calls read as usual), filled in by
+// LoadFunctions before the first call:
 //
 //   #define ZK_CAIRO_FUNCTIONS(X) X(cairo_create) X(cairo_destroy) ...
 //   ZK_CAIRO_FUNCTIONS(ZK_LAZY_EXTERN)   // in a header: the declarations
 //   ZK_CAIRO_FUNCTIONS(ZK_LAZY_POINTER)  // in one file: the pointers
 //   LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)});
 //
-// Each library's list and loader: ffmpeg_library.h, cairo_library.h, tiff_library.h (media/),
+// Each library's list and loader: ffmpeg_library.h, cairo_library.h, tiff_library.h,
+// aravis_library.h (media/),
 // the window's in sim/window.cpp.
 #pragma once
 

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -40,7 +42,25 @@ namespace {
 // The most pixels a decoded frame may have (it is converted to RGB before it becomes grey).
 constexpr std::int64_t kMaxVideoPixels = std::int64_t(kMaxDecoderBytes / 4);
 
+// The libraries' latest error message, which names the fault better than the error code (the
+// code of a refused picture size is "Device or resource busy").
+thread_local std::string lastMessage;
+
+void KeepMessage(void* context, int level, const char* format, va_list arguments) {
+  if (level > AV_LOG_ERROR) return;
+  char line[512];
+  int prefix = 0;
+  av_log_format_line(context, level, format, arguments, line, sizeof line, &prefix);
+  lastMessage = line;
+  while (!lastMessage.empty() && (lastMessage.back() == '\n' || lastMessage.back() == '.'))
+    lastMessage.pop_back();
+  size_t bracket = lastMessage.rfind("] ");  // the "[name @ 0x...] " of the context
+  if (bracket != std::string::npos) lastMessage.erase(0, bracket + 2);
+}
+
+// The reason for a failed call: the libraries' message when they gave one, else the code's.
 std::string Reason(int code) {
+  if (!lastMessage.empty()) return std::exchange(lastMessage, std::string());
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
@@ -48,7 +68,10 @@ std::string Reason(int code) {
 
 void SetUp() {
   static const bool done = [] {
-    av_log_set_level(AV_LOG_QUIET);  // faults reach the caller as reasons
+    av_log_set_callback(KeepMessage);  // faults reach the caller as reasons, not as lines
+    av_log_set_level(AV_LOG_ERROR);
+    // No single allocation of the libraries may take more than a decoder's share of memory.
+    av_max_alloc(kMaxDecoderBytes);
     avdevice_register_all();
     return true;
   }();
@@ -78,7 +101,7 @@ bool OpenDecoder(VideoReader::State& s, std::string& error) {
 }
 
 // The decoded frame as RGB rows, then the grey frame.
-bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out,
+bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out, Extent& extent,
              std::string& error) {
   AVFrame* f = s.frame;
   if (std::int64_t(f->width) * f->height > kMaxVideoPixels)
@@ -95,8 +118,18 @@ bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& ou
   sws_scale(s.scale, f->data, f->linesize, 0, f->height, planes, strides);
   for (int y = grey.FirstRow(); y <= grey.LastRow(); ++y)
     grey.Row(y, s.rgb.data() + std::size_t(stride) * y, 3, 8);
-  out = std::move(grey.Pixels());
+  extent = grey.ImageExtent();
+  out = grey.Take();
   return true;
+}
+
+// The decoded frame's presentation time from the stream's start, in seconds.
+double FrameTime(const VideoReader::State& s) {
+  const AVStream* stream = s.format->streams[s.stream];
+  std::int64_t t = s.frame->best_effort_timestamp;
+  if (t == AV_NOPTS_VALUE) return 0;
+  if (stream->start_time != AV_NOPTS_VALUE) t -= stream->start_time;
+  return double(t) * stream->time_base.num / stream->time_base.den;
 }
 
 }  // namespace
@@ -119,6 +152,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
       return Fail(error, std::string("cannot open: ") + std::strerror(errno)), nullptr;
     if (!S_ISREG(st.st_mode)) return Fail(error, "not a video file or a camera device"), nullptr;
   }
+  lastMessage.clear();
   int r = avformat_open_input(&v->state_->format, path.c_str(), input, nullptr);
   // A character device that answers no video request (ENOTTY) is no camera, e.g. /dev/null.
   if (r == AVERROR(ENOTTY) && v->device_)
@@ -139,7 +173,8 @@ bool VideoReader::Next(std::vector<std::uint8_t>& frame, std::string& error) {
   for (;;) {
     int r = avcodec_receive_frame(s.codec, s.frame);
     if (r == 0) {
-      bool ok = Convert(s, region_, frame, error);
+      frameSeconds_ = FrameTime(s);
+      bool ok = Convert(s, region_, frame, extent_, error);
       av_frame_unref(s.frame);
       return ok;
     }

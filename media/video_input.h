@@ -1,6 +1,6 @@
 // Video files and V4L2 cameras through FFmpeg's libraries (libavformat, libavcodec,
 // libavdevice, libswscale): frames decoded one at a time into the grey frame (as RGB, then
-// BT.601 luma; frames larger than 512 x 480 cut to the region like images).
+// BT.601 luma; frames of other sizes placed in the frame like images).
 #pragma once
 
 #include <cstdint>
@@ -20,9 +20,14 @@ class VideoReader {
   ~VideoReader();
   // The next frame; false at the end (error empty) or on a fault (error says why).
   bool Next(std::vector<std::uint8_t>& frame, std::string& error);
+  // The part of the frame the last frame given fills (less than all for a smaller video).
+  const Extent& LastExtent() const { return extent_; }
   // Starts again from the first frame (files only); false when the file cannot seek.
   bool Rewind();
   bool IsDevice() const { return device_; }
+  // When the last frame is to be shown, in seconds from the video's start (its presentation
+  // time stamp; 0 when the stream gives none).
+  double FrameSeconds() const { return frameSeconds_; }
 
   struct State;  // the libraries' contexts (video_input.cpp)
 
@@ -31,6 +36,8 @@ class VideoReader {
   std::unique_ptr<State> state_;
   bool device_ = false;
   Region region_;
+  Extent extent_;
+  double frameSeconds_ = 0;
 };
 
 }  // namespace media

@@ -21,6 +21,19 @@ std::unique_ptr<Board>& Instance() {
 
 }  // namespace
 
+Picture BoardMonitor::Render() const {
+  return RenderMonitor(b_);
+}
+
+const std::uint8_t* BoardMonitor::GrayImage() const {
+  return ShownGrayImage(b_);
+}
+
+std::string BoardMonitor::TextFrom(int column, int row) const {
+  if (row < 0 || row >= kTextRows || column < 0 || column >= kTextColumns) return {};
+  return b_.text.Row(row, column);
+}
+
 Board* theBoard = nullptr;
 
 Board& MakeFirstBoard() {
@@ -44,9 +57,14 @@ Board& ResetBoard(const BoardSettings& settings) {
   return b;
 }
 
-OperatorEvent Board::NextEvent(const Waiting& where) {
+OperatorEvent Board::NextEvent(Waiting& where) {
   if (!op) throw RunEnded{4, "no operator while the application waits at " + where.what};
-  return op->Next(where);
+  where.camera = {camera.source, camera.truth, camera.delivered};
+  BoardMonitor monitor(*this);
+  where.monitor = &monitor;
+  OperatorEvent e = op->Next(where);
+  where.monitor = nullptr;
+  return e;
 }
 
 }  // namespace sim

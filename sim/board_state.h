@@ -5,17 +5,17 @@
 
 #include "camera.h"
 #include "capture.h"
-#include "dialogs.h"
 #include "files.h"
 #include "gui.h"
-#include "hostdisplay.h"
-#include "libstate.h"
 #include "memory.h"
 #include "operator.h"
 #include "overlay.h"
 #include "pointer.h"
 #include "runmark.h"
-#include "settings.h"
+#include "sim_dialogs.h"
+#include "sim_hostdisplay.h"
+#include "sim_libstate.h"
+#include "sim_settings.h"
 #include "textout.h"
 #include "textscreen.h"
 #include "trace.h"
@@ -70,11 +70,25 @@ struct Board {
   Operator* op = nullptr;             // where input comes from; null: none (a wait ends the run)
   std::function<void(int)> onFinish;  // called by DLL_FinishSystem with the status
 
-  // Asks the operator for the next event; without an operator the run ends (status 4).
-  OperatorEvent NextEvent(const Waiting& where);
+  // Asks the operator for the next event, with what the board shows added to the wait (the
+  // camera, the monitor); without an operator the run ends (status 4).
+  OperatorEvent NextEvent(Waiting& where);
   void Changed() {
     if (op) op->Changed();
   }
+};
+
+// The monitor and the text screen of a board, as a front end looks at them (NextEvent hands one
+// with every wait).
+class BoardMonitor : public MonitorView {
+ public:
+  explicit BoardMonitor(const Board& b) : b_(b) {}
+  Picture Render() const override;
+  const std::uint8_t* GrayImage() const override;
+  std::string TextFrom(int column, int row) const override;
+
+ private:
+  const Board& b_;
 };
 
 // The one board of the process, made at its first use. Inline, as every command asks for it.

@@ -56,7 +56,8 @@ struct Camera {
 
 // Sets the camera source of the board: "mark" (the defaults) or "mark:CX,CY[,KEY=VALUE...]",
 // an image file (PNG, JPEG, TIFF, PGM, PPM or a raw 512 x 480 frame; a larger image gives its
-// centred 512 x 480 region), a folder of image files (sorted by name), a video file or a V4L2
+// centred 512 x 480 region, a smaller one lies at the top-left corner in the median grey of its
+// border), a folder of image files (sorted by name), a video file or a V4L2
 // device (/dev/videoN). On a fault answers false with a message and keeps the old source.
 // While live, frame memory 0 shows the new source at once.
 bool SetCameraSource(const std::string& source, std::string& error);

@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "board_state.h"
-#include "dialogs.h"
 #include "monitor.h"
+#include "sim_dialogs.h"
 
 namespace sim {
 namespace {

@@ -2,8 +2,8 @@
 // pointer.
 #include <algorithm>
 
-#include "dialogs.h"
 #include "memory.h"
+#include "sim_dialogs.h"
 
 namespace sim {
 namespace {

@@ -76,12 +76,13 @@ std::int32_t ShowMessage(Board& b, Words w) {
   b.gui.message = MessageBox{Int(w, 1), Int(w, 2), title ? title : "", message ? message : ""};
   b.Changed();
   Waiting where{WaitKind::MessageBox, "message box '" + SjisToUtf8(b.gui.message->title) + "'"};
+  where.title = SjisToUtf8(b.gui.message->title);
   OkButton ok;
   for (;;) {
     OperatorEvent e = b.NextEvent(where);
     const MessageBox& box = *b.gui.message;
     if (e.kind == OperatorEvent::Ok) break;
-    if (e.kind == OperatorEvent::Key && e.text == "Enter") break;
+    if (e.kind == OperatorEvent::Key && e.key == Key::Enter) break;
     if (e.kind == OperatorEvent::Pointer) {
       if (ok.Click(b, e, box.okX(), box.okY(), 48, 22)) break;
       continue;
@@ -109,24 +110,24 @@ size_t NextCharEnd(const std::string& s, size_t caret) {
 
 // Applies one editing key to the entry box; true when the key ends the entry (`confirmed` says
 // how).
-bool EditEntry(EntryBox& e, const std::string& key, bool& confirmed) {
-  if (key == "Enter" || key == "Escape") {
-    confirmed = key == "Enter";
+bool EditEntry(EntryBox& e, Key key, bool& confirmed) {
+  if (key == Key::Enter || key == Key::Escape) {
+    confirmed = key == Key::Enter;
     return true;
   }
-  if (key == "Backspace" && e.caret > 0) {
+  if (key == Key::Backspace && e.caret > 0) {
     size_t from = PreviousCharStart(e.text, e.caret);
     e.text.erase(from, e.caret - from);
     e.caret = from;
-  } else if (key == "Delete" && e.caret < e.text.size()) {
+  } else if (key == Key::Delete && e.caret < e.text.size()) {
     e.text.erase(e.caret, NextCharEnd(e.text, e.caret) - e.caret);
-  } else if (key == "Left" && e.caret > 0) {
+  } else if (key == Key::Left && e.caret > 0) {
     e.caret = PreviousCharStart(e.text, e.caret);
-  } else if (key == "Right") {
+  } else if (key == Key::Right) {
     e.caret = NextCharEnd(e.text, e.caret);
-  } else if (key == "Home") {
+  } else if (key == Key::Home) {
     e.caret = 0;
-  } else if (key == "End") {
+  } else if (key == Key::End) {
     e.caret = e.text.size();
   }
   return false;
@@ -165,7 +166,7 @@ std::int32_t InputText(Board& b, Words w) {
       break;
     }
     if (e.kind == OperatorEvent::Cancel) break;
-    if (e.kind == OperatorEvent::Key && EditEntry(box, e.text, confirmed)) break;
+    if (e.kind == OperatorEvent::Key && EditEntry(box, e.key, confirmed)) break;
     if (e.kind == OperatorEvent::Text) TypeIntoEntry(box, e.text);
     if (e.kind == OperatorEvent::Pointer && ok.Click(b, e, box.okX(), box.y + 4, 56, 22)) {
       confirmed = true;

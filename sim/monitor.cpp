@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "board_state.h"
+#include "file_output.h"
 #include "font.h"
 #include "sjis.h"
 
@@ -66,11 +67,8 @@ void DrawGlyph(Picture& p, int x, int y, const Glyph& g, Rgb colour, int rows, b
       if (on(c, r)) p.Set(x + c, y + r, colour);
 }
 
-// In host display mode, once a transfer has been made, the picture is the display buffer as the
-// transfers left it instead of the frame memory.
 void DrawGrayImage(Picture& p, const Board& b) {
-  const std::uint8_t* gray =
-      b.hostDisplay.Showing() ? b.hostDisplay.shown.data() : b.frames.Gray(b.camera.shownFrame);
+  const std::uint8_t* gray = ShownGrayImage(b);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
       std::uint8_t v =
@@ -166,6 +164,10 @@ void DrawRunMark(Picture& p, const RunMark& m) {
 
 }  // namespace
 
+const std::uint8_t* ShownGrayImage(const Board& b) {
+  return b.hostDisplay.Showing() ? b.hostDisplay.shown.data() : b.frames.Gray(b.camera.shownFrame);
+}
+
 void DrawSjisText(Picture& p, int x, int y, std::string_view sjis, Rgb colour, int rows,
                   bool outline) {
   for (size_t i = 0; i < sjis.size();) {
@@ -202,20 +204,19 @@ Picture RenderMonitor(const Board& b) {
 }
 
 bool WritePng(const Picture& picture, const std::string& path, std::string& error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot write " + path;
-    return false;
-  }
+  // Encoded in memory, then written whole: a failed write leaves no half picture behind.
+  std::string bytes;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     error = "cannot encode " + path;
     return false;
   }
-  png_init_io(png, f);
+  auto append = [](png_structp p, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+  };
+  png_set_write_fn(png, &bytes, append, nullptr);
   png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -223,7 +224,7 @@ bool WritePng(const Picture& picture, const std::string& path, std::string& erro
     png_write_row(png, const_cast<png_bytep>(&picture.rgb[size_t(y) * picture.width * 3]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return media::WriteWholeFile(path, bytes, error);
 }
 
 }  // namespace sim

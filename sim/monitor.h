@@ -40,6 +40,10 @@ void DrawSjisText(Picture& p, int x, int y, std::string_view sjis, Rgb colour, i
 void DrawPanel(Picture& p, int x, int y, int w, int h, bool pressed = false);
 
 Picture RenderMonitor(const Board& board);
+// The grey image the monitor shows (512 x 480 bytes): the grey frame memory shown or, in host
+// display mode once a transfer has been made, the display buffer as the transfers left it; null
+// when the frame memory shown does not exist.
+const std::uint8_t* ShownGrayImage(const Board& board);
 bool WritePng(const Picture& picture, const std::string& path, std::string& error);
 
 }  // namespace sim

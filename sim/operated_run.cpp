@@ -2,6 +2,7 @@
 #include "operated_run.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,8 +13,9 @@ namespace sim {
 namespace {
 
 // Whose turn it is: exactly one of the two threads runs at a time. A thread that gives the turn
-// away first watches for its return for a short while (a poll of the pointer comes straight
-// back) before it sleeps on the condition.
+// away first watches for its return for a short while (a script's answer to a poll of the pointer
+// comes straight back) before it sleeps on the condition; the watch is short, as a window's
+// answer can take as long as the operator does.
 class Turn {
  public:
   enum Side { Program, Caller };
@@ -26,16 +28,17 @@ class Turn {
     changed_.notify_all();
   }
   void AwaitFor(Side side) {
-    for (int i = 0; i < kWatch; ++i) {
+    auto until = std::chrono::steady_clock::now() + kWatch;
+    do {
       if (side_.load(std::memory_order_acquire) == side) return;
       std::this_thread::yield();
-    }
+    } while (std::chrono::steady_clock::now() < until);
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return side_.load(std::memory_order_acquire) == side; });
   }
 
  private:
-  static constexpr int kWatch = 2000;
+  static constexpr std::chrono::microseconds kWatch{50};
   std::atomic<Side> side_{Program};
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -47,17 +50,17 @@ class Relay : public Operator {
  public:
   enum class Ask { Next, Reject, Done };
 
-  OperatorEvent Next(const Waiting& where) override {
+  OperatorEvent Next(const Waiting& w) override {
     ask = Ask::Next;
-    this->where = where;
+    where = w;
     AskCaller();
     return event;
   }
   void Changed() override { changed = true; }
-  void Reject(const OperatorEvent& e, const Waiting& where) override {
+  void Reject(const OperatorEvent& e, const Waiting& w) override {
     ask = Ask::Reject;
     event = e;
-    this->where = where;
+    where = w;
     AskCaller();
   }
   void Finish(int answer) {

@@ -1,6 +1,10 @@
 // The pointer and cursor commands.
 #include "pointer.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "board_state.h"
 #include "dispatch.h"
 
@@ -11,21 +15,27 @@ namespace {
 // states 0, 1 and 2. The buttons stay as they were.
 constexpr int kEscapeAnswer = 27;
 
-// What the operator sees while the pointer is polled: the menu buttons on the monitor.
-Waiting PointerWait(const Board& b) {
+// What the operator sees while the pointer is polled: the menu buttons on the monitor, in the
+// order they were drawn.
+Waiting PointerWaiting(const Board& b) {
   Waiting where(WaitKind::Pointer, "ReadPointer");
+  std::vector<std::pair<std::uint32_t, ShownButton>> drawn;
   for (const auto& [at, button] : b.gui.buttons)
-    where.buttons.push_back({at.first, at.second,
-                             ButtonWidth(static_cast<int>(button.label.size())), kButtonHeight,
-                             button.shown});
+    drawn.push_back({button.stamp,
+                     {at.first, at.second, ButtonWidth(static_cast<int>(button.label.size())),
+                      kButtonHeight, button.shown}});
+  std::stable_sort(drawn.begin(), drawn.end(),
+                   [](const auto& l, const auto& r) { return l.first < r.first; });
+  for (auto& [stamp, button] : drawn) where.buttons.push_back(std::move(button));
+  where.cursorShown = b.pointer.cursorShown;
   return where;
 }
 
 // 1006: one poll of the pointer; the operator gives the state for this poll.
 std::int32_t ReadPointer(Board& b, Words w) {
-  Waiting where = PointerWait(b);
+  Waiting where = PointerWaiting(b);
   OperatorEvent e = b.NextEvent(where);
-  bool escape = e.kind == OperatorEvent::Key && e.text == "Escape";
+  bool escape = e.kind == OperatorEvent::Key && e.key == Key::Escape;
   if (e.kind != OperatorEvent::Pointer && !escape) {
     b.op->Reject(e, where);
   } else if (!escape) {

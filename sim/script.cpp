@@ -4,35 +4,54 @@
 #include <charconv>
 #include <fstream>
 #include <iostream>
-#include <set>
+#include <optional>
 #include <sstream>
 
-#include "board_state.h"
 #include "monitor.h"
 #include "sjis.h"
+#include "textscreen.h"
 
 namespace sim {
 namespace {
 
-const std::set<std::string> kKeys = {"Enter", "Escape", "Backspace", "Delete", "Tab", "Left",
-                                     "Right", "Up",     "Down",      "Home",   "End"};
-
 // A key is pressed at most this often by one command.
 constexpr int kMaxKeyCount = 1000;
 
+// What follows a command's numbers.
+enum class Follows { Nothing, Text, NonEmptyText, KeyAndCount, Item, ItemThenText };
+// The event a command makes.
+enum class Makes { Pointer, Text, Key, Set, PressItem, Ok, Cancel, NotInput };
+
 struct Syntax {
+  ScriptVerb verb;
+  std::string_view name;
   int minNumbers, maxNumbers;
-  bool text;  // a TEXT (or word) follows the numbers
+  Follows follows;
+  Makes makes;
 };
 
-// Arguments of each command: how many numbers, then whether a text follows.
-const std::map<std::string, Syntax> kSyntax = {
-    {"move", {2, 2, false}},    {"click", {2, 3, false}},      {"press", {2, 3, false}},
-    {"release", {0, 0, false}}, {"type", {0, 0, true}},        {"key", {0, 0, true}},
-    {"set", {1, 1, true}},      {"press-item", {1, 1, false}}, {"ok", {0, 0, false}},
-    {"cancel", {0, 0, false}},  {"snapshot", {0, 0, true}},    {"expect-text", {2, 2, true}},
-    {"camera", {0, 0, true}},
-};
+#define ZK_SCRIPT_SYNTAX(verb, name, least, most, follows, makes) \
+  {ScriptVerb::verb, name, least, most, Follows::follows, Makes::makes},
+constexpr Syntax kSyntax[] = {ZK_SCRIPT_COMMANDS(ZK_SCRIPT_SYNTAX)};
+#undef ZK_SCRIPT_SYNTAX
+
+constexpr bool NamesDiffer() {
+  for (size_t i = 0; i < std::size(kSyntax); ++i)
+    for (size_t j = i + 1; j < std::size(kSyntax); ++j)
+      if (kSyntax[i].name == kSyntax[j].name) return false;
+  return true;
+}
+static_assert(NamesDiffer(), "a script command is listed twice");
+
+const Syntax* Find(std::string_view name) {
+  for (const Syntax& s : kSyntax)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const Syntax& Of(ScriptVerb verb) {
+  return kSyntax[static_cast<int>(verb)];
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -97,25 +116,48 @@ std::string_view WithoutComment(std::string_view line) {
   return line;
 }
 
-// Commands whose first argument is a dialog item, by number or by label.
-bool TakesItem(const std::string& name) {
-  return name == "set" || name == "press-item";
+// A key name and an optional count.
+bool ParseKey(std::string_view& line, ScriptCommand& c, std::string& error) {
+  std::string name(NextWord(line));
+  std::string_view count = NextWord(line);
+  int repeat = 1;
+  if (!count.empty() && (!ToInt(count, repeat) || repeat < 1)) {
+    error = "key: bad count '" + std::string(count) + "'";
+    return false;
+  }
+  if (repeat > kMaxKeyCount) {
+    error = "key: count " + std::string(count) + " is more than " + std::to_string(kMaxKeyCount);
+    return false;
+  }
+  c.numbers.push_back(repeat);
+  std::optional<Key> key = KeyNamed(name);
+  if (!key) {
+    error = "key: unknown key '" + name + "'";
+    return false;
+  }
+  c.key = *key;
+  return true;
 }
 
 bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
-  c.name = std::string(NextWord(line));
-  auto it = kSyntax.find(c.name);
-  if (it == kSyntax.end()) {
-    error = "unknown command '" + c.name + "'";
+  std::string_view word = NextWord(line);
+  const Syntax* found = Find(word);
+  if (!found) {
+    error = "unknown command '" + std::string(word) + "'";
     return false;
   }
-  const Syntax& s = it->second;
-  if (TakesItem(c.name)) {
+  const Syntax& s = *found;
+  c.verb = s.verb;
+  c.name = s.name.data();
+  bool item = s.follows == Follows::Item || s.follows == Follows::ItemThenText;
+  bool text = s.follows == Follows::Text || s.follows == Follows::NonEmptyText ||
+              s.follows == Follows::ItemThenText;
+  if (item) {  // the item by number or by label
     std::string_view save = line;
-    std::string_view word = NextWord(line);
+    std::string_view label = NextWord(line);
     int value = 0;
-    if (!word.empty() && !ToInt(word, value)) {
-      c.itemName = std::string(word);
+    if (!label.empty() && !ToInt(label, value)) {
+      c.itemName = std::string(label);
       c.numbers.push_back(-1);
     } else {
       line = save;
@@ -123,12 +165,12 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
   }
   for (int n = static_cast<int>(c.numbers.size()); n < s.maxNumbers; ++n) {
     std::string_view save = line;
-    std::string_view word = NextWord(line);
+    std::string_view number = NextWord(line);
     int value = 0;
-    if (word.empty() || !ToInt(word, value)) {
+    if (number.empty() || !ToInt(number, value)) {
       if (n < s.minNumbers) {
-        error = c.name + ": expected a number" +
-                (word.empty() ? "" : ", not '" + std::string(word) + "'");
+        error = std::string(c.name) + ": expected a number" +
+                (number.empty() ? "" : ", not '" + std::string(number) + "'");
         return false;
       }
       line = save;
@@ -136,37 +178,21 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
     }
     c.numbers.push_back(value);
   }
-  if (c.name == "key") {
-    c.text = std::string(NextWord(line));
-    std::string_view count = NextWord(line);
-    int repeat = 1;
-    if (!count.empty() && (!ToInt(count, repeat) || repeat < 1)) {
-      error = "key: bad count '" + std::string(count) + "'";
-      return false;
-    }
-    if (repeat > kMaxKeyCount) {
-      error = "key: count " + std::string(count) + " is more than " + std::to_string(kMaxKeyCount);
-      return false;
-    }
-    c.numbers.push_back(repeat);
-    if (!kKeys.count(c.text)) {
-      error = "key: unknown key '" + c.text + "'";
-      return false;
-    }
-  } else if (s.text) {
+  if (s.follows == Follows::KeyAndCount) {
+    if (!ParseKey(line, c, error)) return false;
+  } else if (text) {
     if (!ParseText(line, c.text, error)) return false;
-    if (c.text.empty() && c.name != "type" && c.name != "set" && c.name != "expect-text") {
-      error = c.name + ": missing argument";
+    if (c.text.empty() && s.follows == Follows::NonEmptyText) {
+      error = std::string(c.name) + ": missing argument";
       return false;
     }
   }
-  if (!Trim(line).empty() && !s.text) {
-    error = c.name + ": unexpected '" + std::string(Trim(line)) + "'";
+  if (!Trim(line).empty() && !text) {
+    error = std::string(c.name) + ": unexpected '" + std::string(Trim(line)) + "'";
     return false;
   }
-  if ((c.name == "click" || c.name == "press") && c.numbers.size() == 3 && c.numbers[2] != 1 &&
-      c.numbers[2] != 2) {
-    error = c.name + ": button must be 1 or 2";
+  if (s.maxNumbers == 3 && c.numbers.size() == 3 && c.numbers[2] != 1 && c.numbers[2] != 2) {
+    error = std::string(c.name) + ": button must be 1 or 2";
     return false;
   }
   return true;
@@ -174,6 +200,51 @@ bool ParseLine(std::string_view line, ScriptCommand& c, std::string& error) {
 
 RunEnded Fault(int status, const ScriptCommand& c, const std::string& what) {
   return RunEnded{status, "operator script line " + std::to_string(c.line) + ": " + what};
+}
+
+// expect-text: the text screen from the cell on must start with the text.
+void ExpectText(const ScriptCommand& c, const Waiting& where) {
+  int column = c.numbers[0], row = c.numbers[1];
+  std::string want = Utf8ToSjis(c.text);
+  std::string have = where.monitor ? where.monitor->TextFrom(column, row) : "";
+  bool inside = 0 <= row && row < kTextRows && 0 <= column && column < kTextColumns;
+  if (inside && have.compare(0, want.size(), want) == 0) return;
+  while (!have.empty() && have.back() == ' ') have.pop_back();
+  throw Fault(3, c,
+              "expected " + QuoteScriptText(c.text) + " at column " + std::to_string(column) +
+                  ", row " + std::to_string(row) + "; the text screen shows " +
+                  QuoteScriptText(SjisToUtf8(have)));
+}
+
+// click-button: the newest button shown with that label, spaces around it aside.
+const ShownButton& ButtonNamed(const ScriptCommand& c, const Waiting& where) {
+  for (auto b = where.buttons.rbegin(); b != where.buttons.rend(); ++b)
+    if (TrimSpaces(b->label) == c.text) return *b;
+  std::string shown;
+  for (const ShownButton& b : where.buttons)
+    shown += (shown.empty() ? "" : ", ") + QuoteScriptText(TrimSpaces(b.label));
+  throw Fault(3, c,
+              "no button " + QuoteScriptText(c.text) + " is shown; the application waits at " +
+                  where.what + (shown.empty() ? "" : " with the buttons " + shown));
+}
+
+OperatorEvent::Kind EventKind(Makes makes) {
+  switch (makes) {
+    case Makes::Text:
+      return OperatorEvent::Text;
+    case Makes::Key:
+      return OperatorEvent::Key;
+    case Makes::Set:
+      return OperatorEvent::Set;
+    case Makes::PressItem:
+      return OperatorEvent::PressItem;
+    case Makes::Ok:
+      return OperatorEvent::Ok;
+    case Makes::Cancel:
+      return OperatorEvent::Cancel;
+    default:
+      return OperatorEvent::Pointer;
+  }
 }
 
 }  // namespace
@@ -226,68 +297,68 @@ bool OperatorScript::Load(const std::string& path, OperatorScript& script, std::
   return true;
 }
 
-bool OperatorScript::RunNonInput(const ScriptCommand& c) {
-  Board& b = TheBoard();
-  if (c.name == "snapshot") {
-    std::string error;
-    if (!WritePng(RenderMonitor(b), c.text, error)) throw Fault(3, c, error);
-  } else if (c.name == "expect-text") {
-    std::string want = Utf8ToSjis(c.text);
-    std::string have = b.text.Row(c.numbers[1], c.numbers[0]);
-    if (c.numbers[1] < 0 || c.numbers[1] >= kTextRows || c.numbers[0] < 0 ||
-        c.numbers[0] >= kTextColumns || have.compare(0, want.size(), want) != 0) {
-      while (!have.empty() && have.back() == ' ') have.pop_back();
-      throw Fault(3, c,
-                  "expected " + QuoteScriptText(c.text) + " at column " +
-                      std::to_string(c.numbers[0]) + ", row " + std::to_string(c.numbers[1]) +
-                      "; the text screen shows " + QuoteScriptText(SjisToUtf8(have)));
+bool OperatorScript::RunNonInput(const ScriptCommand& c, const Waiting& where) {
+  switch (c.verb) {
+    case ScriptVerb::Snapshot: {
+      std::string error = "the board shows no monitor";
+      if (!where.monitor || !WritePng(where.monitor->Render(), c.text, error))
+        throw Fault(3, c, error);
+      return true;
     }
-  } else if (c.name == "camera") {
-    std::string error = "this board has no camera control";
-    if (!setCamera || !setCamera(c.text, error)) throw Fault(3, c, error);
-  } else {
-    return false;
+    case ScriptVerb::ExpectText:
+      ExpectText(c, where);
+      return true;
+    case ScriptVerb::Camera: {
+      std::string error = "this board has no camera control";
+      if (!setCamera || !setCamera(c.text, error)) throw Fault(3, c, error);
+      return true;
+    }
+    default:
+      return false;
   }
-  return true;
 }
 
-void OperatorScript::RunPending() {
-  while (next_ < commands_.size() && RunNonInput(commands_[next_])) ++next_;
+void OperatorScript::RunPending(const Waiting& where) {
+  while (next_ < commands_.size() && RunNonInput(commands_[next_], where)) ++next_;
 }
 
-OperatorEvent OperatorScript::Event(const ScriptCommand& c) {
+OperatorEvent OperatorScript::Event(const ScriptCommand& c, const Waiting& where) {
   OperatorEvent e;
   e.line = c.line;
-  const std::string& n = c.name;
-  if (n == "move" || n == "click" || n == "press" || n == "release") {
-    if (n != "release") {
-      x_ = c.numbers[0];
-      y_ = c.numbers[1];
+  e.kind = EventKind(Of(c.verb).makes);
+  switch (e.kind) {
+    case OperatorEvent::Pointer: {
+      if (c.verb == ScriptVerb::ClickButton) {
+        const ShownButton& b = ButtonNamed(c, where);
+        x_ = b.CentreX();
+        y_ = b.CentreY();
+      } else if (c.verb != ScriptVerb::Release) {
+        x_ = c.numbers[0];
+        y_ = c.numbers[1];
+      }
+      int button = c.numbers.size() > 2 ? c.numbers[2] : 1;
+      if (c.verb == ScriptVerb::Press) held_ = button;
+      if (c.verb == ScriptVerb::Release) held_ = 0;
+      e.x = x_;
+      e.y = y_;
+      bool click = c.verb == ScriptVerb::Click || c.verb == ScriptVerb::ClickButton;
+      e.buttons = click ? button : held_;
+      break;
     }
-    int button = c.numbers.size() > 2 ? c.numbers[2] : 1;
-    if (n == "press") held_ = button;
-    if (n == "release") held_ = 0;
-    e.kind = OperatorEvent::Pointer;
-    e.x = x_;
-    e.y = y_;
-    e.buttons = n == "click" ? button : held_;
-  } else if (n == "type") {
-    e.kind = OperatorEvent::Text;
-    e.text = Utf8ToSjis(c.text);
-  } else if (n == "key") {
-    e.kind = OperatorEvent::Key;
-    e.text = c.text;
-  } else if (n == "set") {
-    e.kind = OperatorEvent::Set;
-    e.item = c.numbers[0];
-    e.itemName = c.itemName;
-    e.text = c.text;
-  } else if (n == "press-item") {
-    e.kind = OperatorEvent::PressItem;
-    e.item = c.numbers[0];
-    e.itemName = c.itemName;
-  } else {
-    e.kind = n == "ok" ? OperatorEvent::Ok : OperatorEvent::Cancel;
+    case OperatorEvent::Text:
+      e.text = Utf8ToSjis(c.text);
+      break;
+    case OperatorEvent::Key:
+      e.key = c.key;
+      break;
+    case OperatorEvent::Set:
+    case OperatorEvent::PressItem:
+      e.item = c.numbers[0];
+      e.itemName = c.itemName;
+      e.text = c.text;
+      break;
+    default:
+      break;
   }
   return e;
 }
@@ -303,15 +374,15 @@ OperatorEvent OperatorScript::Next(const Waiting& where) {
     e.line = commands_[next_ - 1].line;
     return e;
   }
-  RunPending();
+  RunPending(where);
   if (next_ >= commands_.size()) {
     throw RunEnded{4, "operator script ended while the application waits at " + where.what};
   }
   const ScriptCommand& c = commands_[next_];
-  OperatorEvent e = Event(c);
-  if (c.name == "click") {
+  OperatorEvent e = Event(c, where);
+  if (c.verb == ScriptVerb::Click || c.verb == ScriptVerb::ClickButton) {
     releasePending_ = true;  // the command is used up by its second poll
-  } else if (c.name == "key" && ++keyRepeats_ < c.numbers[0]) {
+  } else if (c.verb == ScriptVerb::KeyPress && ++keyRepeats_ < c.numbers[0]) {
     // the same key again at the next request
   } else {
     keyRepeats_ = 0;
@@ -325,7 +396,8 @@ void OperatorScript::Reject(const OperatorEvent& event, const Waiting& where) {
   c.line = event.line;
   for (const ScriptCommand& s : commands_)
     if (s.line == event.line) c = s;
-  throw Fault(3, c, "'" + c.name + "' does not fit: the application waits at " + where.what);
+  throw Fault(3, c,
+              "'" + std::string(c.name) + "' does not fit: the application waits at " + where.what);
 }
 
 const ScriptCommand* OperatorScript::FirstLeft() const {

@@ -1,8 +1,9 @@
 // The operator script: a headless, deterministic operator. One command per line; a '#' outside a
 // quoted text starts a comment, anywhere on the line. `set` and `press-item` name the item by
-// its number or by its label as the dialog shows it. Input commands are consumed one per request
-// for input; the others (snapshot, expect-text, camera) run when the application next asks for
-// input.
+// its number or by its label as the dialog shows it; `click-button` names a menu button by its
+// label (without the spaces around it) and clicks its middle. Input commands are consumed one per
+// request for input; the others (snapshot, expect-text, camera) run when the application next asks
+// for input.
 #pragma once
 
 #include <functional>
@@ -14,12 +15,38 @@
 
 namespace sim {
 
+// The script's commands, one row each: the enumerator, the name, how many numbers (at least, at
+// most), what follows them, and the event an input command makes (NotInput: a command that runs
+// when the application next asks for input). A name listed twice fails the build.
+//   X(Verb, "name", minNumbers, maxNumbers, Follows, event)
+#define ZK_SCRIPT_COMMANDS(X)                                 \
+  X(Move, "move", 2, 2, Nothing, Pointer)                     \
+  X(Click, "click", 2, 3, Nothing, Pointer)                   \
+  X(ClickButton, "click-button", 0, 0, NonEmptyText, Pointer) \
+  X(Press, "press", 2, 3, Nothing, Pointer)                   \
+  X(Release, "release", 0, 0, Nothing, Pointer)               \
+  X(Type, "type", 0, 0, Text, Text)                           \
+  X(KeyPress, "key", 0, 0, KeyAndCount, Key)                  \
+  X(Set, "set", 1, 1, ItemThenText, Set)                      \
+  X(PressItem, "press-item", 1, 1, Item, PressItem)           \
+  X(Ok, "ok", 0, 0, Nothing, Ok)                              \
+  X(Cancel, "cancel", 0, 0, Nothing, Cancel)                  \
+  X(Snapshot, "snapshot", 0, 0, NonEmptyText, NotInput)       \
+  X(ExpectText, "expect-text", 2, 2, Text, NotInput)          \
+  X(Camera, "camera", 0, 0, NonEmptyText, NotInput)
+
+#define ZK_SCRIPT_VERB(verb, name, least, most, follows, event) verb,
+enum class ScriptVerb { ZK_SCRIPT_COMMANDS(ZK_SCRIPT_VERB) };
+#undef ZK_SCRIPT_VERB
+
 struct ScriptCommand {
   int line = 0;
-  std::string name;          // move, click, press, release, type, key, set, ...
-  std::vector<int> numbers;  // the numeric arguments
+  ScriptVerb verb = ScriptVerb::Move;
+  const char* name = "";     // as the script spells it
+  std::vector<int> numbers;  // the numeric arguments (key: the count)
   std::string itemName;      // set, press-item: the item's label when not given by number
-  std::string text;          // TEXT (UTF-8), key name, set value, snapshot file, source
+  std::string text;          // TEXT (UTF-8), set value, snapshot file, source
+  Key key = Key::Enter;      // key
 };
 
 class OperatorScript : public Operator {
@@ -34,15 +61,15 @@ class OperatorScript : public Operator {
 
   // Commands not yet run (the run ends with status 5 when the application ends before them).
   const ScriptCommand* FirstLeft() const;
-  // Runs the commands that are not input (at the end of a run, those still waiting).
-  void RunPending();
 
   // Switches the camera source (`camera SOURCE`); false with a message when it cannot.
   std::function<bool(const std::string& source, std::string& error)> setCamera;
 
  private:
-  bool RunNonInput(const ScriptCommand& c);  // false: not a non-input command
-  OperatorEvent Event(const ScriptCommand& c);
+  // Runs the commands before the next input command, on what the wait shows.
+  void RunPending(const Waiting& where);
+  bool RunNonInput(const ScriptCommand& c, const Waiting& where);  // false: not a non-input one
+  OperatorEvent Event(const ScriptCommand& c, const Waiting& where);
 
   std::vector<ScriptCommand> commands_;
   size_t next_ = 0;

@@ -1,30 +1,17 @@
 // The SDL2 window front end: the monitor on screen, mouse and keyboard as operator input.
 #include "window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
-#include "board_state.h"
 #include "lazy_library.h"
+#include "memory.h"
 #include "monitor.h"
+#include "sdl_library.h"
 #include "sjis.h"
-
-// The SDL2 functions the window calls; SDL2 is opened when the first window opens, so that runs
-// without a window do not load it and the many libraries it brings.
-// clang-format off
-#define ZK_SDL_FUNCTIONS(X) \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_Delay)                      \
-  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                                \
-  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64)     \
-  X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)                    \
-  X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor)                      \
-  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_getenv)
-// clang-format on
 
 namespace sim {
 namespace {
@@ -33,32 +20,25 @@ ZK_SDL_FUNCTIONS(ZK_LAZY_POINTER)
 
 bool LoadSdl(std::string& error) {
   return media::LoadOnce(
-      [] { return media::LoadFunctions({"libSDL2-2.0.so.0"}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
+      [] { return media::LoadFunctions({media::kSdlLibrary}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
       error);
 }
 
 constexpr std::uint64_t kRedrawInterval = 16;  // ms: about 60 redraws a second at most
+constexpr int kRestWait = 50;  // ms: the longest a poll waits for input while nothing changes
 
-// The keys the board knows by name.
-constexpr std::array<std::pair<SDL_Keycode, const char*>, 12> kNamedKeys{{
-    {SDLK_RETURN, "Enter"},
-    {SDLK_KP_ENTER, "Enter"},
-    {SDLK_ESCAPE, "Escape"},
-    {SDLK_BACKSPACE, "Backspace"},
-    {SDLK_DELETE, "Delete"},
-    {SDLK_TAB, "Tab"},
-    {SDLK_LEFT, "Left"},
-    {SDLK_RIGHT, "Right"},
-    {SDLK_UP, "Up"},
-    {SDLK_DOWN, "Down"},
-    {SDLK_HOME, "Home"},
-    {SDLK_END, "End"},
-}};
-
-const char* KeyName(SDL_Keycode key) {
-  for (const auto& [code, name] : kNamedKeys)
-    if (code == key) return name;
-  return nullptr;
+// The board's key for an SDL key (the keypad's Enter is Enter), or nothing.
+std::optional<Key> KeyOf(SDL_Keycode sdl) {
+  if (sdl == SDLK_KP_ENTER) sdl = SDLK_RETURN;
+  switch (sdl) {
+#define ZK_KEY_CASE(name, sdlKey) \
+  case sdlKey:                    \
+    return Key::name;
+    ZK_KEYS(ZK_KEY_CASE)
+#undef ZK_KEY_CASE
+    default:
+      return std::nullopt;
+  }
 }
 
 // SDL falls back to a driver without a screen when no display can be opened; such a window would
@@ -79,36 +59,29 @@ int DefaultScale() {
   return 2;
 }
 
-bool Overlap(const std::pair<int, int>& a, const MenuButton& ab, const std::pair<int, int>& b,
-             const MenuButton& bb) {
-  int aw = ButtonWidth(static_cast<int>(ab.label.size()));
-  int bw = ButtonWidth(static_cast<int>(bb.label.size()));
-  return a.first < b.first + bw && b.first < a.first + aw && a.second < b.second + kButtonHeight &&
-         b.second < a.second + kButtonHeight;
+bool Overlap(const ShownButton& a, const ShownButton& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 // The button that a pointer wait is about: the newest one when it lies over an older one (a
 // confirm button over the menu bar) or stands alone; null when the monitor shows a menu.
-const std::string* PoppedUpLabel(const Board& b) {
-  const std::pair<const std::pair<int, int>, MenuButton>* newest = nullptr;
-  for (const auto& entry : b.gui.buttons)
-    if (!newest || entry.second.stamp > newest->second.stamp) newest = &entry;
-  if (!newest) return nullptr;
-  if (b.gui.buttons.size() == 1) return &newest->second.label;
-  for (const auto& [at, button] : b.gui.buttons)
-    if (&button != &newest->second && Overlap(at, button, newest->first, newest->second))
-      return &newest->second.label;
+const ShownButton* PoppedUp(const Waiting& where) {
+  if (where.buttons.empty()) return nullptr;
+  const ShownButton& newest = where.buttons.back();
+  if (where.buttons.size() == 1) return &newest;
+  for (size_t k = 0; k + 1 < where.buttons.size(); ++k)
+    if (Overlap(where.buttons[k], newest)) return &newest;
   return nullptr;
 }
 
 // What the application waits for, in the operator's words.
-std::string WaitingFor(const Board& b, const Waiting& where) {
+std::string WaitingFor(const Waiting& where) {
   switch (where.kind) {
     case WaitKind::Pointer:
-      if (const std::string* label = PoppedUpLabel(b)) return SjisToUtf8(TrimSpaces(*label));
+      if (const ShownButton* button = PoppedUp(where)) return TrimSpaces(button->label);
       return "the pointer";
     case WaitKind::MessageBox:
-      return "OK (" + (b.gui.message ? SjisToUtf8(b.gui.message->title) : std::string()) + ")";
+      return "OK (" + where.title + ")";
     case WaitKind::EntryBox:
       return "text entry";
     case WaitKind::Dialog:
@@ -118,8 +91,8 @@ std::string WaitingFor(const Board& b, const Waiting& where) {
 }
 
 // The camera source by its last path component (a file or folder), or as given (a mark).
-std::string CameraName(const Board& b) {
-  const std::string& source = b.camera.source;
+std::string CameraName(const Waiting& where) {
+  const std::string& source = where.camera.source;
   size_t slash = source.find_last_of('/');
   if (slash == std::string::npos || slash + 1 == source.size()) return source;
   return source.substr(slash + 1);
@@ -182,64 +155,72 @@ WindowOperator::~WindowOperator() {
 }
 
 OperatorEvent WindowOperator::Next(const Waiting& where) {
+  monitor_ = where.monitor;
   ShowWaiting(where);
-  bool input = PumpEvents();
+  PumpEvents(WaitTime());
   if (changed_ && SDL_GetTicks64() - lastRedraw_ >= kRedrawInterval) Redraw();
   if (!queue_.empty()) {
     OperatorEvent e = std::move(queue_.front());
     queue_.pop_front();
     return e;
   }
-  if (!input) SDL_Delay(1);
   return PointerState();
 }
 
-bool WindowOperator::PumpEvents() {
-  bool input = false;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    if (Closes(e)) throw RunEnded{0, "window closed"};
-    input = Translate(e) || input;
-  }
-  return input;
+// How long a poll waits for input: not at all while input is queued, until the next redraw is
+// due while the monitor has changed, else kRestWait. An application that polls the pointer at
+// rest so takes next to no processor time, and input ends the wait at once.
+int WindowOperator::WaitTime() const {
+  if (!queue_.empty()) return 0;
+  if (!changed_) return kRestWait;
+  std::uint64_t since = SDL_GetTicks64() - lastRedraw_;
+  return since >= kRedrawInterval ? 0 : static_cast<int>(kRedrawInterval - since);
 }
 
-// One SDL event into the pointer state or the queue; true when it was operator input.
-bool WindowOperator::Translate(const SDL_Event& e) {
+void WindowOperator::PumpEvents(int waitMs) {
+  SDL_Event e;
+  bool got = waitMs > 0 ? SDL_WaitEventTimeout(&e, waitMs) : SDL_PollEvent(&e);
+  for (; got; got = SDL_PollEvent(&e)) {
+    if (Closes(e)) throw RunEnded{0, "window closed"};
+    Translate(e);
+  }
+}
+
+// One SDL event into the pointer state or the queue.
+void WindowOperator::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEMOTION:
       MovePointer(e.motion.x, e.motion.y);
-      return true;
+      return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       MovePointer(e.button.x, e.button.y);
       SetButton(e.button.button, e.type == SDL_MOUSEBUTTONDOWN);
-      return true;
+      return;
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_F12) {
         WriteSnapshot();
-        return false;
+        return;
       }
-      if (const char* name = KeyName(e.key.keysym.sym)) {
+      if (std::optional<Key> named = KeyOf(e.key.keysym.sym)) {
         OperatorEvent key;
         key.kind = OperatorEvent::Key;
-        key.text = name;
+        key.key = *named;
         queue_.push_back(key);
-        return true;
       }
-      return false;
+      return;
     case SDL_TEXTINPUT: {
       OperatorEvent text;
       text.kind = OperatorEvent::Text;
       text.text = Utf8ToSjis(e.text.text);
       queue_.push_back(text);
-      return true;
+      return;
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) changed_ = true;
-      return false;
+      return;
     default:
-      return false;
+      return;
   }
 }
 
@@ -272,13 +253,12 @@ OperatorEvent WindowOperator::PointerState() const {
 // The title names where the application waits; the host's arrow gives way to the board's own
 // cursor while the application polls the pointer with its cursor shown.
 void WindowOperator::ShowWaiting(const Waiting& where) {
-  const Board& b = TheBoard();
-  std::string title = "zarnekto - " + CameraName(b) + " - waiting for " + WaitingFor(b, where);
+  std::string title = "zarnekto - " + CameraName(where) + " - waiting for " + WaitingFor(where);
   if (title != title_) {
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());
   }
-  bool hostCursor = !(where.kind == WaitKind::Pointer && b.pointer.cursorShown);
+  bool hostCursor = !(where.kind == WaitKind::Pointer && where.cursorShown);
   if (hostCursor != hostCursorShown_) {
     hostCursorShown_ = hostCursor;
     SDL_ShowCursor(hostCursor ? SDL_ENABLE : SDL_DISABLE);
@@ -286,7 +266,8 @@ void WindowOperator::ShowWaiting(const Waiting& where) {
 }
 
 void WindowOperator::Redraw() {
-  Picture p = RenderMonitor(TheBoard());
+  if (!monitor_) return;
+  Picture p = monitor_->Render();
   SDL_UpdateTexture(texture_, nullptr, p.rgb.data(), p.width * 3);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -301,8 +282,8 @@ void WindowOperator::WriteSnapshot() {
   std::error_code ec;
   for (int n = 1; path.empty() || std::filesystem::exists(path, ec); ++n)
     path = "zarnekto-window-" + std::to_string(n) + ".png";
-  std::string error;
-  if (WritePng(RenderMonitor(TheBoard()), path, error))
+  std::string error = "the board shows no monitor";
+  if (monitor_ && WritePng(monitor_->Render(), path, error))
     std::fprintf(stderr, "zarnekto: wrote %s\n", path.c_str());
   else
     std::fprintf(stderr, "zarnekto: %s\n", error.c_str());

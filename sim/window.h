@@ -15,9 +15,9 @@
 // zarnekto-window-N.png (the first N not taken) in the current folder.
 // Title: the program, the camera source and what the application waits for in the operator's
 // words, for example "zarnekto - mark:261.25,228.75 - waiting for 確認".
-// The window redraws at most about 60 times a second after the board reports a change; a poll
-// that brings no new input sleeps about a millisecond, so the application's polling loops do not
-// take a whole processor.
+// The window redraws at most about 60 times a second after the board reports a change. A poll
+// waits for input: up to 50 ms while nothing changes, until the next redraw is due while the
+// monitor changes, so the application's polling loops take next to no processor time at rest.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +50,9 @@ class WindowOperator : public Operator {
  private:
   explicit WindowOperator(int scale) : scale_(scale) {}
 
-  bool PumpEvents();  // false: nothing new arrived; throws RunEnded when the window is closed
-  bool Translate(const SDL_Event& event);
+  int WaitTime() const;         // ms
+  void PumpEvents(int waitMs);  // waits up to waitMs for the first; RunEnded when closed
+  void Translate(const SDL_Event& event);
   void MovePointer(int windowX, int windowY);
   void SetButton(int button, bool down);
   OperatorEvent PointerState() const;
@@ -67,9 +68,10 @@ class WindowOperator : public Operator {
   std::deque<OperatorEvent> queue_;  // keys, text and button changes not yet delivered
   int x_ = 255, y_ = 239;            // the pointer in monitor pixels
   bool left_ = false, right_ = false;
-  bool changed_ = true;           // the monitor changed since the last redraw
-  std::uint64_t lastRedraw_ = 0;  // SDL ticks (ms) of the last redraw
-  std::string title_;             // what the title shows now
+  bool changed_ = true;                   // the monitor changed since the last redraw
+  std::uint64_t lastRedraw_ = 0;          // SDL ticks (ms) of the last redraw
+  std::string title_;                     // what the title shows now
+  const MonitorView* monitor_ = nullptr;  // the monitor of the wait under way
   bool hostCursorShown_ = true;
 };
 

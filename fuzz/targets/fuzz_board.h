@@ -7,8 +7,8 @@
 #include "board.h"
 #include "sim.h"
 
-inline sim::Board& FreshBoard(const sim::BoardSettings& settings) {
-  sim::Board& b = sim::ResetBoard(settings);
+inline sim::Board& FreshBoard(const sim::BoardSettings& boardSettings) {
+  sim::Board& b = sim::ResetBoard(boardSettings);
   b.trace.Keep(false);
   RegisterApplication(ApplicationMain);
   StartBoardSystem();

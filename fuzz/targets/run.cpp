@@ -81,12 +81,12 @@ sim::BoardSettings Fault(FuzzInput& in) {
 
 int FuzzRun(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  sim::BoardSettings settings = Fault(in);
+  sim::BoardSettings boardSettings = Fault(in);
   std::string text;
   for (int step = 0; step < 16 && in.Remaining() > 0; ++step)
     text += kSteps[in.InRange<std::size_t>(0, sizeof kSteps / sizeof kSteps[0] - 1)];
   text += "click 470 10\n";  // Quit
-  sim::Board& b = sim::ResetBoard(settings);
+  sim::Board& b = sim::ResetBoard(boardSettings);
   b.trace.Keep(false);
   sim::OperatorScript script;
   std::string error;

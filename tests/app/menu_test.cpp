@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{446, 10, 1, "quit"}, ClickCase{510, 21, 1, "quit"},
                       ClickCase{511, 10, 1, "none"}, ClickCase{30, 10, 2, "none"},
                       ClickCase{400, 10, 2, "none"}, ClickCase{470, 10, 2, "none"}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) {
-      const ClickCase& c = info.param;
+    [](const ::testing::TestParamInfo<ClickCase>& test) {
+      const ClickCase& c = test.param;
       return "x" + std::to_string(c.x) + "_y" + std::to_string(c.y) + "_button" +
              std::to_string(c.button);
     });

@@ -71,8 +71,9 @@ void ExpectOrderlyEnd(const FaultRun& run) {
   EXPECT_LT(run.result.status, 128) << run.result.output;
   EXPECT_EQ(run.result.output.find("memory blocks were not returned"), std::string::npos)
       << run.result.output;
-  if (run.result.status == 5 && !EndedOnAClick(run.trace))
+  if (run.result.status == 5 && !EndedOnAClick(run.trace)) {
     EXPECT_GT(CountCode(run.trace, 1071), 0u) << run.result.output;
+  }
 }
 
 TEST(Faults, EveryCodeOfTheOrdinaryRunAnsweredNotSupported) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "ghostscript_marks.h"
 #include "image_writers.h"
 #include "process.h"
 #include "sim.h"
@@ -99,6 +100,69 @@ TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotSto
   }
 }
 
+// An image smaller than the frame lies at its top-left corner: measured in the whole image, or in
+// a window inside it, in the image's own coordinates; a window beyond it is that image's error.
+TEST(MeasureInputs, ASmallerImageIsMeasuredInItsOwnCoordinates) {
+  DrawnMark m{320, 240, 161.37, 118.81, 80, 16, 40, 200};
+  std::string error;
+  GreyPixels grey = DrawMark(m, error);
+  ASSERT_FALSE(grey.empty()) << error;
+  std::string path = TempPath("crop.png");
+  ASSERT_TRUE(WritePng(path, FromGrey(grey, 320, 240, 3, 8)));
+  struct Case {
+    std::string options, status, window;
+    double tolerance;  // of the centre, pixels
+  } cases[] = {
+      {"", "ok", "[0, 0, 319, 239]", 0.07},
+      {"--precision fine", "ok", "[0, 0, 319, 239]", 0.02},
+      {"--window 0,0,511,479", "ok", "[0, 0, 319, 239]", 0.07},
+      {"--window 100,40,250,200", "ok", "[100, 40, 250, 200]", 0.07},
+      {"--window 100,40,320,200", "load-error", "", 0},
+      {"--window 100,40,250,240", "load-error", "", 0},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = RunZarnekto("measure --format json " + c.options + " " + path);
+    std::vector<std::string> lines = SplitLines(r.output);
+    ASSERT_EQ(lines.size(), 1u) << c.options << "\n" << r.output;
+    EXPECT_EQ(Field(lines[0], "status"), "\"" + c.status + "\"") << c.options << lines[0];
+    if (c.status != "ok") {
+      EXPECT_NE(Field(lines[0], "reason").find("outside the 320 x 240 image"), std::string::npos)
+          << lines[0];
+      continue;
+    }
+    EXPECT_NE(lines[0].find("\"window\": " + c.window), std::string::npos) << lines[0];
+    EXPECT_NEAR(Number(lines[0], "x"), m.cx, c.tolerance) << c.options << lines[0];
+    EXPECT_NEAR(Number(lines[0], "y"), m.cy, c.tolerance) << c.options << lines[0];
+  }
+  // A video of that size: each frame as the image.
+  std::string video = TempPath("crop.mkv");
+  ASSERT_EQ(RunShell("ffmpeg -loglevel error -y -loop 1 -i " + path +
+                     " -frames:v 3 -c:v ffv1 -pix_fmt gray " + video)
+                .status,
+            0);
+  std::vector<std::string> frames =
+      SplitLines(RunZarnekto("measure --format json " + video).output);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const std::string& frame : frames) {
+    EXPECT_NE(frame.find("\"window\": [0, 0, 319, 239]"), std::string::npos) << frame;
+    EXPECT_NEAR(Number(frame, "x"), m.cx, 0.07) << frame;
+    EXPECT_NEAR(Number(frame, "y"), m.cy, 0.07) << frame;
+  }
+  // Images of both sizes in turn: each in its own window.
+  std::string full = TempPath("full.pgm");
+  WriteBytes(full, PnmBytes(FromGrey(Mark(250.3, 233.7), 512, 480, 1, 8)));
+  ProcessResult r = RunZarnekto("measure --format json " + path + " " + full + " " + path);
+  std::vector<std::string> lines = SplitLines(r.output);
+  ASSERT_EQ(lines.size(), 3u) << r.output;
+  for (size_t k = 0; k < 3; ++k) {
+    bool crop = k != 1;
+    EXPECT_NE(lines[k].find(crop ? "\"window\": [0, 0, 319, 239]" : "\"window\": [0, 0, 511, 479]"),
+              std::string::npos)
+        << lines[k];
+    EXPECT_NEAR(Number(lines[k], "x"), crop ? m.cx : 250.3, 0.07) << lines[k];
+  }
+}
+
 // What is no image is a load error whose reason names the fault in the user's terms.
 TEST(MeasureInputs, WhatIsNoImageIsALoadErrorThatSaysWhy) {
   std::string dir = Folder("measure-no-image");
@@ -138,7 +202,7 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
             "file,frame,status,reason,warning,x,y,window,precision,polarity,uncertainty.x,"
             "uncertainty.y,axes.x.rise,axes.x.fall,"
             "axes.x.width,axes.x.contrast,axes.x.pairs,axes.y.rise,axes.y.fall,axes.y.width,"
-            "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,sha256,"
+            "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,x_um,y_um,image_hash,"
             "settings.window,settings.direction,settings.average,settings.slope,settings.level,"
             "settings.precision,settings.polarity,version");
   const char* names[3] = {"/a.pgm", "/b/c.png", "/b/inner/d.raw"};
@@ -158,7 +222,7 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   std::stringstream row(c[1]);
   std::vector<std::string> cells;
   for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-  ASSERT_EQ(cells.size(), 35u) << c[1];
+  ASSERT_EQ(cells.size(), 37u) << c[1];
   EXPECT_EQ(cells[2], "ok");
   EXPECT_EQ(cells[3], "");
   EXPECT_EQ(cells[5], Field(j[0], "x"));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drawn_marks.h"
+#include "ghostscript_marks.h"
 #include "image_writers.h"
 #include "process.h"
 

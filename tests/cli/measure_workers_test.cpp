@@ -1,10 +1,14 @@
 // zarnekto measure -j: worker processes give the same output, errors, summary and overlay
 // pictures as one process, in input order.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -56,6 +60,130 @@ TEST(MeasureWorkers, TheSameResultsInInputOrderAsOneProcess) {
       EXPECT_EQ(many.overlays, one.overlays) << jobs;
     }
   }
+}
+
+// A measure run whose standard input is a pipe the test holds: the worker that takes the input
+// '-' waits on it, so the test knows which worker is measuring what.
+class HeldInput {
+ public:
+  explicit HeldInput(const std::string& arguments) {
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    std::string command = "exec " + std::string(ZARNEKTO_BINARY) + " measure " + arguments + " >" +
+                          TempPath("held-out") + " 2>" + TempPath("held-err");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[0], 0);
+      close(fds[0]);
+      close(fds[1]);
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+    close(fds[0]);
+    in_ = fds[1];
+  }
+
+  // The worker reading standard input, once one is: a child of the run blocked in read(0, ...).
+  pid_t Reader() const {
+    for (int tries = 0; tries < 6000; ++tries) {
+      for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        size_t close = line.rfind(')');
+        int parent = 0;
+        if (close == std::string::npos ||
+            std::sscanf(line.c_str() + close + 2, "%*c %d", &parent) != 1 || parent != pid_)
+          continue;
+        std::ifstream call(entry.path() / "syscall");
+        std::string number, fd;
+        call >> number >> fd;
+        if (number == "0" && fd == "0x0") return std::stoi(pid);
+      }
+      usleep(10000);
+    }
+    ADD_FAILURE() << "no worker reads standard input";
+    return -1;
+  }
+
+  void Give(const std::string& bytes) {
+    EXPECT_EQ(write(in_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
+
+  // Closes standard input, waits for the run and answers its exit status, output and messages.
+  ProcessResult End(std::string& messages) {
+    close(in_);
+    int raw = 0;
+    waitpid(pid_, &raw, 0);
+    messages = ReadFile(TempPath("held-err"));
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(TempPath("held-out"))};
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+};
+
+std::string Marks(int from, int to) {
+  std::string marks;
+  for (int k = from; k < to; ++k) marks += " mark:" + std::to_string(200 + k) + ".5,240.25";
+  return marks;
+}
+
+// measure -j 1 with standard input from a file: its exit status and results.
+ProcessResult OneProcess(const std::string& arguments, const std::string& input) {
+  std::string output = TempPath("one-out");
+  int raw = std::system((std::string(ZARNEKTO_BINARY) + " measure -j 1 " + arguments + " <" +
+                         input + " >" + output + " 2>/dev/null")
+                            .c_str());
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(output)};
+}
+
+TEST(MeasureWorkers, AKilledWorkersInputIsMeasuredAgain) {
+  std::string image = "P5 512 480 255\n" + BarPixels({230}, 260);
+  std::string inputs = Marks(0, 30) + " -" + Marks(30, 60);
+  for (const char* format : {"text", "csv"}) {
+    std::string arguments = std::string("--format ") + format + inputs;
+    ProcessResult one = OneProcess(arguments, WriteTemp("bars.pgm", image));
+    HeldInput run("-j 4 " + arguments);
+    pid_t worker = run.Reader();
+    ASSERT_GT(worker, 0);
+    ASSERT_EQ(kill(worker, SIGKILL), 0);
+    pid_t again = run.Reader();  // the input is taken again, by a new worker
+    EXPECT_NE(again, worker);
+    run.Give(image);
+    std::string messages;
+    ProcessResult many = run.End(messages);
+    EXPECT_EQ(many.status, one.status) << messages;
+    EXPECT_EQ(many.output, one.output) << format;
+    EXPECT_NE(messages.find("(process " + std::to_string(worker) +
+                            ") ended with signal 9 while measuring -; measuring it again"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("61 images: 61 ok"), std::string::npos) << messages;
+  }
+}
+
+TEST(MeasureWorkers, AnInputThatEndsTwoWorkersIsALoadErrorAndTheBatchGoesOn) {
+  HeldInput run("-j 3" + Marks(0, 20) + " -" + Marks(20, 40));
+  for (int k = 0; k < 2; ++k) {
+    pid_t worker = run.Reader();
+    ASSERT_GT(worker, 0);
+    ASSERT_EQ(kill(worker, SIGKILL), 0);
+  }
+  std::string messages;
+  ProcessResult r = run.End(messages);
+  EXPECT_EQ(r.status, 1) << messages;
+  std::string one = OneProcess(Marks(0, 20) + " /dev/null" + Marks(20, 40), "/dev/null").output;
+  std::string lost = "-: load-error\n";
+  EXPECT_EQ(r.output, one.replace(one.find("/dev/null: load-error\n"), 22, lost));
+  EXPECT_NE(messages.find("zarnekto measure: -: the worker measuring it ended with signal 9\n"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("41 images: 40 ok (0 with a warning), 1 error"), std::string::npos)
+      << messages;
 }
 
 TEST(MeasureWorkers, AUsageErrorStopsBeforeAnyWork) {

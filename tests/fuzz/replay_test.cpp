@@ -46,8 +46,8 @@ TEST_P(FuzzReplay, CorpusAndRegressionsRunWithoutAFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(kFuzzTargets),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
+                         [](const auto& test) {
+                           std::string name = test.param.name;
                            for (char& c : name)
                              if (c == '-') c = '_';
                            return name;

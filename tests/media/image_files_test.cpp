@@ -1,5 +1,6 @@
 // Image files into grey frames: every format and depth gives the picture its 8-bit PGM gives,
-// larger images their region, and broken or hostile files a reason without being measured.
+// larger images their region, smaller ones the frame's top-left corner, and broken or hostile
+// files a reason without being measured.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,7 +77,7 @@ TEST(ImageFiles, EveryFormatAndDepthGivesThePictureOfItsGreyPgm) {
   }
 }
 
-TEST(ImageFiles, LargerImagesGiveTheirRegionAndSmallerOnesAreRefused) {
+TEST(ImageFiles, LargerImagesGiveTheirRegionAndSmallerOnesTheTopLeftCorner) {
   GreyPixels big = Picture(700, 600);
   std::string path = TempPath("big.png");
   ASSERT_TRUE(WritePng(path, FromGrey(big, 700, 600, 3, 16)));
@@ -93,10 +94,45 @@ TEST(ImageFiles, LargerImagesGiveTheirRegionAndSmallerOnesAreRefused) {
   std::string error;
   EXPECT_FALSE(media::LoadFrame(path, {189, 0}, frame, error));
   EXPECT_EQ(error, "the region at 189,0 reaches outside the 700 x 600 image");
-  std::string small = TempPath("small.pgm");
-  WriteBytes(small, PnmBytes(FromGrey(Picture(500, 480), 500, 480, 1, 8)));
-  EXPECT_FALSE(media::LoadFrame(small, {}, frame, error));
-  EXPECT_EQ(error, "the image is 500 x 480, smaller than the 512 x 480 frame");
+}
+
+// A side smaller than the frame's lies at its start (the region then counts on the other side
+// only); the frame beyond the image is the median of the image's outermost rows and columns.
+TEST(ImageFiles, SmallerImagesLieAtTheTopLeftCornerInTheirBordersMedian) {
+  struct Case {
+    int width, height;
+    media::Region region;
+    int x0, y0;  // the image's pixel at the frame's (0, 0)
+  } cases[] = {
+      {320, 240, {}, 0, 0},  {500, 480, {}, 0, 0},       {1, 1, {}, 0, 0},
+      {700, 300, {}, 94, 0}, {700, 300, {10, 0}, 10, 0}, {320, 600, {5, 100}, 0, 100},
+  };
+  for (const Case& c : cases) {
+    GreyPixels image = Picture(c.width, c.height);
+    int w = std::min(c.width, 512), h = std::min(c.height, 480);
+    auto at = [&](int x, int y) { return image[size_t(c.y0 + y) * c.width + c.x0 + x]; };
+    GreyPixels border;
+    for (int x = 0; x < w; ++x) border.insert(border.end(), {at(x, 0), at(x, h - 1)});
+    for (int y = 0; y < h; ++y) border.insert(border.end(), {at(0, y), at(w - 1, y)});
+    std::sort(border.begin(), border.end());
+    GreyPixels want;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 512; ++x)
+        want.push_back(x < w && y < h ? at(x, y) : border[border.size() / 2]);
+    std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+    std::string png = TempPath(name + ".png"), pgm = TempPath(name + ".pgm");
+    ASSERT_TRUE(WritePng(png, FromGrey(image, c.width, c.height, 3, 8)));
+    WriteBytes(pgm, PnmBytes(FromGrey(image, c.width, c.height, 1, 8)));
+    for (const std::string& path : {png, pgm}) {
+      GreyPixels frame;
+      std::string error;
+      media::Extent extent;
+      ASSERT_TRUE(media::LoadFrame(path, c.region, frame, error, &extent)) << path << error;
+      EXPECT_EQ(extent.width, w) << path;
+      EXPECT_EQ(extent.height, h) << path;
+      EXPECT_TRUE(frame == want) << path;
+    }
+  }
 }
 
 TEST(ImageFiles, BrokenFilesOfEachFormatGiveAReason) {
@@ -181,13 +217,13 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
   std::string error;
   for (const char* special : {"/dev/zero", "/dev/null"}) {
     EXPECT_FALSE(media::LoadFrame(special, {}, frame, error));
-    EXPECT_EQ(error, "not a regular file") << special;
+    EXPECT_EQ(error, "not a regular file (a character device)") << special;
   }
   std::string fifo = TempPath("fifo.pgm");
   unlink(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(media::LoadFrame(fifo, {}, frame, error));  // returns without a writer
-  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(error, "not a regular file (a FIFO)");
   EXPECT_FALSE(media::LoadFrame(::testing::TempDir(), {}, frame, error));
   EXPECT_EQ(error, "is a folder");
   // A progressive JPEG that claims 16000 x 16000: its coefficients would need 1 GB.
@@ -206,14 +242,14 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
     TestImage t = FromGrey(GreyPixels(1, 0), 1, 1, 1, 8);
     std::string path = TempPath("claim.png");
     ASSERT_TRUE(WritePng(path, t));
-    std::string bytes = ReadFile(path);
+    std::string png = ReadFile(path);
     auto put = [&](size_t at, std::uint32_t v) {  // big-endian
-      for (int b = 0; b < 4; ++b) bytes[at + b] = char(v >> (24 - 8 * b));
+      for (int b = 0; b < 4; ++b) png[at + b] = char(v >> (24 - 8 * b));
     };
     put(16, side);  // IHDR's width and height, after the signature, length and "IHDR"
     put(20, side);
-    put(29, crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + 12), 17));
-    WriteBytes(path, bytes);
+    put(29, crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17));
+    WriteBytes(path, png);
     EXPECT_FALSE(media::LoadFrame(path, {}, frame, error)) << side;
     EXPECT_EQ(error, side > 16384 ? "cannot read PNG: larger than 16384 pixels a side"
                                   : "cannot read PNG: Not enough image data")

@@ -104,6 +104,37 @@ TEST_F(CameraTest, MarkWeightsCentreOnTheSubPixelCentre) {
   }
 }
 
+// A dark mark is the bright one mirrored in grey; a distractor adds a bar of its width and length
+// centred where the keys say, in the cross's grey.
+TEST_F(CameraTest, DarkMarksAndADistractorAreDrawnWhereTheKeysSay) {
+  auto render = [](const std::string& source) {
+    sim::MarkParams m;
+    std::string error;
+    EXPECT_TRUE(sim::ParseMark(source, m, error)) << error;
+    return sim::RenderMark(m, m.seed);
+  };
+  Image bright = render("mark:200.25,260.8,noise=0,background=40,foreground=200");
+  Image dark = render("mark:200.25,260.8,noise=0,background=200,foreground=40");
+  for (size_t i = 0; i < bright.size(); ++i) ASSERT_EQ(dark[i], 240 - bright[i]) << i;
+  const char keys[] = ",arm=80,noise=0,blur=0.5";
+  Image mark = render(std::string("mark:200.25,239.5") + keys);
+  Image both = render(std::string("mark:200.25,239.5") + keys +
+                      ",distractor-width=11,distractor-x=400.5,distractor-length=300");
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      double w = both[y * 512 + x] - mark[y * 512 + x];
+      sum += w, sx += w * x, sy += w * y;
+    }
+  EXPECT_NEAR(sum, 11 * 300 * 160, 11 * 300 * 160 * 0.002);
+  EXPECT_NEAR(sx / sum, 400.5, 0.01);
+  EXPECT_NEAR(sy / sum, 239.5, 0.01);
+  std::string error;
+  sim::MarkParams m;
+  EXPECT_FALSE(sim::ParseMark("mark:1,2,distractor-length=0", m, error));
+  EXPECT_EQ(error, "mark: distractor-length takes more than 0 to 1000000, not 0");
+}
+
 // The mean grey level per column (axis 0) or per row (axis 1) over the whole image.
 std::vector<double> Profile(const Image& image, int axis) {
   int n = axis == 0 ? 512 : 480, across = axis == 0 ? 480 : 512;
@@ -225,7 +256,6 @@ TEST_F(CameraTest, ColourAndLargerImagesBecomeGreyFrames) {
 
 TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
   Image a = Pattern(5);
-  WriteFile(dir_ / "small.pgm", Pgm(Image(100 * 80), 100, 80));
   WriteFile(dir_ / "deep.pgm", Pgm(a, 512, 480, 65535));
   WriteFile(dir_ / "short.pgm", Pgm(a).substr(0, 1000));
   WriteFile(dir_ / "short.raw", Bytes(a).substr(1));
@@ -241,16 +271,30 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
         std::string("mark:1e300,2"), std::string("mark:1,2,colour=3"),
         std::string("mark:1,2,background=300"), std::string("mark:x,2"),
         std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
-        (dir_ / "small.pgm").string(), (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
-        (dir_ / "short.raw").string(), (dir_ / "plain.pgm").string(),
-        (dir_ / "trailing.pgm").string(), (dir_ / "broken.png").string(),
-        (dir_ / "empty").string()}) {
+        (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(), (dir_ / "short.raw").string(),
+        (dir_ / "plain.pgm").string(), (dir_ / "trailing.pgm").string(),
+        (dir_ / "broken.png").string(), (dir_ / "empty").string()}) {
     error.clear();
     EXPECT_FALSE(sim::SetCameraSource(source, error)) << source;
     EXPECT_FALSE(error.empty()) << source;
     EXPECT_EQ(board().camera.mark.cx, 100) << source;
     EXPECT_TRUE(board().camera.images.empty()) << source;
   }
+}
+
+// A smaller image lies at the frame's top-left corner; the rest of the frame is the median grey
+// of the image's border (here 60 on three sides and 200 on the fourth).
+TEST_F(CameraTest, ASmallerImageLiesAtTheTopLeftInTheGreyOfItsBorder) {
+  Image small(100 * 80, 60);
+  for (int y = 0; y < 80; ++y) small[y * 100 + 99] = 200;
+  small[40 * 100 + 50] = 255;
+  WriteFile(dir_ / "small.pgm", Pgm(small, 100, 80));
+  std::string error;
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "small.pgm").string(), error)) << error;
+  Image want(sim::kGrayBytes, 60);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) want[y * 512 + x] = small[y * 100 + x];
+  EXPECT_TRUE(*board().camera.NextImage() == want);
 }
 
 TEST_F(CameraTest, AVideoGivesItsFramesInTurnAndStartsAgainAfterTheLast) {

@@ -237,7 +237,7 @@ TEST_F(DialogToolkitTest, AMessageBoxClosesOnTheReleaseOfAPressOnItsOk) {
   ASSERT_FALSE(outcome.ended) << outcome.message;
   const sim::ScriptCommand* left = script_.FirstLeft();
   ASSERT_NE(left, nullptr);
-  EXPECT_EQ(left->name, "move") << "the box took the second click, at its release";
+  EXPECT_STREQ(left->name, "move") << "the box took the second click, at its release";
 }
 
 TEST_F(DialogToolkitTest, RunDialogAnswersHowTheOperatorLeft) {

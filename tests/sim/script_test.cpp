@@ -20,6 +20,7 @@ TEST(ScriptParse, ErrorsNameTheLine) {
       {"key Space\n", "line 1: key: unknown key 'Space'"},
       {"key Enter 0\n", "line 1: key: bad count '0'"},
       {"key Up 2147483647\n", "line 1: key: count 2147483647 is more than 1000"},
+      {"key Up 2 3\n", "line 1: key: unexpected '3'"},
       {"type \"abc\n", "line 1: missing closing quote"},
       {"expect-text 1 2 \"a\" b\n", "line 1: text after the closing quote"},
       {"snapshot\n", "line 1: snapshot: missing argument"},
@@ -92,8 +93,8 @@ TEST(ScriptEvents, InputCommandsOnePerRequest) {
   OperatorEvent typed = script.Next(where);
   EXPECT_EQ(typed.kind, OperatorEvent::Text);
   EXPECT_EQ(typed.text, "a\"b\\");
-  EXPECT_EQ(script.Next(where).text, "Tab");
-  EXPECT_EQ(script.Next(where).text, "Tab") << "a key with a count repeats";
+  EXPECT_EQ(script.Next(where).key, sim::Key::Tab);
+  EXPECT_EQ(script.Next(where).key, sim::Key::Tab) << "a key with a count repeats";
   OperatorEvent set = script.Next(where);
   EXPECT_EQ(set.kind, OperatorEvent::Set);
   EXPECT_EQ(set.item, 1);
@@ -108,6 +109,31 @@ TEST(ScriptEvents, InputCommandsOnePerRequest) {
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 4);
     EXPECT_NE(ended.message.find("ReadPointer"), std::string::npos);
+  }
+}
+
+TEST(ScriptEvents, ClickButtonPressesTheNewestButtonOfThatLabelInItsMiddle) {
+  OperatorScript script;
+  std::string error;
+  ASSERT_TRUE(OperatorScript::Parse("click-button 確認\nclick-button 実行\n", script, error));
+  sim::Waiting where;
+  where.buttons = {{440, 0, 72, 22, " 確認 "}, {96, 0, 94, 22, "  確認  "}};
+  OperatorEvent press = script.Next(where);
+  OperatorEvent release = script.Next(where);
+  EXPECT_EQ(press.x, 96 + 47);
+  EXPECT_EQ(press.y, 11);
+  EXPECT_EQ(press.buttons, 1);
+  EXPECT_EQ(release.x, press.x);
+  EXPECT_EQ(release.buttons, 0);
+  try {
+    script.Next(where);
+    FAIL() << "a button not shown ends the run";
+  } catch (const sim::RunEnded& ended) {
+    EXPECT_EQ(ended.status, 3);
+    EXPECT_NE(ended.message.find("line 2: no button \"実行\" is shown"), std::string::npos)
+        << ended.message;
+    EXPECT_NE(ended.message.find("with the buttons \"確認\", \"確認\""), std::string::npos)
+        << ended.message;
   }
 }
 
@@ -127,9 +153,12 @@ TEST(ScriptEvents, ExpectTextComparesTheTextScreen) {
       OperatorScript::Parse("expect-text 1 26 \"トンボ中心( 255.5\"\nmove 1 1\n"
                             "expect-text 1 26 \"トンボ中心( 255.6\"\nmove 2 2\n",
                             script, error));
-  EXPECT_EQ(script.Next({}).x, 1);
+  sim::BoardMonitor monitor(sim::TheBoard());
+  sim::Waiting where;
+  where.monitor = &monitor;
+  EXPECT_EQ(script.Next(where).x, 1);
   try {
-    script.Next({});
+    script.Next(where);
     FAIL() << "a failed expectation ends the run";
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 3);

@@ -1,6 +1,8 @@
 // The test fixture over the simulated board.
 #include "fixture.h"
 
+#include <cstring>
+
 #include "app.h"
 #include "board.h"
 
@@ -12,9 +14,13 @@ void BoardTest::TearDown() {
   sim::TheBoard().op = nullptr;
 }
 
-void BoardTest::Restart(const sim::BoardSettings& settings) {
-  settings_ = settings;
-  sim::Board& b = sim::ResetBoard(settings);
+void BoardTest::SetStateWord(int at, std::int32_t value) {
+  std::memcpy(reinterpret_cast<char*>(&board().state.State()) + at, &value, sizeof value);
+}
+
+void BoardTest::Restart(const sim::BoardSettings& boardSettings) {
+  settings_ = boardSettings;
+  sim::Board& b = sim::ResetBoard(boardSettings);
   b.trace.Keep(true);
   RegisterApplication(ApplicationMain);
   StartBoardSystem();

@@ -16,7 +16,7 @@ class BoardTest : public ::testing::Test {
   void TearDown() override;
 
   // Starts again with other board settings (the system is started on the new board).
-  void Restart(const sim::BoardSettings& settings);
+  void Restart(const sim::BoardSettings& boardSettings);
   // Attaches an operator script (the test fails on a script error).
   void Operate(std::string_view script);
   // Runs ApplicationMain under the script; answers its status, or the script's 3, 4 or 5.
@@ -25,6 +25,8 @@ class BoardTest : public ::testing::Test {
   const std::string& EndMessage() const { return endMessage_; }
 
   sim::Board& board() { return sim::TheBoard(); }
+  // A 32-bit word of the library state by its byte position, set as the program would.
+  void SetStateWord(int at, std::int32_t value);
   const std::vector<sim::TraceRecord>& Trace() { return board().trace.Records(); }
   // The records of one command (user family unless said), in order.
   std::vector<sim::TraceRecord> Commands(int code, sim::Family family = sim::Family::User);

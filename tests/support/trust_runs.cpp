@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "batch.h"
-#include "drawn_marks.h"
+#include "ghostscript_marks.h"
 #include "image_writers.h"
 #include "media.h"
 #include "warnings.h"
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     for (Precision p : {Precision::Grid, Precision::Fine}) {
       BatchSettings settings;
       settings.precision = p;
-      settings.sha256 = false;
+      settings.imageHash = false;
       if (const char* average = std::getenv("TRUST_AVERAGE"))
         settings.averageCount = std::atoi(average);
       size_t next = 0;

@@ -1,7 +1,8 @@
 // Host display mode: the monitor shows a display buffer in host memory, which the host fills and
 // hands to the board with a transfer.
-//   hostdisplay.cpp: IsHostDisplay (328), GetDisplayReduction (329), GetDisplayRecord (268), and
-//                    the transfers behind image-processing commands 104 and 223 (vexa.cpp).
+//   sim_hostdisplay.cpp: IsHostDisplay (328), GetDisplayReduction (329), GetDisplayRecord (268),
+//   and
+//                        the transfers behind image-processing commands 104 and 223 (vexa.cpp).
 #pragma once
 
 #include <cstddef>

@@ -9,3 +9,4 @@ int DemoCommand(const std::vector<std::string>& args);
 int MeasureCommand(const std::vector<std::string>& args);
 int ToolsCommand(const std::vector<std::string>& args);
 int SelftestCommand(const std::vector<std::string>& args);
+int WatchCommand(const std::vector<std::string>& args);

@@ -1,5 +1,5 @@
 // Host display mode: the display record and buffer, the transfers, and commands 328, 329, 268.
-#include "hostdisplay.h"
+#include "sim_hostdisplay.h"
 
 #include <cstring>
 
