@@ -1,6 +1,6 @@
 # ZARNEKTO: set-up, build, run and test. Every target installs the Debian packages it lacks first.
 PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev \
-	        libsdl2-dev unifont xvfb xdotool nettle-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
+	        libsdl2-dev unifont xvfb xdotool libxxhash-dev nlohmann-json3-dev libjpeg62-turbo-dev libtiff-dev libnetpbm-dev libavformat-dev \
 	        libavcodec-dev libavdevice-dev libswscale-dev libavutil-dev libcairo2-dev ffmpeg ghostscript \
 	        libaravis-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-opencv help2man \
 	        dpkg-dev

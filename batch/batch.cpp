@@ -191,9 +191,9 @@ class BatchOperator : public sim::Operator {
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
-    if (settings_.sha256)
-      item_.result.sha256 =
-          Sha256Hex(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
+    if (settings_.imageHash)
+      item_.result.imageHash =
+          ImageHash(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
     item_.measured = where.monitor ? where.monitor->GrayImage() : nullptr;

@@ -14,7 +14,7 @@
 //   regression.h        Expectation: a run compared with an earlier JSON output (--expect)
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
-//   fingerprint.h       the SHA-256 of an image
+//   fingerprint.h       the XXH3 128-bit hash of an image
 //   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,

@@ -1,19 +1,16 @@
-// SHA-256 through nettle.
+// XXH3 128 through libxxhash: it hashes at about the speed memory is read.
 #include "fingerprint.h"
 
-#include <nettle/sha2.h>
+#include <xxhash.h>
 
-std::string Sha256Hex(const std::vector<std::uint8_t>& bytes) {
-  sha256_ctx context;
-  sha256_init(&context);
-  sha256_update(&context, bytes.size(), bytes.data());
-  std::uint8_t digest[SHA256_DIGEST_SIZE];
-  sha256_digest(&context, sizeof digest, digest);
+std::string ImageHash(const std::vector<std::uint8_t>& bytes) {
+  XXH128_canonical_t canonical;
+  XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
   static const char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (std::uint8_t b : digest) {
-    hex += kHex[b >> 4];
-    hex += kHex[b & 15];
+  std::string text = "xxh3-128:";
+  for (unsigned char b : canonical.digest) {
+    text += kHex[b >> 4];
+    text += kHex[b & 15];
   }
-  return hex;
+  return text;
 }

@@ -1,8 +1,9 @@
-// The SHA-256 of an image (nettle), as 64 lower-case hex digits.
+// The fingerprint of an image: its XXH3 128-bit hash (libxxhash), as "xxh3-128:" and 32
+// lower-case hex digits (the canonical, big-endian form of the hash).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-std::string Sha256Hex(const std::vector<std::uint8_t>& bytes);
+std::string ImageHash(const std::vector<std::uint8_t>& bytes);

@@ -42,6 +42,7 @@ bool Expectation::Load(const std::string& path, std::string& error) {
     e.hasY = j["y"].is_number();
     if (e.hasX) e.x = j["x"].get<double>();
     if (e.hasY) e.y = j["y"].get<double>();
+    if (j["image_hash"].is_string()) e.imageHash = j["image_hash"].get<std::string>();
     Key key{j["file"].get<std::string>(),
             j["frame"].is_number_integer() ? j["frame"].get<int>() : -1};
     if (!earlier_.count(key)) order_.push_back(key);
@@ -59,12 +60,8 @@ void Expectation::Check(const BatchResult& r, double tolerance) {
   }
   Earlier& e = found->second;
   e.seen = true;
-  const std::string status = StatusName(r.status);
-  if (status != e.status) {
-    differences_.push_back(name + ": status " + e.status + " -> " + status);
-    return;
-  }
-  std::string moved;
+  std::string changes;  // what differs, comma-separated
+  auto add = [&](const std::string& change) { changes += (changes.empty() ? "" : ", ") + change; };
   auto compare = [&](const char* axis, bool had, double was, bool has, double is) {
     if (had == has && (!has || std::fabs(is - was) <= tolerance)) return;
     char text[96];
@@ -73,11 +70,19 @@ void Expectation::Check(const BatchResult& r, double tolerance) {
     if (had && has)
       std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " (moved %.4f)",
                     is - was);
-    moved += (moved.empty() ? "" : ", ") + std::string(text);
+    add(text);
   };
-  compare("x", e.hasX, e.x, r.hasX, r.x);
-  compare("y", e.hasY, e.y, r.hasY, r.y);
-  if (!moved.empty()) differences_.push_back(name + ": " + moved);
+  const std::string status = StatusName(r.status);
+  if (status != e.status) {
+    add("status " + e.status + " -> " + status);
+  } else {
+    compare("x", e.hasX, e.x, r.hasX, r.x);
+    compare("y", e.hasY, e.y, r.hasY, r.y);
+  }
+  // Another image under the same name: both runs hashed it and the hashes differ.
+  if (!e.imageHash.empty() && !r.imageHash.empty() && e.imageHash != r.imageHash)
+    add("image " + e.imageHash + " -> " + r.imageHash);
+  if (!changes.empty()) differences_.push_back(name + ": " + changes);
 }
 
 std::vector<std::string> Expectation::Differences() const {

@@ -1,6 +1,7 @@
 // Regression runs: the results of an earlier JSON output of measure, and what a new run changed
 // against them: an image whose status changed, whose centre moved by more than the tolerance on
-// either axis, that the earlier output lacks, or that this run did not measure.
+// either axis, whose image_hash changed (both outputs having one), that the earlier output lacks,
+// or that this run did not measure.
 #pragma once
 
 #include <map>
@@ -25,6 +26,7 @@ class Expectation {
     std::string status;
     bool hasX = false, hasY = false;
     double x = 0, y = 0;
+    std::string imageHash;  // empty: the earlier output has none
     bool seen = false;
   };
   using Key = std::pair<std::string, int>;  // file, frame (-1 for a still image)

@@ -87,7 +87,7 @@ const std::vector<Field> kFields = {
     {"error", Error},
     {"x_um", [](const BatchResult& r) { return Micrometres(r, r.hasX, r.x); }},
     {"y_um", [](const BatchResult& r) { return Micrometres(r, r.hasY, r.y); }},
-    {"sha256", [](const BatchResult& r) { return Value::StrOrNull(r.sha256); }},
+    {"image_hash", [](const BatchResult& r) { return Value::StrOrNull(r.imageHash); }},
     {"settings", [](const BatchResult& r) { return SettingsValue(r.settings); }},
     {"version", [](const BatchResult&) { return Value::Str(ZARNEKTO_VERSION); }},
 };

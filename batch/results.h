@@ -36,8 +36,8 @@ struct BatchSettings {
   int slopeThreshold = 50;
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
-  double pixelSize = 0;  // micrometres a pixel (0: not given; no x_um, y_um)
-  bool sha256 = true;    // the results carry the image's SHA-256 (only JSON and CSV show it)
+  double pixelSize = 0;   // micrometres a pixel (0: not given; no x_um, y_um)
+  bool imageHash = true;  // the results carry the image's hash (only JSON and CSV show it)
 };
 
 // What one axis of a run gave. Positions in pixels along the axis (image columns for X, rows
@@ -81,7 +81,7 @@ struct BatchResult {
   AxisResult axes[2];             // X, Y
   bool hasTruth = false;          // a synthetic mark: its true centre is known
   double truthX = 0, truthY = 0;  // pixels
-  std::string sha256;             // of the 512 x 480 grey image measured (empty: not loaded)
+  std::string imageHash;          // of the 512 x 480 grey image measured (empty: not loaded)
   BatchSettings settings;         // what it was measured with
   LiveStamp live;                 // a live record's fields (watch only)
 };

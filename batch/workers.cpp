@@ -23,14 +23,15 @@
 
 namespace {
 
-// A record on the pipe: this header, then the output and error bytes. A header with kind kEnd
-// closes the worker's stream and carries its status.
+// A record on the pipe: this header, then the file name, warning, output, error and image hash
+// bytes. A header with kind kEnd closes the worker's stream and carries its status.
 struct Header {
   std::int32_t kind;             // kImage or kEnd
   std::int32_t input, sequence;  // the input and the record's number among that input's records
   std::int32_t status, hasX, hasY, frame;
   double x, y;
   std::uint32_t fileBytes, warningBytes, outputBytes, errorBytes;
+  std::uint32_t hashBytes;  // the image hash, for --expect
 };
 constexpr std::int32_t kImage = 1, kEnd = 2;
 
@@ -72,12 +73,14 @@ bool SendRecord(int fd, const WorkerRecord& r, int sequence) {
            static_cast<std::uint32_t>(s.file.size()),
            static_cast<std::uint32_t>(s.warning.size()),
            static_cast<std::uint32_t>(r.output.size()),
-           static_cast<std::uint32_t>(r.errors.size())};
+           static_cast<std::uint32_t>(r.errors.size()),
+           static_cast<std::uint32_t>(s.imageHash.size())};
   std::string record(reinterpret_cast<const char*>(&h), sizeof h);
   record += s.file;
   record += s.warning;
   record += r.output;
   record += r.errors;
+  record += s.imageHash;
   return WriteAll(fd, record.data(), record.size());
 }
 
@@ -138,7 +141,8 @@ struct Stream {
       status = h.status;
       return false;
     }
-    size_t size = sizeof h + size_t{h.fileBytes} + h.warningBytes + h.outputBytes + h.errorBytes;
+    size_t size = sizeof h + size_t{h.fileBytes} + h.warningBytes + h.outputBytes + h.errorBytes +
+                  h.hashBytes;
     if (bytes.size() - at < size) return false;
     const char* text = bytes.data() + at + sizeof h;
     auto next = [&](std::uint32_t n) {
@@ -159,6 +163,7 @@ struct Stream {
     s.warning = next(h.warningBytes);
     record.output = next(h.outputBytes);
     record.errors = next(h.errorBytes);
+    s.imageHash = next(h.hashBytes);
     merge.Take(std::move(record), h.sequence);
     at += size;
     return true;
@@ -223,7 +228,7 @@ void ReadAny(std::vector<Stream>& streams, Merge& merge) {
     if (!SendRecord(fd, r, sequence)) _exit(2);  // the parent is gone
   };
   int status = work(claim, send);
-  Header end{kEnd, 0, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Header end{kEnd, 0, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   bool ok = WriteAll(fd, &end, sizeof end);
   std::fflush(nullptr);
   _exit(ok ? 0 : 2);

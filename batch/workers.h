@@ -21,10 +21,11 @@
 
 // What one image gave, as the command writes it.
 struct WorkerRecord {
-  int input = 0;           // the input it came from
-  std::string output;      // its lines of results
-  std::string errors;      // its lines on standard error
-  BatchResult summarised;  // file, frame, status, warning, x and y for the summary and --expect
+  int input = 0;       // the input it came from
+  std::string output;  // its lines of results
+  std::string errors;  // its lines on standard error
+  BatchResult
+      summarised;  // file, frame, status, warning, x, y and image hash: the summary, --expect
 };
 
 // `work` takes the inputs that `claim` answers (rising; every input to the worker that claims

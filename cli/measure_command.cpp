@@ -266,7 +266,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto measure: --expect: %s\n", error.c_str());
     return 2;
   }
-  o.batch.sha256 = o.format != OutputFormat::Text;  // the text lines leave it out
+  // The text lines leave the hash out; --expect compares it.
+  o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());

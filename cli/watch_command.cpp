@@ -146,7 +146,7 @@ int WatchCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto watch: cannot write %s\n", o.output.c_str());
     return 2;
   }
-  o.watch.batch.sha256 = o.format != OutputFormat::Text;
+  o.watch.batch.imageHash = o.format != OutputFormat::Text;
   ResultWriter writer(o.format, out, LiveResultFields());
   WatchSummary summary;
   auto done = [&](BatchResult& r, const BatchItem&) {

@@ -224,7 +224,7 @@ const std::vector<Binding<Result>>& ResultBindings() {
       Bind("error", &Result::error),
       Bind("x_um", &Result::x_um),
       Bind("y_um", &Result::y_um),
-      Bind("sha256", &Result::image_hash),
+      Bind("image_hash", &Result::image_hash),
       Bind("settings", &Result::settings),
       Bind("version", &Result::version),
   };

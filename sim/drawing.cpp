@@ -2,7 +2,7 @@
 // (356), circles and ellipses (358), and saved rectangles (361, 365).
 //
 // The last word of a drawing command is its value: 0 clears both overlay planes, any other value
-// sets the planes of Overlay::PlanesOfValue (bit 0 plane 64, bit 1 plane 128; -1 sets both). Each
+// sets the planes of Planes::PlanesOfValue (bit 0 plane 64, bit 1 plane 128; -1 sets both). Each
 // figure is rasterised exactly in integers and each of its pixels is painted once, so drawing
 // the same figure with 0 erases exactly what it drew. Off-screen pixels are left out.
 //   Lines: Bresenham, both end points drawn, max(|dx|, |dy|) + 1 pixels.
@@ -197,7 +197,7 @@ struct Brush {
   bool set;
 };
 Brush BrushOf(int value) {
-  return {value != 0 ? Overlay::PlanesOfValue(value) : kOverlayPlanes, value != 0};
+  return {value != 0 ? Planes::PlanesOfValue(value) : kOverlayPlanes, value != 0};
 }
 
 // Paints each pixel of the figure once with the drawing value.
@@ -205,8 +205,9 @@ std::int32_t Paint(Board& b, Words w, Pixels& p, int value) {
   std::sort(p.begin(), p.end());
   p.erase(std::unique(p.begin(), p.end()), p.end());
   Brush brush = BrushOf(value);
+  Planes& planes = b.overlay.Now();
   for (auto [x, y] : p)
-    b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
+    planes.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
   b.Changed();
   return Answer(w, 0);
 }
@@ -219,7 +220,7 @@ std::int32_t DrawPoint(Board& b, Words w) {
 
 // The pixels of the major axis from a0 to a1 (either order) at minor coordinate b, clipped to
 // the screen: a span of a row, or of a column when the line is steep.
-void PaintRun(Overlay& o, bool steep, long long a0, long long a1, long long b, Brush brush) {
+void PaintRun(Planes& o, bool steep, long long a0, long long a1, long long b, Brush brush) {
   long long aSize = steep ? kScreenHeight : kScreenWidth,
             bSize = steep ? kScreenWidth : kScreenHeight;
   long long lo = std::max(std::min(a0, a1), 0LL), hi = std::min(std::max(a0, a1), aSize - 1);
@@ -234,9 +235,9 @@ void PaintRun(Overlay& o, bool steep, long long a0, long long a1, long long b, B
 // A line whose minor coordinate changes at most once (a level or upright line, and most steps
 // of a waveform) is one or two straight runs, painted as spans: by WalkLine's rule the one step
 // comes at pixel (dM + 1) / 2 of the major axis.
-std::int32_t DrawLine(Board& b, Words w) {
-  Brush brush = BrushOf(Int(w, 5));
-  long long x0 = Int(w, 1), y0 = Int(w, 2), x1 = Int(w, 3), y1 = Int(w, 4);
+void PaintLine(Planes& planes, const Figure& f) {
+  Brush brush = BrushOf(f.words[4]);
+  long long x0 = f.words[0], y0 = f.words[1], x1 = f.words[2], y1 = f.words[3];
   long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
   if (std::min(dx, dy) <= 1) {
     bool steep = dy >= dx;
@@ -244,36 +245,45 @@ std::int32_t DrawLine(Board& b, Words w) {
               b1 = steep ? x1 : y1;
     long long dM = std::max(dx, dy), sa = a0 < a1 ? 1 : -1;
     long long before = b0 == b1 ? dM + 1 : (dM + 1) / 2;  // the pixels before the step
-    PaintRun(b.overlay, steep, a0, a0 + sa * (before - 1), b0, brush);
-    if (before <= dM) PaintRun(b.overlay, steep, a0 + sa * before, a1, b1, brush);
+    PaintRun(planes, steep, a0, a0 + sa * (before - 1), b0, brush);
+    if (before <= dM) PaintRun(planes, steep, a0 + sa * before, a1, b1, brush);
   } else {
     WalkLine(x0, y0, x1, y1, [&](long long x, long long y) {
       if (x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight)
-        b.overlay.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
+        planes.Put(static_cast<int>(x), static_cast<int>(y), brush.planes, brush.set);
     });
   }
+}
+
+std::int32_t DrawLine(Board& b, Words w) {
+  b.overlay.Draw(PaintLine, {Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4), Int(w, 5)});
   b.Changed();
   return Answer(w, 0);
 }
 
 // The outline's pixels are the top and bottom rows and, between them, the two side columns:
 // each painted once, the rows as spans (clipped to the screen).
-std::int32_t DrawRect(Board& b, Words w) {
-  Brush brush = BrushOf(Int(w, 5));
-  int left = std::min(Int(w, 1), Int(w, 3)), right = std::max(Int(w, 1), Int(w, 3));
-  int top = std::min(Int(w, 2), Int(w, 4)), bottom = std::max(Int(w, 2), Int(w, 4));
+void PaintRect(Planes& planes, const Figure& f) {
+  const std::array<int, 6>& w = f.words;
+  Brush brush = BrushOf(w[4]);
+  int left = std::min(w[0], w[2]), right = std::max(w[0], w[2]);
+  int top = std::min(w[1], w[3]), bottom = std::max(w[1], w[3]);
   int from = std::max(left, 0), to = std::min(right, kScreenWidth - 1);
   for (int y : {top, bottom}) {
     if (y >= 0 && y < kScreenHeight && from <= to)
-      b.overlay.PutSpan(y, from, to, brush.planes, brush.set);
+      planes.PutSpan(y, from, to, brush.planes, brush.set);
     if (top == bottom) break;
   }
   long long below = std::max(top + 1LL, 0LL), above = std::min(bottom - 1LL, kScreenHeight - 1LL);
   for (int x : {left, right}) {
     if (x >= 0 && x < kScreenWidth && below <= above)
-      b.overlay.PutColumn(x, int(below), int(above), brush.planes, brush.set);
+      planes.PutColumn(x, int(below), int(above), brush.planes, brush.set);
     if (left == right) break;
   }
+}
+
+std::int32_t DrawRect(Board& b, Words w) {
+  b.overlay.Draw(PaintRect, {Int(w, 1), Int(w, 2), Int(w, 3), Int(w, 4), Int(w, 5)});
   b.Changed();
   return Answer(w, 0);
 }
@@ -307,10 +317,11 @@ std::int32_t SaveRect(Board& b, Words w) {
   std::memset(block, 0, r.Bytes());
   std::memcpy(block, &r, sizeof r);
   std::uint8_t* bits = block + sizeof r;
+  const Planes& overlay = b.overlay.Painted();
   for (long long y = r.y0; y <= r.y1; ++y)
     for (long long x = r.x0; x <= r.x1; ++x) {
       bool on = x >= 0 && y >= 0 && x < kScreenWidth && y < kScreenHeight &&
-                (b.overlay.At(static_cast<int>(x), static_cast<int>(y)) & r.planes);
+                (overlay.At(static_cast<int>(x), static_cast<int>(y)) & r.planes);
       long long col = x - r.x0;
       if (on) bits[size_t(y - r.y0) * r.Stride() + col / 8] |= std::uint8_t(0x80 >> (col % 8));
     }
@@ -325,11 +336,12 @@ std::int32_t RestoreRect(Board& b, Words w) {
   if (r.x1 < r.x0 || r.y1 < r.y0 || !BlockOf(b, w[1], r.Bytes())) return Answer(w, -1);
   const std::uint8_t* bits = block + sizeof r;
   auto planes = static_cast<std::uint8_t>(r.planes & kOverlayPlanes);
+  Planes& overlay = b.overlay.Now();
   for (long long y = r.y0; y <= r.y1; ++y)
     for (long long x = r.x0; x <= r.x1; ++x) {
       long long col = x - r.x0;
       bool on = bits[size_t(y - r.y0) * r.Stride() + col / 8] & (0x80 >> (col % 8));
-      b.overlay.Put(static_cast<int>(x), static_cast<int>(y), planes, on);
+      overlay.Put(static_cast<int>(x), static_cast<int>(y), planes, on);
     }
   b.Changed();
   return Answer(w, 0);

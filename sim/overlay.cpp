@@ -9,9 +9,12 @@
 
 namespace sim {
 
-void Overlay::KeepStamps(int y0, int y1) {
+void Planes::KeepStamps(int y0, int y1) {
   for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y)
-    if (stamps[y].empty()) stamps[y].assign(kScreenWidth, 0);
+    if (stamps[y].empty()) {
+      stamps[y].assign(kScreenWidth, 0);
+      keptSince[y] = stamp;
+    }
 }
 
 namespace {
@@ -29,18 +32,18 @@ void FillDoubling(std::uint32_t* p, size_t n, std::uint32_t v) {
 
 }  // namespace
 
-std::vector<std::uint8_t> Overlay::Pixels() const {
+std::vector<std::uint8_t> Planes::Pixels() const {
   std::vector<std::uint8_t> out(size_t{kScreenWidth} * kScreenHeight);
   for (int y = 0; y < kScreenHeight; ++y)
     for (int x = 0; x < kScreenWidth; ++x) out[size_t(y) * kScreenWidth + x] = At(x, y);
   return out;
 }
 
-void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
+void Planes::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   size_t n = size_t(x1 - x0 + 1);
   if (n == kScreenWidth)
     rowStamps[y] = stamp;
-  else if (!stamps[y].empty())
+  else if (KeepsStamps(y))
     FillDoubling(&stamps[y][x0], n, stamp);
   if (!set && !inked_[y]) return;  // nothing to clear
   // Set: inked. Cleared: the row stays inked unless both planes of all of it were cleared.
@@ -54,17 +57,17 @@ void Overlay::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   }
 }
 
-void Overlay::PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set) {
+void Planes::PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set) {
   const std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
   for (int y = y0; y <= y1; ++y) {
     std::uint64_t& word = words_[WordOf(x, y)];
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
-    if (!stamps[y].empty()) stamps[y][x] = stamp;
+    if (KeepsStamps(y)) stamps[y][x] = stamp;
   }
 }
 
-void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set) {
+void Planes::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set) {
   if (x0 != 0 || x1 != kScreenWidth - 1 || mask != kOverlayPlanes) {
     for (int y = y0; y <= y1; ++y) PutSpan(y, x0, x1, mask, set);
     return;
@@ -82,8 +85,22 @@ void Overlay::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool se
   }
 }
 
-std::uint8_t Overlay::PlanesOfValue(int value) {
+std::uint8_t Planes::PlanesOfValue(int value) {
   return static_cast<std::uint8_t>(((value & 1) ? 64 : 0) | ((value & 2) ? 128 : 0));
+}
+
+void Overlay::ClearAll() {
+  figures_.clear();
+  Now().PutRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, kOverlayPlanes, false);
+}
+
+void Overlay::PaintFigures() const {
+  for (const Figure& f : figures_) {
+    planes_.stamp = f.stamp;
+    f.paint(planes_, f);
+  }
+  figures_.clear();
+  planes_.stamp = stamp;
 }
 
 namespace {
@@ -98,6 +115,11 @@ void PutBinarySpan(std::uint32_t* row, int x0, int x1, bool set) {
   }
 }
 
+void PaintFill(Planes& planes, const Figure& f) {
+  const std::array<int, 6>& w = f.words;
+  planes.PutRect(w[0], w[1], w[2], w[3], static_cast<std::uint8_t>(w[4]), w[5] != 0);
+}
+
 // Fills the rectangle (inclusive corners, clipped to the screen) of the planes in the mask:
 // the overlay planes 64 and 128, the current grey frame memory (32) and binary one (1).
 std::int32_t FillRect(Board& b, Words w) {
@@ -109,7 +131,11 @@ std::int32_t FillRect(Board& b, Words w) {
   std::uint8_t planes = mask & kOverlayPlanes;
   std::uint8_t* gray = (mask & 32) ? b.frames.Gray(-1) : nullptr;
   std::uint32_t* binary = (mask & 1) ? b.frames.Binary(-1) : nullptr;
-  if (planes && x0 <= x1 && y0 <= y1) b.overlay.PutRect(x0, y0, x1, y1, planes, value != 0);
+  if (planes == kOverlayPlanes && value == 0 && x0 == 0 && y0 == 0 && x1 == kScreenWidth - 1 &&
+      y1 == kScreenHeight - 1)
+    b.overlay.ClearAll();
+  else if (planes && x0 <= x1 && y0 <= y1)
+    b.overlay.Draw(PaintFill, {x0, y0, x1, y1, planes, value != 0});
   for (int y = y0; y <= y1 && x0 <= x1; ++y) {
     if (gray) std::memset(gray + size_t(y) * kFrameWidth + x0, value & 0xFF, size_t(x1 - x0 + 1));
     if (binary) PutBinarySpan(binary + size_t(y) * (kFrameWidth / 32), x0, x1, value != 0);

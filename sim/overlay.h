@@ -1,11 +1,18 @@
 // The overlay: the two graphics planes (plane masks 64 and 128) over the grey image, as two bits
 // per pixel (a quarter of the memory a byte per pixel takes: the planes are drawn on and cleared
 // in every run, and stay in the processor's caches beside the frames).
-//   overlay.cpp: FillRect (359) and the plane store, a row span at a time; the drawing commands
-//                live beside it.
+//
+// The planes are painted when something reads them. A figure command (a line, a rectangle
+// outline, a filled rectangle) is kept as a Figure and painted at the next read of the planes or
+// the next pixel written at once (Overlay::Now); a clear of both planes of the whole screen
+// drops the figures kept before it, unpainted, as nobody could have seen them. What any reader
+// sees is what painting every command at once would have left, stamps included.
+//   overlay.cpp: FillRect (359), the plane store a row span at a time, and the figures kept; the
+//                drawing commands live beside it.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +22,8 @@ namespace sim {
 
 inline constexpr std::uint8_t kOverlayPlanes = 64 | 128;
 
-class Overlay {
+// The planes themselves, painted at once.
+class Planes {
  public:
   // Paint stamps, for the monitor to paint a figure over a button drawn before it. It compares
   // a pixel's stamp only with that of the button over it, and a button is newer than everything
@@ -26,6 +34,9 @@ class Overlay {
   std::vector<std::vector<std::uint32_t>> stamps =
       std::vector<std::vector<std::uint32_t>>(kScreenHeight);  // per row; empty: not kept
   std::vector<std::uint32_t> rowStamps = std::vector<std::uint32_t>(kScreenHeight);
+  // Per row: the stamp from which on it keeps a stamp per pixel. A figure painted later than it
+  // was drawn writes its pixels' stamps only where it would have found them kept.
+  std::vector<std::uint32_t> keptSince = std::vector<std::uint32_t>(kScreenHeight);
   std::uint32_t stamp = 0;
 
   // The planes set at (x, y), as the byte of their masks.
@@ -48,7 +59,7 @@ class Overlay {
     std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
-    if (!stamps[y].empty()) stamps[y][x] = stamp;
+    if (KeepsStamps(y)) stamps[y][x] = stamp;
   }
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, 32 at a time.
   void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
@@ -66,6 +77,7 @@ class Overlay {
   static constexpr int kWordsPerRow = kScreenWidth / kPixelsPerWord;
   static size_t WordOf(int x, int y) { return size_t(y) * kWordsPerRow + x / kPixelsPerWord; }
   static int Shift(int x) { return 2 * (x % kPixelsPerWord); }
+  bool KeepsStamps(int y) const { return !stamps[y].empty() && stamp >= keptSince[y]; }
 
   // Written only by Put, PutSpan and PutRect, which keep `inked_` true to it: the application
   // clears both planes of the whole screen a few times in every run, one of them a screen it
@@ -74,6 +86,57 @@ class Overlay {
       std::vector<std::uint64_t>(size_t{kWordsPerRow} * kScreenHeight);
   std::vector<std::uint8_t> inked_ =
       std::vector<std::uint8_t>(kScreenHeight);  // per row: may hold a set plane
+};
+
+class Overlay;
+
+// A figure command kept to be painted later: its painter, its words and its paint stamp.
+struct Figure {
+  using Painter = void (*)(Planes& planes, const Figure& figure);
+  Painter paint;
+  std::array<int, 6> words;
+  std::uint32_t stamp;
+};
+
+class Overlay {
+ public:
+  std::uint32_t stamp = 0;  // the paint stamp of the command drawing now
+
+  // The planes as every command so far left them (the figures kept painted first).
+  const Planes& Painted() const {
+    if (!figures_.empty()) PaintFigures();
+    return planes_;
+  }
+  // The planes to write at once, with the stamp of now.
+  Planes& Now() {
+    Painted();
+    planes_.stamp = stamp;
+    return planes_;
+  }
+  std::uint8_t At(int x, int y) const { return Painted().At(x, y); }
+  std::uint32_t StampAt(int x, int y) const { return Painted().StampAt(x, y); }
+  std::vector<std::uint8_t> Pixels() const { return Painted().Pixels(); }
+  // Not a read: the figures kept stay unpainted (Planes::keptSince).
+  void KeepStamps(int y0, int y1) {
+    planes_.stamp = stamp;
+    planes_.KeepStamps(y0, y1);
+  }
+
+  // Keeps a figure to be painted with the stamp of now when the planes are next read.
+  void Draw(Figure::Painter paint, const std::array<int, 6>& words) {
+    figures_.push_back({paint, words, stamp});
+    if (figures_.size() >= kMostFigures) PaintFigures();
+  }
+  // Clears both planes of the whole screen; the figures kept are dropped unpainted.
+  void ClearAll();
+
+ private:
+  static constexpr size_t kMostFigures = 1 << 14;  // kept at most (a run that never clears)
+  void PaintFigures() const;
+
+  // Painting the figures kept changes nothing a reader can tell apart: const readers may.
+  mutable Planes planes_;
+  mutable std::vector<Figure> figures_;
 };
 
 }  // namespace sim

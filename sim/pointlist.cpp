@@ -3,7 +3,7 @@
 // Words 1 to 5: form, point count, address of the points (pairs of int16 x, y, x first), pen
 // width, drawing value. Form 2 joins consecutive points with straight lines (a polyline through
 // the points in order), form 1 draws each point as a dot. The pen width is 1 pixel, the only one
-// the board has. The value names the overlay planes it sets (Overlay::PlanesOfValue: 1 plane 64,
+// the board has. The value names the overlay planes it sets (Planes::PlanesOfValue: 1 plane 64,
 // 2 plane 128, -1 both); 0 clears both. Lines are exact integer lines (Bresenham, a tie stepping
 // both coordinates) including both end points; off-screen pixels are dropped. Answers 0, or -1
 // (nothing drawn) for another form or pen width, a negative count, or a missing list with points.
@@ -20,7 +20,7 @@ constexpr int kDots = 1;
 constexpr int kJoined = 2;
 
 struct Pen {
-  Overlay& overlay;
+  Planes& overlay;
   std::uint8_t planes;
   bool set;
 
@@ -51,8 +51,8 @@ std::int32_t DrawPointList(Board& b, Words w) {
   const auto* points = Ptr<const std::int16_t>(w, 3);
   if ((form != kDots && form != kJoined) || width != 1 || count < 0 || (count > 0 && !points))
     return Answer(w, -1);
-  std::uint8_t planes = value == 0 ? kOverlayPlanes : Overlay::PlanesOfValue(value);
-  Pen pen{b.overlay, planes, value != 0};
+  std::uint8_t planes = value == 0 ? kOverlayPlanes : Planes::PlanesOfValue(value);
+  Pen pen{b.overlay.Now(), planes, value != 0};
   for (int k = 0; k < count; ++k) {
     int x = points[2 * k], y = points[2 * k + 1];
     if (form == kDots || k == 0)

@@ -42,7 +42,7 @@ std::int32_t TransferRect223(Board& b, Words w) {
 
 // Draws one glyph into the overlay planes with its bottom-left corner at (x, y), each pixel
 // scale x scale.
-void PutGlyph(Overlay& overlay, int x, int y, const Glyph& g, int scale, std::uint8_t planes,
+void PutGlyph(Planes& overlay, int x, int y, const Glyph& g, int scale, std::uint8_t planes,
               bool set) {
   int top = y - 16 * scale + 1;
   for (int r = 0; r < 16; ++r)
@@ -61,12 +61,12 @@ std::int32_t DrawText201(Board& b, Words w) {
   const char* text = Ptr<const char>(w, 8);
   if (!text) return Answer(w, -1);
   int value = Int(w, 1), scale = Int(w, 3) == 4 ? 2 : 1, x = Int(w, 6), y = Int(w, 7);
-  std::uint8_t planes = Overlay::PlanesOfValue(value == 0 ? -1 : value);
+  std::uint8_t planes = Planes::PlanesOfValue(value == 0 ? -1 : value);
   std::string_view sjis(text, strnlen(text, 256));
   for (size_t i = 0; i < sjis.size();) {
     size_t n = IsSjisLead(static_cast<unsigned char>(sjis[i])) && i + 1 < sjis.size() ? 2 : 1;
     if (sjis[i] != ' ')
-      PutGlyph(b.overlay, x, y, GlyphFor(SjisCodePoint(sjis.substr(i, n))), scale, planes,
+      PutGlyph(b.overlay.Now(), x, y, GlyphFor(SjisCodePoint(sjis.substr(i, n))), scale, planes,
                value != 0);
     x += 8 * scale * static_cast<int>(n);
     i += n;

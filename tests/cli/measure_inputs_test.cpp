@@ -187,7 +187,7 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   EXPECT_EQ(c[0],
             "file,frame,status,reason,warning,x,y,window,precision,axes.x.rise,axes.x.fall,"
             "axes.x.width,axes.x.contrast,axes.x.pairs,axes.y.rise,axes.y.fall,axes.y.width,"
-            "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,x_um,y_um,sha256,"
+            "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,x_um,y_um,image_hash,"
             "settings.window,settings.direction,settings.average,settings.slope,settings.level,"
             "settings.precision,version");
   const char* names[3] = {"/a.pgm", "/b/c.png", "/b/inner/d.raw"};

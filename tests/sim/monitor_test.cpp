@@ -1,4 +1,7 @@
 // The monitor picture: buttons, figures and texts painted in the order the board drew them.
+#include <functional>
+#include <vector>
+
 #include "board.h"
 #include "fixture.h"
 
@@ -9,6 +12,13 @@ class MonitorTest : public BoardTest {
   // The monitor's pixels inside a rectangle [x0, x1) x [y0, y1), as RGB bytes.
   std::vector<std::uint8_t> Area(int x0, int y0, int x1, int y1) {
     return PictureArea(sim::RenderMonitor(board()), x0, y0, x1, y1);
+  }
+  // Every pixel's paint stamp in the overlay, row by row.
+  std::vector<std::uint32_t> Stamps() {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < sim::kScreenHeight; ++y)
+      for (int x = 0; x < sim::kScreenWidth; ++x) out.push_back(board().overlay.StampAt(x, y));
+    return out;
   }
   void DrawHelpAndQuit() {
     DrawMenuButton(380, 0, " HELP ", 1);
@@ -83,6 +93,46 @@ TEST_F(MonitorTest, AButtonCoversTheFiguresDrawnWhereNoButtonWasBefore) {
   DrawLine(10, 212, 80, 212);
   EXPECT_EQ(sim::RenderMonitor(board()).At(50, 212).r, sim::kBothPlanes.r)
       << "a line drawn after it lies over it";
+}
+
+// The overlay paints its figures when something reads it: what any reader sees must be what
+// painting every command at once leaves. Each sequence runs twice, the monitor read after every
+// command (every figure painted at once) and only at the end: pictures, planes and stamps agree.
+TEST_F(MonitorTest, FiguresPaintedLaterShowWhatPaintingThemAtOnceWould) {
+  using Steps = std::vector<std::function<void()>>;
+  auto button = [] { DrawMenuButton(0, 0, "   SET    ", 1); };
+  auto clear = [] { FillRect(0, 0, 511, 479, 192, 0); };
+  const std::vector<std::pair<const char*, Steps>> cases = {
+      {"figures beneath a button drawn after them, one over it",
+       {[] { DrawLine(10, 5, 80, 15); }, [] { DrawRect(5, 2, 90, 20, 1); }, button,
+        [] { DrawLine(10, 12, 80, 12); }}},
+      {"a clear of the whole screen between figures",
+       {[] { DrawLine(0, 0, 511, 479); }, [] { DrawRect(100, 100, 200, 200, 2); }, clear,
+        [] { DrawLine(0, 479, 511, 0); }}},
+      {"a clear of one plane, of part of the screen, and a point drawn at once",
+       {[] { DrawRect(50, 50, 150, 150, -1); }, [] { FillRect(0, 0, 511, 479, 64, 0); },
+        [] { DrawLine(40, 60, 160, 60); }, [] { FillRect(90, 40, 110, 160, 192, 0); },
+        [] { DrawPoint(100, 60, 1); }, [] { DrawLine(40, 70, 160, 140); }}},
+      {"a fill over a button, then figures and a button again",
+       {button, [] { FillRect(0, 8, 511, 12, 192, 1); }, [] { EraseLine(0, 10, 511, 10); }, button,
+        [] { DrawRect(2, 2, 60, 18, 3); }, [] { PutText(1, 0, "ZARNEKTO"); },
+        [] { DrawCircle(40, 10, 8); }}},
+  };
+  for (const auto& [what, steps] : cases) {
+    Restart({});
+    for (const auto& step : steps) {
+      step();
+      sim::RenderMonitor(board());
+    }
+    std::vector<std::uint8_t> atOnce = Area(0, 0, 512, 480);
+    std::vector<std::uint8_t> planesAtOnce = board().overlay.Pixels();
+    std::vector<std::uint32_t> stampsAtOnce = Stamps();
+    Restart({});
+    for (const auto& step : steps) step();
+    EXPECT_EQ(Area(0, 0, 512, 480), atOnce) << what;
+    EXPECT_EQ(board().overlay.Pixels(), planesAtOnce) << what;
+    EXPECT_EQ(Stamps(), stampsAtOnce) << what;
+  }
 }
 
 }  // namespace
