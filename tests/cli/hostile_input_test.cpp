@@ -320,21 +320,24 @@ const std::vector<Row>& Rows() {
          EXPECT_NE(o.output.find("new\\x0Aline.pgm: ok x=200.0000"), std::string::npos) << o.output;
          EXPECT_EQ(Lines(o.messages), 2) << o.messages;
        }},
-      {"a plain (P3) PPM, a plain (P1) PBM",
+      {"a plain (P3) PPM, a plain (P2) PGM, a plain (P1) PBM",
        [](const fs::path& dir) {
-         std::string ppm = "P3\n512 480\n255\n", pbm = "P1\n512 480\n";
+         std::string ppm = "P3\n512 480\n255\n", pgm = "P2\n512 480\n255\n", pbm = "P1\n512 480\n";
          std::string bars = BarPixels({200}, 300);
          for (unsigned char v : bars) {
            ppm += std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v) + "\n";
+           pgm += std::to_string(v) + " ";
            pbm += v > 100 ? "0 " : "1 ";
          }
          WriteBytes((dir / "plain.ppm").string(), ppm);
+         WriteBytes((dir / "plain.pgm").string(), pgm);
          WriteBytes((dir / "plain.pbm").string(), pbm + "\n");
        },
-       "ZK measure plain.ppm plain.pbm", 0, "2 images: 2 ok", 2,
+       "ZK measure plain.ppm plain.pgm plain.pbm", 0, "3 images: 3 ok", 3,
        [](const fs::path&, const Outcome& o) {
-         EXPECT_NE(o.output.find("plain.ppm: ok x=200.0000 y=299.9688"), std::string::npos)
-             << o.output;
+         for (const char* line :
+              {"plain.ppm: ok x=200.0000 y=299.9688", "plain.pgm: ok x=200.0000 y=299.9688"})
+           EXPECT_NE(o.output.find(line), std::string::npos) << o.output;
        }},
       {"empty standard input",
        {},
