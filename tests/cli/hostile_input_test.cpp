@@ -90,9 +90,9 @@ Outcome RunRow(const Row& row, const fs::path& dir) {
   std::string command = row.command;
   for (size_t at; (at = command.find("ZK")) != std::string::npos;)
     command.replace(at, 2, ZARNEKTO_BINARY);
-  std::string shell = "cd '" + dir.string() + "' && " + command;
-  std::string full = "sh -c \"" + shell + "\" >'" + (dir / "stdout").string() + "' 2>'" +
-                     (dir / "stderr").string() + "'";
+  WriteBytes((dir / "row.sh").string(), "cd '" + dir.string() + "' || exit 99\n" + command + "\n");
+  std::string full = "sh '" + (dir / "row.sh").string() + "' >'" + (dir / "stdout").string() +
+                     "' 2>'" + (dir / "stderr").string() + "'";
   int raw = std::system(full.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -152,6 +152,13 @@ const std::vector<Row>& Rows() {
        [](const fs::path& dir, const Outcome&) {
          ExpectWholeJsonLines(ReadFile((dir / "r.jsonl").string()), 1);
        }},
+      {"a closed pipe on standard output",
+       [](const fs::path& dir) { mkfifo((dir / "pipe").c_str(), 0600); },
+       "(exec 3<pipe) & ZK measure -j 1 mark:250,240 mark:200,200 >pipe; s=$?; wait; exit $s",
+       3,
+       "cannot write the results to standard output: Broken pipe; the results stop there",
+       0,
+       {}},
       {"--output into a missing folder",
        {},
        "ZK measure mark:250,240 --output missing/r.txt",
