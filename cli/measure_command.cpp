@@ -45,7 +45,7 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
-  int jobs = 0;          // worker processes; 0: one per processor
+  int jobs = 0;          // worker processes; 0: DefaultWorkers
   std::string expect;    // an earlier JSON output to compare with
   double tolerance = 0;  // pixels
 };
@@ -79,8 +79,8 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        TextValue(o.overlay)},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
-       "worker processes, 1 to 1024 (default: one per processor); the output\n"
-       "is the same as with one",
+       "worker processes, 1 to 1024 (default: one per 25 inputs, at most one\n"
+       "per processor); the output is the same as with one",
        IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"
@@ -270,7 +270,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
   o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
-  int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
+  int workers = o.jobs > 0 ? std::min(o.jobs, inputs.Total()) : DefaultWorkers(inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
   ResultWriter writer(o.format, out);
   Summary summary;
