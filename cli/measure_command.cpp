@@ -1,7 +1,6 @@
 // zarnekto measure: batch measurement of images through the application's measurement run.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
+#include "progress.h"
 #include "regression.h"
 #include "results.h"
 #include "settings_file.h"
@@ -125,27 +125,6 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   if (!media::WriteOverlayPng(p, path, error))
     std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
 }
-
-// A progress bar on a terminal, once the run has taken more than a second.
-class Progress {
- public:
-  Progress() : terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-  void Show(int done, int total, int images) {
-    if (!terminal_ || Clock::now() - start_ < std::chrono::seconds(1)) return;
-    int filled = total > 0 ? 30 * done / total : 0;
-    std::fprintf(stderr, "\r[%-30s] %d/%d inputs, %d images", std::string(filled, '#').c_str(),
-                 done, total, images);
-    shown_ = true;
-  }
-  void End() {
-    if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool terminal_, shown_ = false;
-  Clock::time_point start_;
-};
 
 // What the command writes for one result: its line of results to `out`, a load error to
 // `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
@@ -275,6 +254,24 @@ int MeasureCommand(const std::vector<std::string>& args) {
   ResultWriter writer(o.format, out);
   Summary summary;
   Progress progress;
+  // The bar leaves its line only for text that goes to the terminal.
+  const bool outOnTerminal = isatty(fileno(out)) == 1;
+  auto clearFor = [&](bool messages) {
+    if (outOnTerminal || messages) progress.Clear();
+  };
+  // Where the batch is after the result of input k: a video's frame counts within its video.
+  auto show = [&](int k, const BatchResult& r, std::int64_t videoFrames) {
+    ProgressState p;
+    p.done = r.frame >= 0 ? k : k + 1;
+    p.total = inputs.Total();
+    p.images = summary.Images();
+    if (r.frame >= 0) {
+      p.video = std::filesystem::path(r.file).filename().string();
+      p.frame = r.frame / o.every + 1;
+      p.frames = videoFrames;
+    }
+    progress.Show(p);
+  };
   bool warned = false;
   auto count = [&](const BatchResult& r) {
     warned = warned || !r.warning.empty();
@@ -284,12 +281,12 @@ int MeasureCommand(const std::vector<std::string>& args) {
   int status = 0;
   if (workers > 1) {
     auto take = [&](const WorkerRecord& r) {
-      progress.End();
+      clearFor(!r.errors.empty());
       std::fputs(r.errors.c_str(), stderr);
       std::fputs(r.output.c_str(), out);
       std::fflush(out);
       count(r.summarised);
-      progress.Show(r.input + 1, inputs.Total(), summary.Images());
+      show(r.input, r.summarised, 0);
     };
     WorkerPlan plan;
     plan.workers = workers;
@@ -304,15 +301,15 @@ int MeasureCommand(const std::vector<std::string>& args) {
   } else {
     auto done = [&](const BatchResult& result, const BatchItem& item) {
       BatchResult r = result;
-      progress.End();
+      clearFor(r.status == BatchStatus::LoadError || !o.overlay.empty());
       Report(o, r, item, summary.Images() + 1, writer, stderr);
       count(r);
-      progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+      show(inputs.Input(), r, inputs.VideoFrames());
     };
     status = MeasureBatch(
         o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
   }
-  progress.End();
+  progress.Clear();
   if (out != stdout) std::fclose(out);
   if (status != 0) {
     std::fprintf(stderr, "zarnekto measure: the application ended with status %d\n", status);
