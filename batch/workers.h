@@ -21,9 +21,10 @@
 
 // What one image gave, as the command writes it.
 struct WorkerRecord {
-  int input = 0;       // the input it came from
-  std::string output;  // its lines of results
-  std::string errors;  // its lines on standard error
+  int input = 0;                     // the input it came from
+  std::string output;                // its lines of results
+  std::string errors;                // its lines on standard error
+  std::string overlayPath, overlay;  // a picture to write (its bytes), when there is one
   BatchResult
       summarised;  // file, frame, status, warning, x, y and image hash: the summary, --expect
 };
@@ -38,7 +39,8 @@ struct WorkerPlan {
   int workers = 1;  // processes at a time
   int inputs = 0;   // inputs 0 to inputs - 1
   WorkerWork work;
-  std::function<void(const WorkerRecord& record)> take;  // every record, in input order
+  // Every record, in input order; false stops the batch (the workers are ended).
+  std::function<bool(const WorkerRecord& record)> take;
   // The record of an input that ended two workers; `how` is "ended with signal 11" or alike.
   std::function<WorkerRecord(int input, const std::string& how)> lost;
   std::function<std::string(int input)> name;  // an input as the messages name it
@@ -46,7 +48,7 @@ struct WorkerPlan {
 };
 
 // Runs the plan and answers the first non-zero status a worker ended its work with (or 2 when
-// the workers could not be started), else 0.
+// the workers could not be started), else 0 (also when `take` stopped the batch).
 int RunWorkers(const WorkerPlan& plan);
 
 // The processors this process may run on.
