@@ -65,8 +65,8 @@ std::vector<Option> RunOptionTable(RunOptions& o) {
       {"--camera", "SOURCE",
        "camera image: an image file (PNG, JPEG, TIFF, PGM, PPM, raw\n512x480), a folder of "
        "them, a video file, a camera /dev/videoN, or\nmark:CX,CY[,KEY=VALUE...] for the "
-       "synthetic register mark (keys arm,\nbar, background, foreground, blur, noise, seed, "
-       "gradient-x, gradient-y)",
+       "synthetic register mark (keys below); an\nimage smaller than 512x480 lies at the "
+       "top-left corner, the rest\nof the frame in the median grey of the image's border",
        TextValue(o.camera)},
       {"--fs0", "DIR", "host folder of the fixed-image store \\FS0\\", TextValue(o.fs0)},
       {"--board", "NAME=VALUE",

@@ -118,9 +118,9 @@ void LiveView::Handle(const media::LiveWindowEvent& e, BatchSettings& settings, 
       std::string name = FreeName("zarnekto-settings-%d.json");
       std::vector<std::pair<std::string, std::string>> extra;
       if (limits_.hasTarget)
-        extra = {{"target",
-                  "[" + JsonNumber(limits_.target[0]) + ", " + JsonNumber(limits_.target[1]) + "]"},
-                 {"tolerance", JsonNumber(limits_.tolerance)}};
+        extra = {{"target", "[" + sim::JsonNumber(limits_.target[0]) + ", " +
+                                sim::JsonNumber(limits_.target[1]) + "]"},
+                 {"tolerance", sim::JsonNumber(limits_.tolerance)}};
       std::ofstream out(name);
       out << SettingsFileText(settings, extra);
       std::fprintf(stderr, "zarnekto watch: %s %s\n", out ? "wrote" : "cannot write", name.c_str());

@@ -168,7 +168,7 @@ std::string JsonText(const Value& v) {
     case Value::Null:
       return "null";
     case Value::Number:
-      return JsonNumber(v.number);
+      return sim::JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
     case Value::Boolean:
@@ -197,7 +197,7 @@ std::string CsvCell(const Value& v) {
     case Value::Null:
       return "";
     case Value::Number:
-      return JsonNumber(v.number);
+      return sim::JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
     case Value::Boolean:
@@ -297,16 +297,6 @@ Value ResultValue(const BatchResult& r) {
 const std::vector<Field>& LiveResultFields() {
   static const std::vector<Field> fields = LiveFields();
   return fields;
-}
-
-std::string JsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  std::string s(text, ec == std::errc() ? end : text);
-  // A whole number keeps a decimal point, so that a position always reads as a real number.
-  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-  return s;
 }
 
 void ResultWriter::Write(const BatchResult& r) {

@@ -193,6 +193,3 @@ class Summary {
   int images_ = 0, ok_ = 0, warnings_ = 0, errors_ = 0;
   Figures x_, y_;
 };
-
-// A JSON number: full precision, shortest form that reads back the same.
-std::string JsonNumber(double v);

@@ -90,7 +90,8 @@ void PrintTable(const std::vector<SelftestRow>& rows) {
 }
 
 // The conditions where the settings stop working, one line each with what went wrong in each
-// precision: marks without a centre (why) and centres with a warning of measure (which).
+// precision: marks without a centre (why), centres with a warning of measure (which), and
+// centres far off without one.
 void PrintLimits(const std::vector<SelftestRow>& rows) {
   std::vector<std::pair<std::string, std::set<std::string>>> limits;
   for (const SelftestRow& r : rows) {
@@ -99,6 +100,14 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
       what.insert(std::string(PrecisionName(r.precision)) + ": " + why);
     for (const auto& [which, count] : r.figures.warnings)
       what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
+    if (r.figures.unwarned > 0) {
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "%s %s: %d of %d centres off by more than %g px without a warning",
+                    PrecisionName(r.precision), AxisName(r.axis), r.figures.unwarned,
+                    r.figures.total, UnwarnedLimit(r.precision));
+      what.insert(text);
+    }
     if (what.empty()) continue;
     if (limits.empty() || limits.back().first != r.condition.name)
       limits.push_back({r.condition.name, {}});

@@ -7,6 +7,7 @@
 #include "options.h"
 #include "settings_file.h"
 #include "settings_options.h"
+#include "sim.h"
 #include "watch.h"
 
 namespace {
@@ -138,7 +139,8 @@ int WatchCommand(const std::vector<std::string>& args) {
   std::vector<std::string> expanded, operands;
   std::string error;
   if (!ExpandSettingsFiles(args, expanded, error)) return UsageError("watch", error);
-  int end = ParseOptions("watch", WatchTable(o), kSummary, kFooter, expanded, operands);
+  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
+  int end = ParseOptions("watch", WatchTable(o), kSummary, footer.c_str(), expanded, operands);
   if (end >= 0) return end;
   if (operands.size() != 1) return UsageError("watch", "takes one SOURCE");
   if (o.watch.limits.hasTarget != o.hasTolerance)

@@ -7,6 +7,7 @@
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "json.h"
 #include "media.h"
 
 namespace sim {

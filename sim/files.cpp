@@ -15,6 +15,7 @@
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "json.h"
 #include "media.h"
 #include "sjis.h"
 

@@ -29,11 +29,6 @@ struct TraceRecord {
   int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
 };
 
-// A text as a JSON string (quotes, backslashes and control characters escaped).
-std::string JsonQuote(std::string_view utf8);
-// A number for JSON: the shortest form that reads back the same value.
-std::string JsonNumber(double v);
-
 class Trace {
  public:
   static constexpr long kDefaultLimitMiB = 1024;
