@@ -3,7 +3,7 @@
 // the room's front door; the command line, and later the library, are its front ends.
 //
 //   batch.h             MeasureBatch over the application's measurement run (this file)
-//   host.h              RunOptions, ParseRunOption, KernelNames, RunApplication, RunToCompletion
+//   host.h              RunOptions, RunOptionTable, KernelsOption, RunApplication, RunToCompletion
 //   options.h           option tables, usage errors, the version text
 //   settings_options.h  the settings options shared by measure, selftest and watch, ParseWindow
 //   settings_file.h     saved settings (--settings FILE) read into options and written
@@ -15,10 +15,12 @@
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
 //   fingerprint.h       the XXH3 128-bit hash of an image
+//   progress.h          the progress bar of a batch on a terminal
 //   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,
 //                       drops and alarms
+//   live_view.h         the live view's window: frame, trend, status; the window set by a drag
 #pragma once
 
 #include <cstdint>

@@ -13,19 +13,25 @@
 namespace {
 
 // What ends every run the same way: pending script commands, the snapshot, the trace, the report
-// on memory blocks. Answers the status to end with.
+// on memory blocks. Answers the status to end with: 6 when the snapshot or the trace could not be
+// written whole (unless the script failed, 3 or 4).
 int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
   sim::Board& b = sim::TheBoard();
+  bool failed = false;  // the snapshot or the trace is missing or incomplete
   if (!options.snapshot.empty()) {
     std::string error;
-    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error))
-      std::fprintf(stderr, "zarnekto: %s\n", error.c_str());
+    if (!sim::WritePng(sim::RenderMonitor(b), options.snapshot, error)) {
+      std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
+      failed = true;
+    }
   }
   b.trace.Close();
+  failed = failed || b.trace.Failed();
   int lost = static_cast<int>(b.blocks.live.size());
   if (lost > 0)
     std::fprintf(stderr, "board: %d of %d memory blocks were not returned\n", lost,
                  b.blocks.handedOut);
+  if (failed && status != 3 && status != 4) return 6;
   if (script && status != 3 && status != 4) {
     if (const sim::ScriptCommand* left = script->FirstLeft()) {
       std::fprintf(stderr,
@@ -40,49 +46,49 @@ int EndRun(const RunOptions& options, sim::OperatorScript* script, int status) {
 
 }  // namespace
 
-const std::vector<std::string>& KernelNames() {
-  static const std::vector<std::string> names = {"auto", "scalar", "mmx", "avx2"};
-  return names;
+Option KernelsOption(std::string& kernels) {
+  const std::vector<std::string>& names = KernelChoiceNames();
+  return {"--kernels", "K",
+          "image kernels: " + Choices(names) +
+              " (auto: the widest the\nprocessor has; a tier it lacks falls back to the next "
+              "narrower)",
+          [&kernels, &names](const std::string& v) {
+            int k = 0;
+            if (!ParseChoice(v, names, k)) return Choices(names);
+            kernels = v;
+            return std::string();
+          }};
 }
 
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& o,
-                   std::string& error) {
-  const std::string& a = args[i];
-  auto value = [&](std::string& into) {
-    if (i + 1 >= args.size()) {
-      error = a + " needs a value";
-      return false;
-    }
-    into = args[++i];
-    return true;
+std::vector<Option> RunOptionTable(RunOptions& o) {
+  return {
+      {"--camera", "SOURCE",
+       "camera image: an image file (PNG, JPEG, TIFF, PGM, PPM, raw\n512x480), a folder of "
+       "them, a video file, a camera /dev/videoN, or\nmark:CX,CY[,KEY=VALUE...] for the "
+       "synthetic register mark (keys below); an\nimage smaller than 512x480 lies at the "
+       "top-left corner, the rest\nof the frame in the median grey of the image's border",
+       TextValue(o.camera)},
+      {"--fs0", "DIR", "host folder of the fixed-image store \\FS0\\", TextValue(o.fs0)},
+      {"--board", "NAME=VALUE",
+       "a board setting (the option may be given again):\n" + sim::BoardSettingsHelp(),
+       [&o](const std::string& v) {
+         std::string error;
+         if (sim::ApplyBoardSetting(o.board, v, error)) return std::string();
+         return "a board setting NAME=VALUE (" + error + ")";
+       }},
+      {"--trace", "FILE", "write every command block as a JSON line", TextValue(o.trace)},
+      {"--trace-limit", "MIB",
+       "the trace file stops growing at this size, with a message\n(default 1024)",
+       [&o](const std::string& v) {
+         int mib = 0;
+         if (!ParseInteger(v, 1, 1048576, mib))
+           return std::string("a size in MiB from 1 to 1048576");
+         o.traceLimitMiB = mib;
+         return std::string();
+       }},
+      {"--snapshot", "FILE", "write the monitor as PNG when the run ends", TextValue(o.snapshot)},
+      KernelsOption(o.kernels),
   };
-  if (a == "--board") {
-    std::string nameValue;
-    return value(nameValue) && sim::ApplyBoardSetting(o.board, nameValue, error);
-  }
-  if (a == "--trace") return value(o.trace);
-  if (a == "--trace-limit") {
-    std::string mib;
-    if (!value(mib)) return false;
-    char* end = nullptr;
-    o.traceLimitMiB = std::strtol(mib.c_str(), &end, 10);
-    if (!mib.empty() && *end == 0 && o.traceLimitMiB >= 1 && o.traceLimitMiB <= 1048576)
-      return true;
-    error = "--trace-limit takes a size in MiB from 1 to 1048576";
-    return false;
-  }
-  if (a == "--snapshot") return value(o.snapshot);
-  if (a == "--camera") return value(o.camera);
-  if (a == "--fs0") return value(o.fs0);
-  if (a == "--kernels") {
-    int k = 0;
-    if (!value(o.kernels)) return false;
-    if (ParseChoice(o.kernels, KernelNames(), k)) return true;
-    error = "--kernels takes " + Choices(KernelNames());
-    return false;
-  }
-  error = "unknown option " + a;
-  return false;
 }
 
 // A new board set up from the options; false with a message when an option cannot be applied.
@@ -101,8 +107,12 @@ bool SetUpBoard(const RunOptions& options, sim::Operator& op, sim::OperatorScrip
   if (script) script->setCamera = sim::SetCameraSource;
   b.trace.Keep(false);
   b.trace.Limit(std::uint64_t(options.traceLimitMiB) << 20);
-  if (!options.trace.empty() && !b.trace.Open(options.trace)) {
-    std::fprintf(stderr, "zarnekto: cannot write %s\n", options.trace.c_str());
+  if (!options.trace.empty() && !b.trace.Open(options.trace, error)) {
+    std::fprintf(stderr, "zarnekto: --trace: %s\n", error.c_str());
+    return false;
+  }
+  if (!options.snapshot.empty() && !media::CheckOutputPath(options.snapshot, error)) {
+    std::fprintf(stderr, "zarnekto: --snapshot: %s\n", error.c_str());
     return false;
   }
   b.files.fs0 = options.fs0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "sim.h"
 
 struct RunOptions {
@@ -19,14 +20,12 @@ struct RunOptions {
   std::string kernels = "auto";
 };
 
-// The names --kernels takes: "auto" (the widest kernels the processor has), "scalar", "mmx",
-// "avx2".
-const std::vector<std::string>& KernelNames();
+// The option --kernels K into `kernels` (the names of engines/' kernel choice).
+Option KernelsOption(std::string& kernels);
 
-// Parses the options shared by run-like commands. Answers the index of the first argument it did
-// not take, or -1 with a message in error.
-int ParseRunOption(const std::vector<std::string>& args, size_t& i, RunOptions& options,
-                   std::string& error);
+// The options of a run of the application on the board (--camera, --fs0, --board, --trace,
+// --trace-limit, --snapshot, --kernels) into `options`.
+std::vector<Option> RunOptionTable(RunOptions& options);
 
 // Runs the application on a board set up from the options with the given operator (a script or a
 // window) and answers the exit status. The operator script's statuses 3, 4 and 5 take the place of

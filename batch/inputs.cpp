@@ -19,18 +19,20 @@ BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region
     : region_(region), every_(every) {
   for (const std::string& operand : operands) {
     std::error_code ec;
-    std::vector<std::string> files;
+    std::vector<media::FolderEntry> entries;
     std::string error;
     if (operand == "-" || sim::IsMarkSource(operand) ||
         !std::filesystem::is_directory(operand, ec)) {
       inputs_.push_back(operand);
       folderErrors_.emplace_back();
-    } else if (!media::ListImages(operand, recursive, files, error) || files.empty()) {
+    } else if (!media::ListFolder(operand, recursive, entries, error) || entries.empty()) {
       inputs_.push_back(operand);  // one load error names the folder
       folderErrors_.push_back(error.empty() ? "no image files in the folder" : error);
     } else {
-      inputs_.insert(inputs_.end(), files.begin(), files.end());
-      folderErrors_.resize(inputs_.size());
+      for (media::FolderEntry& e : entries) {  // a folder inside that cannot be read: its record
+        inputs_.push_back(std::move(e.path));
+        folderErrors_.push_back(std::move(e.problem));
+      }
     }
   }
 }
@@ -73,6 +75,7 @@ void BatchInputs::Load(const std::string& input, BatchItem& item) {
     std::string bytes;
     item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
                   media::DecodeFrame(bytes, "-", region_, pixels, error, &item.extent);
+    if (!item.loaded && error == "the file is empty") error = "standard input is empty";
   } else {
     item.loaded = media::LoadFrame(input, region_, pixels, error, &item.extent);
   }

@@ -94,7 +94,7 @@ class MarkSource : public LiveSource {
                                     std::chrono::duration_cast<LiveClock::duration>(
                                         std::chrono::duration<double>(number_ / mark_.fps)));
     }
-    frame.pixels = Shared(sim::RenderMark(m, m.seed));
+    frame.pixels = Shared(renderer_.Render(m, m.seed));
     frame.number = number_++;
     frame.arrival = LiveClock::now();
     frame.truth = {true, m.cx, m.cy};
@@ -104,6 +104,7 @@ class MarkSource : public LiveSource {
 
  private:
   MovingMark mark_;
+  sim::LiveMarkRenderer renderer_;
   long number_ = 0;
   LiveClock::time_point start_;
 };
@@ -122,7 +123,7 @@ class GenicamSource : public LiveSource {
       return Fail(error, "only the simulated camera (Fake_1) takes a mark");
     media::CameraFill fill = [this](std::uint8_t* grey, int width, int height, long frame) {
       std::vector<std::uint8_t> image =
-          sim::RenderMark(mark_.Frame(frame), mark_.Frame(frame).seed);
+          renderer_.Render(mark_.Frame(frame), mark_.Frame(frame).seed);
       for (int y = 0; y < std::min(height, sim::kFrameHeight); ++y)
         std::copy_n(image.data() + size_t(y) * sim::kFrameWidth, std::min(width, sim::kFrameWidth),
                     grey + size_t(y) * width);
@@ -150,10 +151,12 @@ class GenicamSource : public LiveSource {
   void Interrupt() override { interrupted_ = true; }
 
  private:
-  std::unique_ptr<media::GenicamCamera> camera_;
   MovingMark mark_;
+  sim::LiveMarkRenderer renderer_;
   bool hasMark_ = false;
   std::atomic<bool> interrupted_{false};
+  // Last, so that it is closed first: its thread fills frames with the members above.
+  std::unique_ptr<media::GenicamCamera> camera_;
 };
 
 // A uniform deviate in [-1, 1] from a frame's number, its seed and an axis (splitmix64).

@@ -11,7 +11,7 @@
 struct Option {
   const char* name;   // "--average"
   const char* value;  // what it takes, as shown in the usage ("N"); null for a flag
-  const char* help;   // one line (or more, separated by '\n') for the usage
+  std::string help;   // one line (or more, separated by '\n') for the usage
   // Takes the value (empty for a flag); answers "" when it is good, otherwise what the option
   // takes, in words ("0 to 3").
   std::function<std::string(const std::string& value)> apply;
@@ -24,7 +24,7 @@ int ParseOptions(const char* command, const std::vector<Option>& table, const ch
                  const char* footer, const std::vector<std::string>& args,
                  std::vector<std::string>& operands);
 
-// For commands without a table: every "--opt=value" becomes "--opt", "value".
+// Every "--opt=value" becomes "--opt", "value" (for settings given other than as arguments).
 std::vector<std::string> SplitOptionValues(const std::vector<std::string>& args);
 
 // One line of usage error: "zarnekto COMMAND: TEXT (see zarnekto COMMAND --help)"; answers 2.

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "media.h"
 
 namespace {
 
@@ -20,20 +22,38 @@ std::string Centre(bool has, double v) {
   return text;
 }
 
+// nlohmann's message without its "[json.exception.parse_error.101] parse error at line 1, column
+// N: " (the caller names the line and column).
+std::string ParseReason(const nlohmann::json::parse_error& e) {
+  std::string what = e.what();
+  size_t colon = what.find(": ");
+  return colon == std::string::npos ? what : what.substr(colon + 2);
+}
+
 }  // namespace
 
 bool Expectation::Load(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot read " + path;
+  // A regular file of at most the size of an image file: a device, a FIFO or a folder is refused
+  // before it is read.
+  std::string text;
+  if (!media::ReadFileBounded(path, media::kMaxFileBytes, text, error)) {
+    error = path + ": " + error;
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j["file"].is_string() || !j["status"].is_string()) {
-      error = path + ":" + std::to_string(number) + ": not a result of measure --format json";
+    const std::string where = path + ":" + std::to_string(number) + ": ";
+    nlohmann::json j;
+    try {
+      j = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::parse_error& e) {
+      error = where + "not JSON at column " + std::to_string(e.byte) + ": " + ParseReason(e);
+      return false;
+    }
+    if (!j.is_object() || !j["file"].is_string() || !j["status"].is_string()) {
+      error = where + "not a result of measure --format json";
       return false;
     }
     Earlier e;
@@ -43,7 +63,7 @@ bool Expectation::Load(const std::string& path, std::string& error) {
     if (e.hasX) e.x = j["x"].get<double>();
     if (e.hasY) e.y = j["y"].get<double>();
     if (j["image_hash"].is_string()) e.imageHash = j["image_hash"].get<std::string>();
-    Key key{j["file"].get<std::string>(),
+    Key key{NameFromResult(j["file"].get<std::string>()),
             j["frame"].is_number_integer() ? j["frame"].get<int>() : -1};
     if (!earlier_.count(key)) order_.push_back(key);
     earlier_[key] = e;
@@ -52,7 +72,7 @@ bool Expectation::Load(const std::string& path, std::string& error) {
 }
 
 void Expectation::Check(const BatchResult& r, double tolerance) {
-  const std::string name = Name(r.file, r.frame);
+  const std::string name = PrintableText(Name(r.file, r.frame));
   auto found = earlier_.find({r.file, r.frame});
   if (found == earlier_.end()) {
     differences_.push_back(name + ": not in the earlier results");
@@ -88,6 +108,7 @@ void Expectation::Check(const BatchResult& r, double tolerance) {
 std::vector<std::string> Expectation::Differences() const {
   std::vector<std::string> all = differences_;
   for (const Key& key : order_)
-    if (!earlier_.at(key).seen) all.push_back(Name(key.first, key.second) + ": not measured");
+    if (!earlier_.at(key).seen)
+      all.push_back(PrintableText(Name(key.first, key.second)) + ": not measured");
   return all;
 }

@@ -1,12 +1,63 @@
 // Result fields, the JSON, CSV and text writers, and the summary.
 #include "results.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "sim.h"
 
 namespace {
+
+// The length of the UTF-8 character at `at` (1 to 4), or 0 when the bytes there are none (a
+// stray continuation byte, a cut or overlong sequence, a surrogate, a code point beyond U+10FFFF).
+size_t Utf8Length(const std::string& s, size_t at) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(at);
+  if (c < 0x80) return 1;
+  size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+             : c >= 0xE0 && c <= 0xEF ? 3
+             : c >= 0xF0 && c <= 0xF4 ? 4
+                                      : 0;
+  if (n == 0 || at + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((byte(at + k) & 0xC0) != 0x80) return 0;
+  unsigned char second = byte(at + 1);
+  if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) ||
+      (c == 0xF0 && second < 0x90) || (c == 0xF4 && second > 0x8F))
+    return 0;
+  return n;
+}
+
+// The escaped form of ResultName and PrintableText.
+std::string Escaped(const std::string& text, bool controls) {
+  bool plain = text.find('\\') == std::string::npos;
+  for (size_t at = 0; plain && at < text.size();) {
+    size_t n = Utf8Length(text, at);
+    auto c = static_cast<unsigned char>(text[at]);
+    plain = n > 0 && !(controls && n == 1 && (c < 0x20 || c == 0x7F));
+    at += n;
+  }
+  if (plain) return text;
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    size_t n = Utf8Length(text, at);
+    auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (n == 0 || (controls && n == 1 && (c < 0x20 || c == 0x7F))) {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+      n = 1;
+    } else {
+      out.append(text, at, n);
+    }
+    at += n;
+  }
+  return out;
+}
 
 Value Position(bool has, double v) {
   return has ? Value::Of(v) : Value{};
@@ -117,13 +168,13 @@ std::string JsonText(const Value& v) {
     case Value::Null:
       return "null";
     case Value::Number:
-      return JsonNumber(v.number);
+      return sim::JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
     case Value::Boolean:
       return v.integer ? "true" : "false";
     case Value::Text:
-      return sim::JsonQuote(v.text);
+      return sim::JsonQuote(ResultName(v.text));
     case Value::List:
     case Value::Object: {
       bool object = v.kind == Value::Object;
@@ -146,15 +197,20 @@ std::string CsvCell(const Value& v) {
     case Value::Null:
       return "";
     case Value::Number:
-      return JsonNumber(v.number);
+      return sim::JsonNumber(v.number);
     case Value::Integer:
       return std::to_string(v.integer);
     case Value::Boolean:
       return v.integer ? "true" : "false";
     case Value::Text: {
-      if (v.text.find_first_of(",\"\n\r") == std::string::npos) return v.text;
+      // A cell that a spreadsheet would take for a formula gets a leading apostrophe (and is
+      // quoted), as OWASP's guidance on CSV injection says.
+      std::string text = ResultName(v.text);
+      bool formula = !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+      if (formula) text = "'" + text;
+      if (!formula && text.find_first_of(",\"\n\r") == std::string::npos) return text;
       std::string s = "\"";
-      for (char c : v.text) s += c == '"' ? std::string("\"\"") : std::string(1, c);
+      for (char c : text) s += c == '"' ? std::string("\"\"") : std::string(1, c);
       return s + "\"";
     }
     case Value::List: {  // one cell, the entries separated by spaces
@@ -181,7 +237,7 @@ void Flatten(const std::string& name, const Value& v,
 std::string TextLine(const BatchResult& r) {
   std::string s = r.file;
   if (r.frame >= 0) s += "#" + std::to_string(r.frame);
-  return s + ": " + ResultText(r);
+  return PrintableText(s + ": " + ResultText(r));
 }
 
 }  // namespace
@@ -194,6 +250,34 @@ std::string ResultText(const BatchResult& r) {
   if (r.status == BatchStatus::EdgeError) s += " (" + r.reason + ")";
   if (!r.warning.empty()) s += " warning: " + r.warning;
   return s;
+}
+
+std::string ResultName(const std::string& text) {
+  return Escaped(text, false);
+}
+
+std::string NameFromResult(const std::string& written) {
+  std::string bytes;
+  for (size_t at = 0; at < written.size(); ++at) {
+    if (written[at] != '\\' || at + 1 >= written.size()) {
+      bytes += written[at];
+    } else if (written[at + 1] == '\\') {
+      bytes += '\\';
+      ++at;
+    } else if (written[at + 1] == 'x' && at + 3 < written.size() &&
+               std::isxdigit(static_cast<unsigned char>(written[at + 2])) &&
+               std::isxdigit(static_cast<unsigned char>(written[at + 3]))) {
+      bytes += static_cast<char>(std::stoi(written.substr(at + 2, 2), nullptr, 16));
+      at += 3;
+    } else {
+      bytes += written[at];
+    }
+  }
+  return bytes;
+}
+
+std::string PrintableText(const std::string& text) {
+  return Escaped(text, true);
 }
 
 const char* StatusName(BatchStatus s) {
@@ -213,16 +297,6 @@ Value ResultValue(const BatchResult& r) {
 const std::vector<Field>& LiveResultFields() {
   static const std::vector<Field> fields = LiveFields();
   return fields;
-}
-
-std::string JsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[64];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
-  std::string s(text, ec == std::errc() ? end : text);
-  // A whole number keeps a decimal point, so that a position always reads as a real number.
-  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-  return s;
 }
 
 void ResultWriter::Write(const BatchResult& r) {

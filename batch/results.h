@@ -86,6 +86,17 @@ struct BatchResult {
   LiveStamp live;                 // a live record's fields (watch only)
 };
 
+// A text as the results write it (file names, reasons): the text itself when it is UTF-8 and
+// holds no backslash; otherwise every backslash doubled and every byte that is not part of a
+// UTF-8 character written as \xHH (so the bytes can always be had back: in this form every
+// backslash begins \\ or \xHH). JSON and CSV are then valid UTF-8 for any name.
+std::string ResultName(const std::string& text);
+// The bytes of a text in ResultName's form (its inverse).
+std::string NameFromResult(const std::string& written);
+// A text for one line of standard output or error: as ResultName, and control characters (a
+// newline, a carriage return, an escape) also as \xHH, so that a name never splits a line.
+std::string PrintableText(const std::string& text);
+
 const char* StatusName(BatchStatus s);
 // The result in words: status, the centre's coordinates, the reason or the warning.
 std::string ResultText(const BatchResult& r);
@@ -182,6 +193,3 @@ class Summary {
   int images_ = 0, ok_ = 0, warnings_ = 0, errors_ = 0;
   Figures x_, y_;
 };
-
-// A JSON number: full precision, shortest form that reads back the same.
-std::string JsonNumber(double v);

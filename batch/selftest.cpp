@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -27,17 +28,24 @@ constexpr double kBaseX = 250, kBaseY = 234;
 
 // The conditions: one mark each, the sweep moves its centre.
 const SelftestCondition kConditions[] = {
-    {"sharp, clean", 24, 40, 200, 0, 0, 0},
-    {"blur 1, clean", 24, 40, 200, 1, 0, 0},
-    {"blur 1, noise 2", 24, 40, 200, 1, 2, 0},
-    {"blur 2, noise 8", 24, 40, 200, 2, 8, 0},
-    {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0},
-    {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0},
-    {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0},
-    {"contrast 40, blur 2, noise 8", 24, 90, 130, 2, 8, 0},
-    {"slope 40, contrast 160", 24, 40, 200, 1, 0, 40},
-    {"slope 40, contrast 60", 24, 70, 130, 1, 0, 40},
-    {"slope 40, contrast 20", 24, 80, 100, 1, 0, 40},
+    // name, bar, background, foreground, blur, noise, slope, arm, distractor
+    {"sharp, clean", 24, 40, 200, 0, 0, 0, 150, 0},
+    {"sharp, clean, contrast 40", 24, 90, 130, 0, 0, 0, 150, 0},
+    {"blur 1, clean", 24, 40, 200, 1, 0, 0, 150, 0},
+    {"blur 1, noise 2", 24, 40, 200, 1, 2, 0, 150, 0},
+    {"blur 2, noise 8", 24, 40, 200, 2, 8, 0, 150, 0},
+    {"bar 12, blur 1, noise 2", 12, 40, 200, 1, 2, 0, 150, 0},
+    {"bar 40, blur 1, noise 2", 40, 40, 200, 1, 2, 0, 150, 0},
+    {"contrast 40, blur 1, noise 2", 24, 90, 130, 1, 2, 0, 150, 0},
+    {"contrast 40, blur 2, noise 8", 24, 90, 130, 2, 8, 0, 150, 0},
+    {"slope 40, contrast 160", 24, 40, 200, 1, 0, 40, 150, 0},
+    {"slope 40, contrast 60", 24, 70, 130, 1, 0, 40, 150, 0},
+    {"slope 40, contrast 20", 24, 80, 100, 1, 0, 40, 150, 0},
+    {"dark, blur 1, noise 2", 24, 200, 40, 1, 2, 0, 150, 0},
+    {"dark, contrast 40, blur 2, noise 8", 24, 130, 90, 2, 8, 0, 150, 0},
+    {"arm 80, distractor 11 px", 24, 40, 200, 1, 2, 0, 80, 11},
+    {"weak: contrast 20, blur 2, noise 8", 24, 90, 110, 2, 8, 0, 150, 0},
+    {"weak: contrast 10, blur 2, noise 16", 24, 90, 100, 2, 16, 0, 150, 0},
 };
 
 std::string Source(const SelftestCondition& c, double x, double y, unsigned seed) {
@@ -48,6 +56,14 @@ std::string Source(const SelftestCondition& c, double x, double y, unsigned seed
   std::string s = text;
   if (c.slope != 0) {
     std::snprintf(text, sizeof text, ",gradient-x=%g,gradient-y=%g", c.slope, c.slope);
+    s += text;
+  }
+  if (c.arm != sim::MarkParams{}.arm) {
+    std::snprintf(text, sizeof text, ",arm=%g", c.arm);
+    s += text;
+  }
+  if (c.distractor != 0) {
+    std::snprintf(text, sizeof text, ",distractor-width=%g,distractor-x=400", c.distractor);
     s += text;
   }
   return s;
@@ -99,6 +115,7 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
     if (r.status == BatchStatus::Ok && warning != WarningKind::None)
       ++f.warnings[WarningKindName(warning)];
     const double error = centre - (axis == 0 ? r.truthX : r.truthY);
+    if (std::fabs(error) > UnwarnedLimit(precision) && r.warning.empty()) ++f.unwarned;
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
     ++f.measured;
@@ -153,8 +170,8 @@ std::string Written(const std::vector<SelftestRow>& rows) {
   char line[160];
   for (const SelftestRow& r : rows) {
     const SelftestFigures& f = r.figures;
-    std::snprintf(line, sizeof line, "row %d %d %d %d %.17g %.17g %.17g\n", int(r.precision),
-                  r.axis, f.total, f.measured, f.bias, f.largest, f.repeatability);
+    std::snprintf(line, sizeof line, "row %d %d %d %d %d %.17g %.17g %.17g\n", int(r.precision),
+                  r.axis, f.total, f.measured, f.unwarned, f.bias, f.largest, f.repeatability);
     out += line;
     for (const auto& [why, count] : f.failures)
       out += "failure " + std::to_string(count) + " " + why + "\n";
@@ -175,7 +192,8 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
       int precision = 0;
       SelftestRow r{c, Precision::Grid, 0, {}};
       SelftestFigures& f = r.figures;
-      in >> precision >> r.axis >> f.total >> f.measured >> f.bias >> f.largest >> f.repeatability;
+      in >> precision >> r.axis >> f.total >> f.measured >> f.unwarned >> f.bias >> f.largest >>
+          f.repeatability;
       r.precision = static_cast<Precision>(precision);
       rows.push_back(r);
       continue;
@@ -196,6 +214,10 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
 }
 
 }  // namespace
+
+double UnwarnedLimit(Precision precision) {
+  return precision == Precision::Grid ? 0.25 : 0.1;
+}
 
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
                                      const std::vector<Precision>& precisions, int phases, int jobs,
@@ -229,7 +251,10 @@ std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOpt
   plan.workers = workers;
   plan.inputs = conditions;
   plan.work = work;
-  plan.take = [&](const WorkerRecord& r) { Read(r.output, kConditions[r.input], rows); };
+  plan.take = [&](const WorkerRecord& r) {
+    Read(r.output, kConditions[r.input], rows);
+    return true;
+  };
   bool lost = false;  // a condition ended two workers: its rows are missing
   plan.lost = [&](int, const std::string&) {
     lost = true;
@@ -250,36 +275,41 @@ bool WriteSelftestPlot(const std::vector<SelftestRow>& rows, int phases, const s
     const std::string title =
         std::string(r.precision == Precision::Grid ? "grid: the application's own centres"
                                                    : "fine: the precise locator's centres") +
-        " (solid X, dashed Y)";
+        (r.axis == 0 ? ", X" : ", Y");
     auto panel = std::find_if(panels.begin(), panels.end(),
                               [&](const media::PlotPanel& p) { return p.title == title; });
     if (panel == panels.end()) panel = panels.insert(panels.end(), {title, {}});
     auto known = std::find(conditions.begin(), conditions.end(), r.condition.name);
     if (known == conditions.end()) known = conditions.insert(conditions.end(), r.condition.name);
+    // Each condition its own colour and dash (eight colours, then the next dash).
+    const int k = static_cast<int>(known - conditions.begin());
     // The mean error at each phase along the axis.
     std::vector<double> sum(phases, 0), count(phases, 0);
     for (auto [phase, e] : r.figures.errors) {
       sum[phase] += e;
       count[phase] += 1;
     }
-    media::PlotLine line{r.condition.name, int(known - conditions.begin()), r.axis == 1, {}, {}};
-    for (int k = 0; k < phases; ++k) {
-      if (count[k] == 0) continue;
-      line.x.push_back(k / double(phases));
-      line.y.push_back(sum[k] / count[k]);
+    media::PlotLine line{r.condition.name, k % 8, k / 8, {}, {}};
+    for (int i = 0; i < phases; ++i) {
+      if (count[i] == 0) continue;
+      line.x.push_back(i / double(phases));
+      line.y.push_back(sum[i] / count[i]);
     }
     panel->lines.push_back(line);
   }
-  media::PlotAxes axes{"sub-pixel phase of the true centre (pixel)",
-                       "mean error (pixel)",
-                       0,
-                       1,
-                       -0.1,
-                       0.1,
-                       0.125,
-                       0.025};
-  return media::WriteLinePlot(path, "zarnekto selftest: error against the sub-pixel phase", axes,
-                              panels, error);
+  // Symmetric logarithmic: a thousandth of a pixel (the fine precision's step) to the largest
+  // mean error, the +-0.1 pixel band shaded.
+  const double range = media::DecadeRange(panels, 0.1);
+  media::PlotAxes axes;
+  axes.xLabel = "sub-pixel phase of the true centre (pixel)";
+  axes.yLabel = "mean error (pixel, symmetric log)";
+  axes.xStep = 0.125;
+  axes.yMin = -range;
+  axes.yMax = range;
+  axes.yLinear = 0.001;
+  axes.band = 0.1;
+  return media::WriteLinePlot(path, "zarnekto selftest: mean error against the sub-pixel phase",
+                              axes, panels, error);
 }
 
 std::vector<Option> SelftestOptions(SelftestSetup& o) {
@@ -314,11 +344,12 @@ std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status) {
 
 namespace {
 
+// A figure to six significant digits; null when it is not known (or not a number).
 std::string JsonFigure(bool known, double v) {
   if (!known) return "null";
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
+  return sim::JsonNumber(std::strtod(text, nullptr));
 }
 
 // {"no pair": 3, ...}
@@ -347,7 +378,9 @@ std::string SelftestJson(const std::vector<SelftestRow>& rows, int phases) {
     out += "\"marks\": " + std::to_string(f.total) +
            ", \"measured\": " + std::to_string(f.measured) +
            ", \"not_measured\": " + JsonCounts(f.failures) +
-           ", \"warnings\": " + JsonCounts(f.warnings) + "}";
+           ", \"warnings\": " + JsonCounts(f.warnings) +
+           ", \"unwarned_beyond\": " + JsonFigure(true, UnwarnedLimit(r.precision)) +
+           ", \"unwarned\": " + std::to_string(f.unwarned) + "}";
   }
   return out + "\n]}\n";
 }

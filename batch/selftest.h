@@ -1,9 +1,9 @@
 // zarnekto selftest: synthetic register marks with known centres, swept over 16 x 16 sub-pixel
 // phases and a list of conditions (bar width, contrast, blur, noise with several seeds,
-// background slope), measured with the user's settings through the batch measurement, in
-// either precision. Per condition, precision and axis: the bias (mean signed error), the
-// repeatability (standard deviation over noise seeds at the same phase), the largest error, the
-// share measured, and why the others were not.
+// background slope, dark marks, a distractor beside the mark, weak marks), measured with the user's
+// settings through the batch measurement, in either precision. Per condition, precision and axis:
+// the bias (mean signed error), the repeatability (standard deviation over noise seeds at the same
+// phase), the largest error, the share measured, and why the others were not.
 #pragma once
 
 #include <map>
@@ -21,15 +21,18 @@ struct SelftestCondition {
   double bar;
   int background, foreground;
   double blur, noise;
-  double slope;  // grey levels added across the image, along each axis
+  double slope;       // grey levels added across the image, along each axis
+  double arm;         // half the length of each bar
+  double distractor;  // the width of a bar beside the mark (at column 400; 0: none)
 };
 
 struct SelftestFigures {
   int total = 0, measured = 0;
   double bias = 0, largest = 0;
-  double repeatability = -1;                   // -1 without noise
-  std::map<std::string, int> failures;         // why a mark gave no centre -> how many
-  std::map<std::string, int> warnings;         // measure's warnings on centres given -> how many
+  double repeatability = -1;            // -1 without noise
+  std::map<std::string, int> failures;  // why a mark gave no centre -> how many
+  std::map<std::string, int> warnings;  // measure's warnings on centres given -> how many
+  int unwarned = 0;  // centres off by more than UnwarnedLimit without a warning of measure
   std::vector<std::pair<int, double>> errors;  // (phase along the axis, error) of each centre
 };
 
@@ -39,6 +42,10 @@ struct SelftestRow {
   int axis;  // 0 X, 1 Y
   SelftestFigures figures;
 };
+
+// How far a centre may be off before the lack of a warning makes it a wrong answer given with
+// confidence: 0.25 pixel in the grid precision, 0.1 in the fine one.
+double UnwarnedLimit(Precision precision);
 
 // Draws the mean error against the sub-pixel phase along its axis, one panel per precision and
 // one line per condition and axis; false with the reason in `error`.

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "sim.h"
+
 namespace {
 
 // An option's value from a JSON value; false for a value no option takes.
@@ -18,7 +20,7 @@ bool OptionValue(const nlohmann::json& v, std::string& text) {
     return true;
   }
   if (v.is_number()) {
-    text = JsonNumber(v.get<double>());
+    text = sim::JsonNumber(v.get<double>());
     return true;
   }
   if (!v.is_array() || v.empty()) return false;
@@ -107,7 +109,7 @@ std::string SettingsFileText(const BatchSettings& s,
       {"level", std::to_string(s.levelThreshold)},
       {"precision", "\"" + std::string(PrecisionName(s.precision)) + "\""},
   };
-  if (s.pixelSize > 0) items.push_back({"pixel-size", JsonNumber(s.pixelSize)});
+  if (s.pixelSize > 0) items.push_back({"pixel-size", sim::JsonNumber(s.pixelSize)});
   items.insert(items.end(), extra.begin(), extra.end());
   std::string text = "{\n";
   for (size_t i = 0; i < items.size(); ++i)

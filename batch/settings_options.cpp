@@ -68,13 +68,7 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          s.pixelSize = um;
          return std::string();
        }},
-      {"--kernels", "K", "image kernels: auto, scalar, mmx or avx2",
-       [&run](const std::string& v) {
-         int k = 0;
-         if (!ParseChoice(v, KernelNames(), k)) return Choices(KernelNames());
-         run.kernels = v;
-         return std::string();
-       }},
+      KernelsOption(run.kernels),
   };
 }
 

@@ -35,9 +35,10 @@ void JudgeLimits(const WatchLimits& limits, BatchResult& r);
 
 // What the caller does with each record; answering false ends the watch after it.
 using WatchDone = std::function<bool(BatchResult& record, const BatchItem& item)>;
-// Called between frames: may change the settings (a new processing window); answers true when
-// it did, and the next frame is measured with them.
-using WatchAdjust = std::function<bool(BatchSettings& settings)>;
+// Called between frames and while waiting for one (every 20 ms): may change the settings (a new
+// processing window: Restart, and the next frame is measured with them) or end the watch.
+enum class WatchStep { Go, Restart, Stop };
+using WatchAdjust = std::function<WatchStep(BatchSettings& settings)>;
 
 struct WatchOutcome {
   int status = 0;      // the application's exit status (0)

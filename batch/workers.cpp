@@ -30,8 +30,8 @@ struct Header {
   std::int32_t input, sequence;  // the input and the record's number among that input's records
   std::int32_t status, hasX, hasY, frame;
   double x, y;
-  std::uint32_t fileBytes, warningBytes, outputBytes, errorBytes;
-  std::uint32_t hashBytes;  // the image hash, for --expect
+  std::uint32_t bytes[7];  // of the texts that follow: file, warning, output, errors, overlay
+                           // (path and bytes), image hash (for --expect)
 };
 constexpr std::int32_t kImage = 1, kEnd = 2;
 
@@ -61,26 +61,16 @@ bool WriteAll(int fd, const void* data, size_t n) {
 // makes a system call per field.
 bool SendRecord(int fd, const WorkerRecord& r, int sequence) {
   const BatchResult& s = r.summarised;
-  Header h{kImage,
-           r.input,
-           sequence,
-           static_cast<std::int32_t>(s.status),
-           s.hasX,
-           s.hasY,
-           s.frame,
-           s.x,
-           s.y,
-           static_cast<std::uint32_t>(s.file.size()),
-           static_cast<std::uint32_t>(s.warning.size()),
-           static_cast<std::uint32_t>(r.output.size()),
-           static_cast<std::uint32_t>(r.errors.size()),
-           static_cast<std::uint32_t>(s.imageHash.size())};
-  std::string record(reinterpret_cast<const char*>(&h), sizeof h);
-  record += s.file;
-  record += s.warning;
-  record += r.output;
-  record += r.errors;
-  record += s.imageHash;
+  const std::string* texts[7] = {&s.file,        &s.warning, &r.output,   &r.errors,
+                                 &r.overlayPath, &r.overlay, &s.imageHash};
+  Header h{kImage, r.input, sequence, static_cast<std::int32_t>(s.status), s.hasX, s.hasY, s.frame,
+           s.x,    s.y,     {}};
+  std::string record(sizeof h, '\0');
+  for (int k = 0; k < 7; ++k) {
+    h.bytes[k] = static_cast<std::uint32_t>(texts[k]->size());
+    record += *texts[k];
+  }
+  std::memcpy(record.data(), &h, sizeof h);
   return WriteAll(fd, record.data(), record.size());
 }
 
@@ -141,29 +131,26 @@ struct Stream {
       status = h.status;
       return false;
     }
-    size_t size = sizeof h + size_t{h.fileBytes} + h.warningBytes + h.outputBytes + h.errorBytes +
-                  h.hashBytes;
+    size_t size = sizeof h;
+    for (std::uint32_t n : h.bytes) size += n;
     if (bytes.size() - at < size) return false;
-    const char* text = bytes.data() + at + sizeof h;
-    auto next = [&](std::uint32_t n) {
-      std::string t(text, n);
-      text += n;
-      return t;
-    };
     WorkerRecord record;
-    record.input = lastInput = h.input;
     BatchResult& s = record.summarised;
+    std::string* texts[7] = {&s.file,        &s.warning,          &record.output,
+                             &record.errors, &record.overlayPath, &record.overlay,
+                             &s.imageHash};
+    const char* text = bytes.data() + at + sizeof h;
+    for (int k = 0; k < 7; ++k) {
+      texts[k]->assign(text, h.bytes[k]);
+      text += h.bytes[k];
+    }
+    record.input = lastInput = h.input;
     s.status = static_cast<BatchStatus>(h.status);
     s.hasX = h.hasX != 0;
     s.hasY = h.hasY != 0;
     s.frame = h.frame;
     s.x = h.x;
     s.y = h.y;
-    s.file = next(h.fileBytes);
-    s.warning = next(h.warningBytes);
-    record.output = next(h.outputBytes);
-    record.errors = next(h.errorBytes);
-    s.imageHash = next(h.hashBytes);
     merge.Take(std::move(record), h.sequence);
     at += size;
     return true;
@@ -173,19 +160,21 @@ struct Stream {
 // Hands on every record of input `next` that has come, and moves on while nothing more can come
 // for it: each worker has ended or sent a later input (its claims rise). An input that no worker
 // sent (its worker stopped its work) is passed over, as one process would have stopped before it.
-void HandOn(std::vector<Stream>& streams, Merge& merge,
-            const std::function<void(const WorkerRecord&)>& take) {
+// False when `take` stops the batch.
+bool HandOn(std::vector<Stream>& streams, Merge& merge,
+            const std::function<bool(const WorkerRecord&)>& take) {
   for (;;) {
     auto waiting = merge.waiting.find(merge.next);
     if (waiting != merge.waiting.end()) {
-      for (const WorkerRecord& r : waiting->second) take(r);
+      for (const WorkerRecord& r : waiting->second)
+        if (!take(r)) return false;
       merge.waiting.erase(waiting);
     }
     bool later = std::all_of(streams.begin(), streams.end(),
                              [&](const Stream& s) { return s.ended || s.lastInput > merge.next; });
     bool left = !merge.waiting.empty() || std::any_of(streams.begin(), streams.end(),
                                                       [](const Stream& s) { return !s.ended; });
-    if (!later || !left) return;
+    if (!later || !left) return true;
     ++merge.next;
   }
 }
@@ -228,7 +217,7 @@ void ReadAny(std::vector<Stream>& streams, Merge& merge) {
     if (!SendRecord(fd, r, sequence)) _exit(2);  // the parent is gone
   };
   int status = work(claim, send);
-  Header end{kEnd, 0, 0, status, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Header end{kEnd, 0, 0, status, 0, 0, 0, 0, 0, {}};
   bool ok = WriteAll(fd, &end, sizeof end);
   std::fflush(nullptr);
   _exit(ok ? 0 : 2);
@@ -258,13 +247,18 @@ class Workers {
   }
 
   // Hands on every record in input order until every worker has ended; answers the status.
+  // When `take` stops the batch, the workers are ended at once.
   int Run() {
-    for (HandOn(streams_, merge_, plan_.take); Running(); HandOn(streams_, merge_, plan_.take)) {
+    while (HandOn(streams_, merge_, plan_.take)) {
+      if (!Running()) return End();
       ReadAny(streams_, merge_);
       for (int w = 0; w < plan_.workers; ++w)
         if (streams_[w].died && streams_[w].pid > 0) Replace(w);
     }
-    return End();
+    for (Stream& s : streams_)
+      if (s.pid > 0) kill(s.pid, SIGKILL);
+    End();
+    return 0;
   }
 
  private:
@@ -368,6 +362,10 @@ int AvailableProcessors() {
   if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? static_cast<int>(n) : 1;
+}
+
+int DefaultWorkers(int inputs) {
+  return std::clamp(inputs / kInputsPerWorker, 1, AvailableProcessors());
 }
 
 int RunWorkers(const WorkerPlan& plan) {

@@ -21,9 +21,10 @@
 
 // What one image gave, as the command writes it.
 struct WorkerRecord {
-  int input = 0;       // the input it came from
-  std::string output;  // its lines of results
-  std::string errors;  // its lines on standard error
+  int input = 0;                     // the input it came from
+  std::string output;                // its lines of results
+  std::string errors;                // its lines on standard error
+  std::string overlayPath, overlay;  // a picture to write (its bytes), when there is one
   BatchResult
       summarised;  // file, frame, status, warning, x, y and image hash: the summary, --expect
 };
@@ -38,7 +39,8 @@ struct WorkerPlan {
   int workers = 1;  // processes at a time
   int inputs = 0;   // inputs 0 to inputs - 1
   WorkerWork work;
-  std::function<void(const WorkerRecord& record)> take;  // every record, in input order
+  // Every record, in input order; false stops the batch (the workers are ended).
+  std::function<bool(const WorkerRecord& record)> take;
   // The record of an input that ended two workers; `how` is "ended with signal 11" or alike.
   std::function<WorkerRecord(int input, const std::string& how)> lost;
   std::function<std::string(int input)> name;  // an input as the messages name it
@@ -46,8 +48,14 @@ struct WorkerPlan {
 };
 
 // Runs the plan and answers the first non-zero status a worker ended its work with (or 2 when
-// the workers could not be started), else 0.
+// the workers could not be started), else 0 (also when `take` stopped the batch).
 int RunWorkers(const WorkerPlan& plan);
 
 // The processors this process may run on.
 int AvailableProcessors();
+// The workers a batch of `inputs` inputs starts by default: one per kInputsPerWorker inputs, at
+// least one and at most one per processor. A worker's start (the fork and the application's
+// start-up, 2 to 3 ms) pays only when it takes over some 25 images (about 0.1 ms each): with one
+// worker per processor, 10 to 30 images took up to twice as long as with one process.
+inline constexpr int kInputsPerWorker = 25;
+int DefaultWorkers(int inputs);

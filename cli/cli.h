@@ -11,6 +11,7 @@
 #include "host.h"
 #include "inputs.h"
 #include "live_sources.h"
+#include "live_view.h"
 #include "options.h"
 #include "precision.h"
 #include "regression.h"

@@ -2,7 +2,9 @@
 // and batch measurement of image files.
 #include <malloc.h>
 
+#include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -59,8 +61,19 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  for (const Subcommand& c : kSubcommands)
-    if (command == c.name) return c.run(args);
+  // A closed pipe or a file size limit is a failed write with its reason (each command reports
+  // it), not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  for (const Subcommand& c : kSubcommands) {
+    if (command != c.name) continue;
+    try {
+      return c.run(args);
+    } catch (const std::exception& e) {  // nothing the command did not foresee ends it silently
+      std::fprintf(stderr, "zarnekto %s: stopped: %s\n", c.name, e.what());
+      return 2;
+    }
+  }
   std::fprintf(stderr, "zarnekto: unknown command '%s'\n\n", command.c_str());
   PrintUsage(stderr);
   return 2;

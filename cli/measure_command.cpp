@@ -1,7 +1,6 @@
 // zarnekto measure: batch measurement of images through the application's measurement run.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
+#include "progress.h"
 #include "regression.h"
 #include "results.h"
 #include "settings_file.h"
@@ -33,8 +33,10 @@ const char kSummary[] =
 const char kFooter[] =
     "Results go to standard output (or --output); errors, progress and the summary to standard\n"
     "error. Exit status: 0 every image measured, 1 an image gave an edge error or could not be\n"
-    "loaded (or, with --strict, a warning), 2 a usage error. With --expect: 0 when every image\n"
-    "is as before, 1 when any differs (listed on standard error).\n";
+    "loaded (or, with --strict, a warning), 2 a usage error or a run that did not end, 3 results\n"
+    "are missing: the results or an overlay picture could not be written (the message names the\n"
+    "file and the reason). With --expect: 0 when every image is as before, 1 when any differs\n"
+    "(listed on standard error).\n";
 
 struct MeasureOptions {
   BatchSettings batch;
@@ -45,7 +47,7 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
-  int jobs = 0;          // worker processes; 0: one per processor
+  int jobs = 0;          // worker processes; 0: DefaultWorkers
   std::string expect;    // an earlier JSON output to compare with
   double tolerance = 0;  // pixels
 };
@@ -79,8 +81,8 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        TextValue(o.overlay)},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
-       "worker processes, 1 to 1024 (default: one per processor); the output\n"
-       "is the same as with one",
+       "worker processes, 1 to 1024 (default: one per 25 inputs, at most one\n"
+       "per processor); the output is the same as with one",
        IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"
@@ -93,8 +95,10 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
   return table;
 }
 
-// The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png.
-void WriteOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item) {
+// The overlay picture of a result, as DIR/NNNN-NAME[-fFRAME].png: its path and bytes go into the
+// record, for the parent to write.
+void DrawOverlay(const std::string& dir, int number, const BatchResult& r, const BatchItem& item,
+                 WorkerRecord& record) {
   media::OverlayPicture p;
   // The image as measured: the monitor's at the result (a mark source has no pixels of its own).
   p.grey = item.pixels ? item.pixels->data() : item.measured;
@@ -116,47 +120,14 @@ void WriteOverlay(const std::string& dir, int number, const BatchResult& r, cons
   std::string name = std::filesystem::path(r.file).filename().string();
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, "%04d-", number);
-  std::string path = dir + "/" + prefix + name;
-  if (r.frame >= 0) path += "-f" + std::to_string(r.frame);
-  path += ".png";
-  p.caption =
-      r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") + " | " + ResultText(r);
+  record.overlayPath = dir + "/" + prefix + name;
+  if (r.frame >= 0) record.overlayPath += "-f" + std::to_string(r.frame);
+  record.overlayPath += ".png";
+  p.caption = PrintableText(r.file + (r.frame >= 0 ? " frame " + std::to_string(r.frame) : "") +
+                            " | " + ResultText(r));
   std::string error;
-  if (!media::WriteOverlayPng(p, path, error))
-    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
-}
-
-// A progress bar on a terminal, once the run has taken more than a second.
-class Progress {
- public:
-  Progress() : terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-  void Show(int done, int total, int images) {
-    if (!terminal_ || Clock::now() - start_ < std::chrono::seconds(1)) return;
-    int filled = total > 0 ? 30 * done / total : 0;
-    std::fprintf(stderr, "\r[%-30s] %d/%d inputs, %d images", std::string(filled, '#').c_str(),
-                 done, total, images);
-    shown_ = true;
-  }
-  void End() {
-    if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool terminal_, shown_ = false;
-  Clock::time_point start_;
-};
-
-// What the command writes for one result: its line of results to `out`, a load error to
-// `errors`, its overlay picture (numbered `number`); the summary figures are taken by the caller.
-void Report(const MeasureOptions& o, BatchResult& r, const BatchItem& item, int number,
-            ResultWriter& writer, std::FILE* errors) {
-  CompleteResult(r, o.batch, o.limits);
-  if (r.status == BatchStatus::LoadError)
-    std::fprintf(errors, "zarnekto measure: %s: %s\n", r.file.c_str(), r.reason.c_str());
-  writer.Write(r);
-  if (!o.overlay.empty() && r.status != BatchStatus::LoadError)
-    WriteOverlay(o.overlay, number, r, item);
+  if (!media::OverlayPng(p, record.overlay, error))
+    record.errors += "zarnekto measure: " + PrintableText(record.overlayPath + ": " + error) + "\n";
 }
 
 // Text written to a memory stream, one result at a time.
@@ -183,24 +154,85 @@ class Captured {
   std::FILE* file_;
 };
 
-// One worker of a parallel run: its share of the inputs, each result sent as its text. The CSV
-// header goes with the first record of worker 0 only.
+// Makes the records of results: what the command writes for each, as text, and its overlay
+// picture. The CSV header goes with the first record of input 0, whoever measures it.
+class Recorder {
+ public:
+  explicit Recorder(const MeasureOptions& o) : o_(o), writer_(o.format, output_.File()) {}
+
+  // The record of a result of input `input`; its overlay picture is numbered `number`.
+  WorkerRecord Make(const BatchResult& result, const BatchItem& item, int input, int number) {
+    WorkerRecord record;
+    record.input = input;
+    BatchResult& r = record.summarised = result;
+    CompleteResult(r, o_.batch, o_.limits);
+    if (r.status == BatchStatus::LoadError)
+      std::fprintf(errors_.File(), "zarnekto measure: %s\n",
+                   PrintableText(r.file + ": " + r.reason).c_str());
+    if (input != 0) writer_.HeaderWritten();
+    writer_.Write(r);
+    record.output = output_.Take();
+    record.errors = errors_.Take();
+    if (!o_.overlay.empty() && r.status != BatchStatus::LoadError)
+      DrawOverlay(o_.overlay, number, r, item, record);
+    return record;
+  }
+
+ private:
+  const MeasureOptions& o_;
+  Captured output_, errors_;
+  ResultWriter writer_;
+};
+
+// Where the records go: the results to standard output or --output, the messages to standard
+// error, the overlay pictures into their folder. A failed write stops that output with a message
+// that names the file and the reason.
+class Outputs {
+ public:
+  // Opens the results and makes the overlay folder; false with the reason (before any work).
+  bool Open(const MeasureOptions& o, std::string& error) {
+    return results_.Open(o.output.empty() ? "-" : o.output, "the results", error) &&
+           (o.overlay.empty() || media::MakeOutputFolder(o.overlay, error));
+  }
+
+  // Writes a record; false once the results cannot be written.
+  bool Take(const WorkerRecord& r) {
+    std::fputs(r.errors.c_str(), stderr);
+    std::string error;
+    if (!r.overlayPath.empty() && !overlaysStopped_ &&
+        !media::WriteWholeFile(r.overlayPath, r.overlay, error)) {
+      std::fprintf(stderr, "zarnekto measure: %s; no more overlay pictures are written\n",
+                   PrintableText(error).c_str());
+      overlaysStopped_ = true;
+    }
+    if (results_.Write(r.output)) return true;
+    std::fprintf(stderr, "zarnekto measure: %s; the results stop there\n",
+                 PrintableText(results_.Error()).c_str());
+    return false;
+  }
+
+  // Closes the results; false (with a message) when an output is incomplete.
+  bool Close() {
+    bool failed = results_.Failed();
+    if (!results_.Close() && !failed)
+      std::fprintf(stderr, "zarnekto measure: %s\n", results_.Error().c_str());
+    return !results_.Failed() && !overlaysStopped_;
+  }
+  bool Stopped() const { return results_.Failed(); }
+
+ private:
+  media::RecordFile results_;
+  bool overlaysStopped_ = false;
+};
+
+// One worker of a parallel run: its share of the inputs, each result sent as its record.
 int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim& claim,
                  const WorkerSend& send) {
   inputs.ClaimWith(claim);
-  Captured output, errors;
-  ResultWriter writer(o.format, output.File());
+  Recorder recorder(o);
   auto done = [&](const BatchResult& result, const BatchItem& item) {
-    WorkerRecord record;
-    record.input = inputs.Input();
-    record.summarised = result;
-    // The CSV header goes with the first row of input 0, whichever worker took it.
-    if (record.input != 0) writer.HeaderWritten();
     // Without videos every input is one image, so its number is known without the others.
-    Report(o, record.summarised, item, record.input + 1, writer, errors.File());
-    record.output = output.Take();
-    record.errors = errors.Take();
-    send(record);
+    send(recorder.Make(result, item, inputs.Input(), inputs.Input() + 1));
   };
   return MeasureBatch(
       o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
@@ -209,17 +241,10 @@ int MeasureShare(const MeasureOptions& o, BatchInputs& inputs, const WorkerClaim
 // The record of input k when it ended two workers: a load error that says how the second ended.
 WorkerRecord LostRecord(const MeasureOptions& o, const BatchInputs& inputs, int k,
                         const std::string& how) {
-  Captured output, errors;
-  ResultWriter writer(o.format, output.File());
-  if (k != 0) writer.HeaderWritten();
-  WorkerRecord record;
-  record.input = k;
-  record.summarised.file = inputs.Name(k);
-  record.summarised.reason = how;
-  Report(o, record.summarised, BatchItem{}, k + 1, writer, errors.File());
-  record.output = output.Take();
-  record.errors = errors.Take();
-  return record;
+  BatchResult r;
+  r.file = inputs.Name(k);
+  r.reason = how;
+  return Recorder(o).Make(r, BatchItem{}, k, k + 1);
 }
 
 // The outcome of a regression run: 0 when nothing differs from the earlier results, else 1 with
@@ -247,50 +272,59 @@ int MeasureCommand(const std::vector<std::string>& args) {
   std::string settingsError;
   if (!ExpandSettingsFiles(args, expanded, settingsError))
     return UsageError("measure", settingsError);
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, kFooter, expanded, images);
+  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, footer.c_str(), expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
-  std::FILE* out = stdout;
-  if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "w"))) {
-    std::fprintf(stderr, "zarnekto measure: cannot write %s\n", o.output.c_str());
-    return 2;
-  }
-  std::error_code ec;
-  if (!o.overlay.empty() && !std::filesystem::create_directories(o.overlay, ec) && ec) {
-    std::fprintf(stderr, "zarnekto measure: cannot make the folder %s\n", o.overlay.c_str());
-    return 2;
-  }
+  // The earlier results are read before the output is opened, which may be the same file.
   Expectation expectation;
   std::string error;
   if (!o.expect.empty() && !expectation.Load(o.expect, error)) {
     std::fprintf(stderr, "zarnekto measure: --expect: %s\n", error.c_str());
     return 2;
   }
+  Outputs outputs;
+  if (!outputs.Open(o, error)) {
+    std::fprintf(stderr, "zarnekto measure: %s\n", error.c_str());
+    return 2;
+  }
   // The text lines leave the hash out; --expect compares it.
   o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
-  int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
+  int workers = o.jobs > 0 ? std::min(o.jobs, inputs.Total()) : DefaultWorkers(inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
-  ResultWriter writer(o.format, out);
   Summary summary;
   Progress progress;
+  // The bar leaves its line only for text that goes to the terminal.
+  const bool resultsOnTerminal = o.output.empty() && isatty(STDOUT_FILENO) == 1;
+  // Where the batch is after a record of input k: a video's frame counts within its video (of
+  // the frames its file declares, known to the process that reads it).
+  auto show = [&](int k, const BatchResult& r) {
+    ProgressState p;
+    p.done = r.frame >= 0 ? k : k + 1;
+    p.total = inputs.Total();
+    p.images = summary.Images();
+    if (r.frame >= 0) {
+      p.video = std::filesystem::path(r.file).filename().string();
+      p.frame = r.frame / o.every + 1;
+      p.frames = workers > 1 ? 0 : inputs.VideoFrames();
+    }
+    progress.Show(p);
+  };
   bool warned = false;
-  auto count = [&](const BatchResult& r) {
-    warned = warned || !r.warning.empty();
-    summary.Add(r);
-    if (!o.expect.empty()) expectation.Check(r, o.tolerance);
+  // Writes a record and counts it; false once the results cannot be written.
+  auto take = [&](const WorkerRecord& r) {
+    if (resultsOnTerminal || !r.errors.empty() || !r.overlayPath.empty()) progress.Clear();
+    if (!outputs.Take(r)) return false;
+    warned = warned || !r.summarised.warning.empty();
+    summary.Add(r.summarised);
+    if (!o.expect.empty()) expectation.Check(r.summarised, o.tolerance);
+    show(r.input, r.summarised);
+    return true;
   };
   int status = 0;
   if (workers > 1) {
-    auto take = [&](const WorkerRecord& r) {
-      progress.End();
-      std::fputs(r.errors.c_str(), stderr);
-      std::fputs(r.output.c_str(), out);
-      std::fflush(out);
-      count(r.summarised);
-      progress.Show(r.input + 1, inputs.Total(), summary.Images());
-    };
     WorkerPlan plan;
     plan.workers = workers;
     plan.inputs = inputs.Total();
@@ -299,26 +333,30 @@ int MeasureCommand(const std::vector<std::string>& args) {
     };
     plan.take = take;
     plan.lost = [&](int k, const std::string& how) { return LostRecord(o, inputs, k, how); };
-    plan.name = [&](int k) { return inputs.Name(k); };
+    plan.name = [&](int k) { return PrintableText(inputs.Name(k)); };
     status = RunWorkers(plan);
   } else {
+    Recorder recorder(o);
+    bool stopped = false;
     auto done = [&](const BatchResult& result, const BatchItem& item) {
-      BatchResult r = result;
-      progress.End();
-      Report(o, r, item, summary.Images() + 1, writer, stderr);
-      count(r);
-      progress.Show(inputs.Taken(), inputs.Total(), summary.Images());
+      stopped = stopped || !take(recorder.Make(result, item, inputs.Input(), summary.Images() + 1));
     };
-    status = MeasureBatch(
-        o.batch, [&](BatchItem& item) { return inputs.Next(item); }, done, o.run);
+    auto next = [&](BatchItem& item) { return !stopped && inputs.Next(item); };
+    status = MeasureBatch(o.batch, next, done, o.run);
   }
-  progress.End();
-  if (out != stdout) std::fclose(out);
+  progress.Clear();
+  bool complete = outputs.Close();
+  if (outputs.Stopped()) {
+    std::fprintf(stderr, "zarnekto measure: the results are incomplete: %d %s written\n",
+                 summary.Images(), summary.Images() == 1 ? "result" : "results");
+    return 3;
+  }
   if (status != 0) {
     std::fprintf(stderr, "zarnekto measure: the application ended with status %d\n", status);
     return 2;
   }
   std::fprintf(stderr, "zarnekto measure: %s\n", summary.Text().c_str());
+  if (!complete) return 3;
   if (!o.expect.empty()) return ReportDifferences(expectation, o);
   return summary.AllOk() && !(o.strict && warned) ? 0 : 1;
 }

@@ -1,12 +1,15 @@
 // zarnekto selftest: the options, the table (text or JSON) and the plot of the sweep.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli_commands.h"
+#include "media.h"
 #include "options.h"
 #include "selftest.h"
 #include "settings_file.h"
@@ -25,7 +28,10 @@ const char kSummary[] =
     "measured, with why the others were not (no pair, a second pair, a warning of measure).\n"
     "Without --precision both precisions: grid (the application's own) and fine.\n";
 
-const char kFooter[] = "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end.\n";
+const char kFooter[] =
+    "Exit status: 0 the sweep ran, 2 a usage error or a run that did not end, 3 figures are\n"
+    "missing: standard output or the plot could not be written, or a condition ended two worker\n"
+    "processes.\n";
 
 struct SelftestCommandOptions {
   SelftestSetup setup;
@@ -84,7 +90,8 @@ void PrintTable(const std::vector<SelftestRow>& rows) {
 }
 
 // The conditions where the settings stop working, one line each with what went wrong in each
-// precision: marks without a centre (why) and centres with a warning of measure (which).
+// precision: marks without a centre (why), centres with a warning of measure (which), and
+// centres far off without one.
 void PrintLimits(const std::vector<SelftestRow>& rows) {
   std::vector<std::pair<std::string, std::set<std::string>>> limits;
   for (const SelftestRow& r : rows) {
@@ -93,6 +100,14 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
       what.insert(std::string(PrecisionName(r.precision)) + ": " + why);
     for (const auto& [which, count] : r.figures.warnings)
       what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
+    if (r.figures.unwarned > 0) {
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "%s %s: %d of %d centres off by more than %g px without a warning",
+                    PrecisionName(r.precision), AxisName(r.axis), r.figures.unwarned,
+                    r.figures.total, UnwarnedLimit(r.precision));
+      what.insert(text);
+    }
     if (what.empty()) continue;
     if (limits.empty() || limits.back().first != r.condition.name)
       limits.push_back({r.condition.name, {}});
@@ -118,6 +133,11 @@ int SelftestCommand(const std::vector<std::string>& args) {
   int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
+  std::string error;
+  if (!o.setup.plot.empty() && !media::CheckOutputPath(o.setup.plot, error)) {
+    std::fprintf(stderr, "zarnekto selftest: --plot: %s\n", error.c_str());
+    return 2;
+  }
   int status = 0;
   std::vector<SelftestRow> rows = RunSelftest(o.setup, status);
   if (status == kSelftestRowsMissing) {
@@ -132,10 +152,14 @@ int SelftestCommand(const std::vector<std::string>& args) {
     std::fputs(SelftestJson(rows, o.setup.phases).c_str(), stdout);
   else
     PrintTable(rows), PrintLimits(rows);
-  std::string error;
   if (!o.setup.plot.empty() && !WriteSelftestPlot(rows, o.setup.phases, o.setup.plot, error)) {
-    std::fprintf(stderr, "zarnekto selftest: %s\n", error.c_str());
-    return 2;
+    std::fprintf(stderr, "zarnekto selftest: --plot: %s\n", error.c_str());
+    return 3;
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "zarnekto selftest: cannot write the figures to standard output: %s\n",
+                 std::strerror(errno));
+    return 3;
   }
   return 0;
 }

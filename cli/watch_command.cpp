@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "cli_commands.h"
+#include "live_view.h"
 #include "options.h"
 #include "settings_file.h"
 #include "settings_options.h"
+#include "sim.h"
 #include "watch.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct WatchOptions {
   OutputFormat format = OutputFormat::Text;
   std::string output;
   bool hasTolerance = false;
+  bool view = false;
 };
 
 std::vector<Option> WatchTable(WatchOptions& o) {
@@ -59,6 +62,11 @@ std::vector<Option> WatchTable(WatchOptions& o) {
                     ? std::string()
                     : std::string("more than 0 to 1e6");
        }},
+      {"--view", nullptr,
+       "the live view: the frame with window, edges and centre, the trend with\n"
+       "the tolerance band, the status; drag a rectangle to set the processing\n"
+       "window; space pauses, s snapshot, w writes the settings, q quits",
+       FlagValue(o.view)},
       {"--realtime", nullptr, "video files: each frame at its time, as a camera would deliver it",
        FlagValue(o.source.realtime)},
       {"--target", "X,Y", "where the centre should lie, pixels (with --tolerance)",
@@ -131,7 +139,8 @@ int WatchCommand(const std::vector<std::string>& args) {
   std::vector<std::string> expanded, operands;
   std::string error;
   if (!ExpandSettingsFiles(args, expanded, error)) return UsageError("watch", error);
-  int end = ParseOptions("watch", WatchTable(o), kSummary, kFooter, expanded, operands);
+  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
+  int end = ParseOptions("watch", WatchTable(o), kSummary, footer.c_str(), expanded, operands);
   if (end >= 0) return end;
   if (operands.size() != 1) return UsageError("watch", "takes one SOURCE");
   if (o.watch.limits.hasTarget != o.hasTolerance)
@@ -146,10 +155,15 @@ int WatchCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto watch: cannot write %s\n", o.output.c_str());
     return 2;
   }
+  std::unique_ptr<LiveView> view;
+  if (o.view && !(view = LiveView::Open(operands[0], o.watch.limits, error))) {
+    std::fprintf(stderr, "zarnekto watch: --view: %s\n", error.c_str());
+    return 2;
+  }
   o.watch.batch.imageHash = o.format != OutputFormat::Text;
   ResultWriter writer(o.format, out, LiveResultFields());
   WatchSummary summary;
-  auto done = [&](BatchResult& r, const BatchItem&) {
+  auto done = [&](BatchResult& r, const BatchItem& item) {
     r.file = operands[0];
     r.settings = o.watch.batch;
     JudgeResult(r, o.limits);
@@ -158,11 +172,15 @@ int WatchCommand(const std::vector<std::string>& args) {
     else
       writer.Write(r);
     summary.Add(r);
+    if (view) view->Add(r, item);
     return true;
   };
+  WatchAdjust adjust;
+  if (view) adjust = [&](BatchSettings& settings) { return view->Poll(settings); };
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
-  WatchOutcome outcome = Watch(o.watch, *source, done, stopWatching);
+  WatchOutcome outcome = Watch(o.watch, *source, done, stopWatching, adjust);
+  if (view && !stopWatching) view->Hold(o.watch.batch);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   if (out != stdout) std::fclose(out);

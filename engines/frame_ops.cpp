@@ -24,7 +24,7 @@ struct FrameKernels {
   void (*subtract)(const std::uint8_t*, const std::uint8_t*, std::uint8_t*, size_t);
 };
 
-FrameKernels KernelsOf(KernelTier tier) {
+FrameKernels KernelsFor(KernelTier tier) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
   if (tier == KernelTier::Avx2) return {8, CopyMaskedAvx2, AddSaturatedAvx2, SubtractSaturatedAvx2};
 #endif
@@ -39,7 +39,7 @@ using CombineKernel = void (*)(const std::uint8_t*, const std::uint8_t*, std::ui
 
 // The sum and the difference: the three addresses in order, the first missing one refuses.
 int CombineFrames(int first, int second, int destination, CombineKernel FrameKernels::*kernel) {
-  FrameKernels k = KernelsOf(ChooseKernelTier());
+  FrameKernels k = KernelsFor(ChooseKernelTier());
   std::uint8_t* a = Pixels(GetFrameAddress(first));
   if (!a) return -1;
   std::uint8_t* b = Pixels(GetFrameAddress(second));
@@ -63,7 +63,7 @@ std::uint8_t* FilterDestination(int destination) {
 }  // namespace
 
 int CopyFrameMasked(int source, int destination, unsigned mask) {
-  FrameKernels k = KernelsOf(ChooseKernelTier());
+  FrameKernels k = KernelsFor(ChooseKernelTier());
   std::uint8_t* s = Pixels(GetFrameAddress(source));
   if (!s) return -1;
   std::uint8_t* d = Pixels(GetFrameAddress(destination));

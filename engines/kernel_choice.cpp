@@ -50,8 +50,10 @@ void AutoKernels() {
   wideAllowed = true;
 }
 
+constexpr char kAuto[] = "auto";
+
 int ChooseKernelsByName(const char* name) {
-  if (std::strcmp(name, "auto") == 0) {
+  if (std::strcmp(name, kAuto) == 0) {
     AutoKernels();
     return 0;
   }
@@ -61,6 +63,15 @@ int ChooseKernelsByName(const char* name) {
     return 0;
   }
   return -1;
+}
+
+const std::vector<std::string>& KernelChoiceNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {kAuto};
+    for (const NamedTier& t : kTiers) all.push_back(t.name);
+    return all;
+  }();
+  return names;
 }
 
 const char* KernelTierName(KernelTier tier) {

@@ -7,6 +7,9 @@
 // kernels.
 #pragma once
 
+#include <string>
+#include <vector>
+
 enum class KernelTier { Scalar, Mmx, Avx2 };
 
 // The tier the next engine call runs.
@@ -23,5 +26,7 @@ void AutoKernels();
 // The --kernels names: "auto", "scalar", "mmx", "avx2". Applies the named choice and answers 0,
 // or answers -1 for another name and changes nothing.
 int ChooseKernelsByName(const char* name);
+// Those names, "auto" first, then the tiers from the narrowest (for option tables and help).
+const std::vector<std::string>& KernelChoiceNames();
 // "scalar", "mmx" or "avx2".
 const char* KernelTierName(KernelTier tier);

@@ -30,9 +30,9 @@ Kernels KernelsFor(KernelTier tier, int width) {
   return {ProjectScalar, Statistics};
 }
 
-// ProjectRows: the Y projection's statistics.
-void ProjectRows(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* rows,
-                 ProjectionStats* stats) {
+// The Y projection's statistics.
+void RowStatistics(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* rows,
+                   ProjectionStats* stats) {
   Extremes e;
   statistics(rows, f.y0, f.y1, f.x1 - f.x0 + 1, e);
   stats->yMaxPos = static_cast<std::int16_t>(e.maxPos);
@@ -40,9 +40,9 @@ void ProjectRows(const ProjectionFrame& f, StatisticsFn statistics, const std::i
   stats->yMean = e.mean;
 }
 
-// ProjectColumns: the X projection's statistics.
-void ProjectColumns(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* cols,
-                    ProjectionStats* stats) {
+// The X projection's statistics.
+void ColumnStatistics(const ProjectionFrame& f, StatisticsFn statistics, const std::int32_t* cols,
+                      ProjectionStats* stats) {
   Extremes e;
   statistics(cols, f.x0, f.x1, f.y1 - f.y0 + 1, e);
   stats->xMaxPos = static_cast<std::int16_t>(e.maxPos);
@@ -146,8 +146,8 @@ int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xPro
   ProjectionFrame f{reinterpret_cast<const std::uint8_t*>(address), width, r.x0, r.y0, r.x1, r.y1};
   Kernels kernels = KernelsFor(tier, width);
   kernels.project(f, yProjection, xProjection);
-  if (yProjection) ProjectRows(f, kernels.statistics, yProjection, stats);
-  if (xProjection) ProjectColumns(f, kernels.statistics, xProjection, stats);
+  if (yProjection) RowStatistics(f, kernels.statistics, yProjection, stats);
+  if (xProjection) ColumnStatistics(f, kernels.statistics, xProjection, stats);
   if (drawWaveforms == 0) return 0;
   return DrawProjectionWaveforms(f, height, yProjection, xProjection);
 }

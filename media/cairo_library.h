@@ -16,7 +16,8 @@
   X(cairo_set_antialias) X(cairo_set_dash) X(cairo_set_font_size) X(cairo_set_line_width)          \
   X(cairo_set_source_rgb) X(cairo_set_source_surface) X(cairo_show_text)                           \
   X(cairo_status_to_string) X(cairo_stroke) X(cairo_surface_destroy)                               \
-  X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png) X(cairo_version_string)
+  X(cairo_surface_flush) X(cairo_surface_mark_dirty) X(cairo_surface_write_to_png)            \
+  X(cairo_surface_write_to_png_stream) X(cairo_version_string)
 // clang-format on
 
 namespace media {
@@ -25,5 +26,8 @@ ZK_CAIRO_FUNCTIONS(ZK_LAZY_EXTERN)
 
 // Opens the library (once); false with the reason when it cannot be had.
 bool LoadCairo(std::string& error);
+
+// The surface as PNG bytes; false with the reason.
+bool SurfacePng(cairo_surface_t* surface, std::string& png, std::string& error);
 
 }  // namespace media

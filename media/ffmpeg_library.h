@@ -15,7 +15,8 @@ extern "C" {
 // clang-format off
 #define ZK_FFMPEG_FUNCTIONS(X) \
   X(av_find_best_stream) X(av_find_input_format) X(av_frame_alloc) X(av_frame_free)                \
-  X(av_frame_unref) X(av_log_set_level) X(av_packet_alloc) X(av_packet_free) X(av_packet_unref)    \
+  X(av_frame_unref) X(av_log_format_line) X(av_log_set_callback) X(av_log_set_level)             \
+  X(av_max_alloc) X(av_packet_alloc) X(av_packet_free) X(av_packet_unref)    \
   X(av_read_frame) X(av_seek_frame) X(av_strerror) X(avcodec_alloc_context3)                       \
   X(avcodec_flush_buffers) X(avcodec_free_context) X(avcodec_open2)                                \
   X(avcodec_parameters_to_context) X(avcodec_receive_frame) X(avcodec_send_packet)                 \

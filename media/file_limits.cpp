@@ -39,6 +39,15 @@ bool ReadAll(int fd, std::size_t maxBytes, std::size_t expected, std::string& by
   }
 }
 
+// What a file that is not a regular one is.
+const char* KindOf(const struct stat& st) {
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode)) return "a character device";
+  if (S_ISBLK(st.st_mode)) return "a block device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "not a file of data";
+}
+
 }  // namespace
 
 OpenFile::~OpenFile() {
@@ -48,10 +57,10 @@ OpenFile::~OpenFile() {
 bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
                  std::string& error) {
   struct stat st;
+  std::string why = NotARegularFile(path);
+  if (!why.empty()) return Fail(error, why);
   if (stat(path.c_str(), &st) != 0)
     return Fail(error, std::string("cannot open: ") + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) return Fail(error, "is a folder");
-  if (!S_ISREG(st.st_mode)) return Fail(error, "not a regular file");
   if (std::size_t(st.st_size) > maxBytes)
     return Fail(error, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
   file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -60,6 +69,19 @@ bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
   if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a regular file");
   file.size = std::size_t(st.st_size);
   return true;
+}
+
+std::string NotARegularFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    int why = errno;
+    if (why == ENOENT && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return "a symbolic link to nothing (its target does not exist)";
+    return std::string("cannot open: ") + std::strerror(why);
+  }
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (") + KindOf(st) + ")";
+  return "";
 }
 
 bool ReadOpenFile(const OpenFile& file, std::size_t maxBytes, std::string& bytes,

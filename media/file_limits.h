@@ -33,6 +33,9 @@ struct OpenFile {
 // Opens a regular file of at most maxBytes. Devices, FIFOs and folders are refused without
 // being read (a FIFO is opened without waiting for a writer).
 bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file, std::string& error);
+// Why `path` is not a regular file that can be opened ("not a regular file (a FIFO)", "a
+// symbolic link to nothing", "cannot open: Permission denied"); empty when it is one.
+std::string NotARegularFile(const std::string& path);
 // Reads the open file whole, from its start, up to maxBytes (a file grown beyond is refused).
 bool ReadOpenFile(const OpenFile& file, std::size_t maxBytes, std::string& bytes,
                   std::string& error);

@@ -35,7 +35,7 @@ struct GenicamCamera::State {
   Region region;
   CameraFill fill;
   std::vector<std::uint8_t> grey;   // the fill's frame
-  size_t payload = 0;  // bytes of each buffer
+  size_t payload = 0;               // bytes of each buffer
   long filled = 0, taken = 0;       // frames filled (simulated camera) and taken, in order
   std::vector<std::uint8_t> rgb;    // a demosaiced frame
   std::vector<std::uint16_t> wide;  // samples scaled to 16 bits

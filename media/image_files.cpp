@@ -23,11 +23,6 @@ bool HasExtension(const std::string& path, std::initializer_list<const char*> ex
   return std::any_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; });
 }
 
-// A raw frame by its name, whatever its bytes.
-bool IsRawName(const std::string& path) {
-  return HasExtension(path, {".raw", ".dat"});
-}
-
 bool StartsWith(const std::string& bytes, const char* magic, std::size_t n) {
   return bytes.size() >= n && bytes.compare(0, n, magic, n) == 0;
 }
@@ -48,6 +43,10 @@ const Kind kKinds[] = {
     {"TIFF", "MM\0*", 4, DecodeTiff},
     {"PGM", "P5", 2, DecodePnm},
     {"PPM", "P6", 2, DecodePnm},
+    {"PBM", "P1", 2, DecodePnm},
+    {"PGM", "P2", 2, DecodePnm},
+    {"PPM", "P3", 2, DecodePnm},
+    {"PBM", "P4", 2, DecodePnm},
 };
 
 bool DecodeRaw(const std::string& bytes, std::vector<std::uint8_t>& frame, std::string& error) {
@@ -78,7 +77,9 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
     return true;
   }
   if (bytes.size() == kFrameBytes) return DecodeRaw(bytes, frame, error);
-  error = "not an image file (PNG, JPEG, TIFF, PGM, PPM or a raw 512 x 480 frame)";
+  error = bytes.empty() ? "the file is empty"
+                        : "not an image file (PNG, JPEG, TIFF, PBM, PGM, PPM or a raw 512 x 480 "
+                          "frame)";
   return false;
 }
 
@@ -97,9 +98,13 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
          DecodeFrame(bytes, path, region, frame, error, extent);
 }
 
+bool IsRawName(const std::string& path) {
+  return HasExtension(path, {".raw", ".dat"});
+}
+
 bool IsImageName(const std::string& path) {
-  return HasExtension(
-      path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pgm", ".ppm", ".pnm", ".raw", ".dat"});
+  return HasExtension(path, {".png", ".jpg", ".jpeg", ".tif", ".tiff", ".pbm", ".pgm", ".ppm",
+                             ".pnm", ".raw", ".dat"});
 }
 
 bool IsVideoName(const std::string& path) {
@@ -107,24 +112,47 @@ bool IsVideoName(const std::string& path) {
                              ".ogv", ".y4m", ".nut"});
 }
 
+namespace {
+
+// Lists `folder` into `entries`; false with the reason when it cannot be read.
+bool ListInto(const fs::path& folder, bool recursive, std::vector<FolderEntry>& entries,
+              std::string& error) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::directory_entry& e = *it;
+    std::error_code type;
+    fs::file_status own = e.symlink_status(type);
+    if (fs::is_directory(own)) {
+      std::string why;
+      if (recursive && !ListInto(e.path(), true, entries, why))
+        entries.push_back({e.path().string(), why});
+    } else if (IsImageName(e.path().string()) && !fs::is_directory(e.status(type))) {
+      entries.push_back({e.path().string(), NotARegularFile(e.path().string())});
+    }
+  }
+  if (!ec) return true;
+  error = "cannot read the folder " + folder.string() + ": " + ec.message();
+  return false;
+}
+
+}  // namespace
+
+bool ListFolder(const std::string& folder, bool recursive, std::vector<FolderEntry>& entries,
+                std::string& error) {
+  std::vector<FolderEntry> found;
+  if (!ListInto(folder, recursive, found, error)) return false;
+  std::sort(found.begin(), found.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.path < b.path; });
+  entries.insert(entries.end(), found.begin(), found.end());
+  return true;
+}
+
 bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
                 std::string& error) {
-  std::error_code ec;
-  std::vector<std::string> found;
-  auto take = [&](const fs::directory_entry& e) {
-    if (e.is_regular_file(ec) && IsImageName(e.path().string())) found.push_back(e.path().string());
-  };
-  if (recursive) {
-    for (const auto& e : fs::recursive_directory_iterator(folder, ec)) take(e);
-  } else {
-    for (const auto& e : fs::directory_iterator(folder, ec)) take(e);
-  }
-  if (ec) {
-    error = "cannot read the folder " + folder + ": " + ec.message();
-    return false;
-  }
-  std::sort(found.begin(), found.end());
-  files.insert(files.end(), found.begin(), found.end());
+  std::vector<FolderEntry> entries;
+  if (!ListFolder(folder, recursive, entries, error)) return false;
+  for (const FolderEntry& e : entries) files.push_back(e.path);
   return true;
 }
 

@@ -24,9 +24,22 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
 // By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
 // or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).
 bool IsImageName(const std::string& path);
+// A raw frame by its name (.raw, .dat), whatever its bytes.
+bool IsRawName(const std::string& path);
 bool IsVideoName(const std::string& path);
-// The image files of a folder in name order (with `recursive`, also those of its folders, each
-// folder's files in the order of their full paths).
+// An entry of a folder listing, by its image file name: a file to load, or one that cannot be (a
+// link to nothing, a FIFO, a device), or a folder inside that cannot be read.
+struct FolderEntry {
+  std::string path;
+  std::string problem;  // why `path` cannot be read; empty for an image file to load
+};
+// The image files of a folder in name order (with `recursive`, also those of its folders, in the
+// order of their full paths; links to folders are not followed). False with the reason when the
+// folder itself cannot be read.
+bool ListFolder(const std::string& folder, bool recursive, std::vector<FolderEntry>& entries,
+                std::string& error);
+// The same, the paths only (a folder inside that cannot be read is named with the others, and
+// fails as an image would).
 bool ListImages(const std::string& folder, bool recursive, std::vector<std::string>& files,
                 std::string& error);
 

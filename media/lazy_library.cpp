@@ -1,5 +1,5 @@
 // Opening libraries on first use (dlopen) and finding their functions (dlsym); the loaders of
-// FFmpeg's libraries, Cairo, libtiff and Aravis.
+// FFmpeg's libraries, Cairo, libtiff and Aravis; Cairo's pictures as PNG bytes.
 #include "lazy_library.h"
 
 #include <dlfcn.h>
@@ -61,6 +61,20 @@ bool LoadFfmpeg(std::string& error) {
 bool LoadCairo(std::string& error) {
   return LoadOnce(
       [] { return LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)}); }, error);
+}
+
+bool SurfacePng(cairo_surface_t* surface, std::string& png, std::string& error) {
+  png.clear();
+  auto append = [](void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    error = std::string("cannot encode a PNG: ") + cairo_status_to_string(status);
+    return false;
+  }
+  return true;
 }
 
 bool LoadTiff(std::string& error) {

@@ -28,6 +28,7 @@ struct OverlayPicture {
   std::string caption;  // two lines under the picture, separated by " | " (file; result)
 };
 
-bool WriteOverlayPng(const OverlayPicture& picture, const std::string& path, std::string& error);
+// The picture as PNG bytes (written by the caller, who decides what a failed write stops).
+bool OverlayPng(const OverlayPicture& picture, std::string& png, std::string& error);
 
 }  // namespace media

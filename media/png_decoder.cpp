@@ -1,6 +1,9 @@
 // PNG through libpng: every colour type and depth, interlaced or not, held to its limits.
 #include <png.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "file_limits.h"
@@ -15,9 +18,21 @@ struct Input {
   std::string* error;
 };
 
+// The reason for a file that ends too soon: the chunk it ends in, when one is being read. (The
+// text is in a plain array: png_error jumps out of this function.)
+void EndsEarly(png_structp png) {
+  png_uint_32 type = png_get_io_chunk_type(png);
+  char name[5] = {char(type >> 24), char(type >> 16), char(type >> 8), char(type), 0};
+  bool chunk = (png_get_io_state(png) & PNG_IO_CHUNK_DATA) != 0 &&
+               std::all_of(name, name + 4, [](char c) { return std::isalpha(uint8_t(c)); });
+  char why[48] = "the file ends early";
+  if (chunk) std::snprintf(why, sizeof why, "the file ends inside its %s chunk", name);
+  png_error(png, why);
+}
+
 void ReadBytes(png_structp png, png_bytep into, png_size_t n) {
   auto* in = static_cast<Input*>(png_get_io_ptr(png));
-  if (in->bytes->size() - in->at < n) png_error(png, "the file ends early");
+  if (in->bytes->size() - in->at < n) EndsEarly(png);
   std::memcpy(into, in->bytes->data() + in->at, n);
   in->at += n;
 }
@@ -84,6 +99,10 @@ bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error) {
     png_set_read_fn(png, &in, ReadBytes);
     png_set_chunk_cache_max(png, 128);
     png_set_chunk_malloc_max(png, 1 << 20);
+    // The chunk limit only warns: libpng still takes the memory a text, palette or calibration
+    // chunk declares (2 GiB for a length near 2^31) before it finds the file shorter. None of
+    // them changes the grey frame, so every ancillary chunk but tRNS is skipped unread.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     ok = ReadRows(png, info, frame, rows, error);
   }

@@ -1,5 +1,6 @@
-// Binary PGM (P5) and PPM (P6), 8 or 16 bits, read by libnetpbm; samples scaled to 16 bits so that
-// every depth takes the one rounding to 8. The file must hold exactly one image.
+// PBM, PGM and PPM, binary (P4, P5, P6) or plain (P1, P2, P3), up to 16 bits, read by libnetpbm;
+// samples scaled to 16 bits so that every depth takes the one rounding to 8. The file must hold
+// exactly one image (a plain one may end in white space).
 #include <unistd.h>
 
 #include <csetjmp>
@@ -142,10 +143,13 @@ bool ReadTuples(const struct pam& pam, GreyFrame& frame, std::string& error) {
 // refuses bytes after the last row.
 bool ReadRows(FILE* file, const std::string& s, const struct pam& pam, GreyFrame& frame,
               std::string& error) {
-  bool greyBytes = pam.depth == 1 && pam.maxval == 255;
+  bool greyBytes = pam.format == RPGM_FORMAT && pam.maxval == 255;  // binary 8-bit grey
   if (!(greyBytes ? ReadGreyBytes(file, s, pam, frame, error) : ReadTuples(pam, frame, error)))
     return false;
   long end = std::ftell(file);
+  bool plain = s[1] >= '1' && s[1] <= '3';
+  if (plain && end >= 0 && s.find_first_not_of(" \t\r\n", std::size_t(end)) == std::string::npos)
+    return true;
   if (end < 0 || std::size_t(end) != s.size()) {
     error = "bytes after the image (" + std::to_string(s.size() - std::size_t(end)) + ")";
     return false;

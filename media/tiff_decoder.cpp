@@ -51,11 +51,32 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
   if (!error->empty()) return 1;
   char message[512];
   std::vsnprintf(message, sizeof message, format, args);
-  *error = (module ? std::string(module) + ": " : std::string()) + message;
+  std::string text = message;
+  if (text.rfind("image: ", 0) == 0) text.erase(0, 7);  // the name this decoder opens it by
+  *error = (module && std::strcmp(module, "image") != 0 ? std::string(module) + ": " : "") + text;
   return 1;
 }
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
+}
+
+// Why a read failed, in the file's terms: the first strip (or tile) that reaches past the end of
+// the file, else libtiff's reason without its internal state (" at scanline 4294967295").
+std::string Explain(TIFF* tif, toff_t fileSize, std::string reason) {
+  bool tiled = TIFFIsTiled(tif) != 0;
+  std::uint32_t parts = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  for (std::uint32_t k = 0; k < parts; ++k) {
+    std::uint64_t at = TIFFGetStrileOffset(tif, k), bytes = TIFFGetStrileByteCount(tif, k);
+    if (at <= fileSize && bytes <= fileSize - at) continue;
+    return std::string(tiled ? "tile " : "strip ") + std::to_string(k) +
+           " is cut short: it takes bytes " + std::to_string(at) + " to " +
+           std::to_string(at + bytes) + ", the file has " + std::to_string(fileSize);
+  }
+  for (const char* internal : {" at scanline 4294967295", " at row 4294967295"}) {
+    size_t found = reason.find(internal);
+    if (found != std::string::npos) reason.erase(found, std::strlen(internal));
+  }
+  return reason;
 }
 
 template <typename T>
@@ -65,12 +86,12 @@ T Tag(TIFF* tif, ttag_t tag, T fallback) {
 }
 
 // Grey or RGB, 8 or 16 bits, in strips with the samples of a pixel together.
-bool ReadScanlines(TIFF* tif, GreyFrame& frame, int channels, int bits, bool inverted,
+bool ReadScanlines(TIFF* tif, toff_t size, GreyFrame& frame, int channels, int bits, bool inverted,
                    std::string& error) {
   std::vector<std::uint16_t> row((TIFFScanlineSize(tif) + 1) / 2);
   for (int y = 0; y <= frame.LastRow(); ++y) {
     if (TIFFReadScanline(tif, row.data(), std::uint32_t(y), 0) < 0) {
-      if (error.empty()) error = "cannot read row " + std::to_string(y);
+      error = "row " + std::to_string(y) + ": " + Explain(tif, size, error);
       return false;
     }
     frame.Row(y, row.data(), channels, bits, inverted);
@@ -79,7 +100,7 @@ bool ReadScanlines(TIFF* tif, GreyFrame& frame, int channels, int bits, bool inv
 }
 
 // Every other layout through libtiff's own conversion to 8-bit RGBA.
-bool ReadRgba(TIFF* tif, GreyFrame& frame, std::uint32_t width, std::uint32_t height,
+bool ReadRgba(TIFF* tif, toff_t size, GreyFrame& frame, std::uint32_t width, std::uint32_t height,
               std::string& error) {
   if (std::size_t(width) * height * 4 > kMaxDecoderBytes) {
     error = "this layout needs more than " + std::to_string(kMaxDecoderBytes >> 20) + " MiB";
@@ -87,7 +108,7 @@ bool ReadRgba(TIFF* tif, GreyFrame& frame, std::uint32_t width, std::uint32_t he
   }
   std::vector<std::uint32_t> raster(std::size_t(width) * height);
   if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0)) {
-    if (error.empty()) error = "cannot decode the image";
+    error = Explain(tif, size, error.empty() ? "cannot decode the image" : error);
     return false;
   }
   std::vector<std::uint8_t> row(std::size_t(width) * 3);
@@ -101,7 +122,7 @@ bool ReadRgba(TIFF* tif, GreyFrame& frame, std::uint32_t width, std::uint32_t he
   return true;
 }
 
-bool ReadImage(TIFF* tif, GreyFrame& frame, std::string& error) {
+bool ReadImage(TIFF* tif, toff_t size, GreyFrame& frame, std::string& error) {
   auto width = Tag<std::uint32_t>(tif, TIFFTAG_IMAGEWIDTH, 0);
   auto height = Tag<std::uint32_t>(tif, TIFFTAG_IMAGELENGTH, 0);
   if (!frame.Begin(width, height, error)) return false;
@@ -116,8 +137,9 @@ bool ReadImage(TIFF* tif, GreyFrame& frame, std::string& error) {
                ((grey && channels >= 1 && channels <= 2) ||
                 (photometric == PHOTOMETRIC_RGB && channels >= 3 && channels <= 4));
   if (plain)
-    return ReadScanlines(tif, frame, channels, bits, photometric == PHOTOMETRIC_MINISWHITE, error);
-  return ReadRgba(tif, frame, width, height, error);
+    return ReadScanlines(tif, size, frame, channels, bits, photometric == PHOTOMETRIC_MINISWHITE,
+                         error);
+  return ReadRgba(tif, size, frame, width, height, error);
 }
 
 }  // namespace
@@ -139,7 +161,7 @@ bool DecodeTiff(const std::string& bytes, GreyFrame& frame, std::string& error) 
     if (error.empty()) error = "not a readable TIFF file";
     return false;
   }
-  bool ok = ReadImage(tif, frame, error);
+  bool ok = ReadImage(tif, bytes.size(), frame, error);
   TIFFClose(tif);
   return ok;
 }

@@ -10,6 +10,7 @@
 // clang-format off
 #define ZK_TIFF_FUNCTIONS(X) \
   X(TIFFClientOpenExt) X(TIFFClose) X(TIFFGetFieldDefaulted) X(TIFFGetVersion) X(TIFFIsTiled)     \
+  X(TIFFGetStrileByteCount) X(TIFFGetStrileOffset) X(TIFFNumberOfStrips) X(TIFFNumberOfTiles)      \
   X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR)             \
   X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetWarningHandlerExtR)                   \
   X(TIFFReadRGBAImageOriented) X(TIFFReadScanline) X(TIFFScanlineSize) X(TIFFSetErrorHandler)      \

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
+#include <utility>
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -40,7 +42,25 @@ namespace {
 // The most pixels a decoded frame may have (it is converted to RGB before it becomes grey).
 constexpr std::int64_t kMaxVideoPixels = std::int64_t(kMaxDecoderBytes / 4);
 
+// The libraries' latest error message, which names the fault better than the error code (the
+// code of a refused picture size is "Device or resource busy").
+thread_local std::string lastMessage;
+
+void KeepMessage(void* context, int level, const char* format, va_list arguments) {
+  if (level > AV_LOG_ERROR) return;
+  char line[512];
+  int prefix = 0;
+  av_log_format_line(context, level, format, arguments, line, sizeof line, &prefix);
+  lastMessage = line;
+  while (!lastMessage.empty() && (lastMessage.back() == '\n' || lastMessage.back() == '.'))
+    lastMessage.pop_back();
+  size_t bracket = lastMessage.rfind("] ");  // the "[name @ 0x...] " of the context
+  if (bracket != std::string::npos) lastMessage.erase(0, bracket + 2);
+}
+
+// The reason for a failed call: the libraries' message when they gave one, else the code's.
 std::string Reason(int code) {
+  if (!lastMessage.empty()) return std::exchange(lastMessage, std::string());
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
   av_strerror(code, text, sizeof text);
   return text;
@@ -48,7 +68,10 @@ std::string Reason(int code) {
 
 void SetUp() {
   static const bool done = [] {
-    av_log_set_level(AV_LOG_QUIET);  // faults reach the caller as reasons
+    av_log_set_callback(KeepMessage);  // faults reach the caller as reasons, not as lines
+    av_log_set_level(AV_LOG_ERROR);
+    // No single allocation of the libraries may take more than a decoder's share of memory.
+    av_max_alloc(kMaxDecoderBytes);
     avdevice_register_all();
     return true;
   }();
@@ -75,6 +98,17 @@ bool OpenDecoder(VideoReader::State& s, std::string& error) {
   s.packet = av_packet_alloc();
   s.frame = av_frame_alloc();
   return s.packet && s.frame ? true : Fail(error, "out of memory");
+}
+
+// The frames a file's stream declares: its count, else its duration at its average frame rate;
+// 0 when it gives neither.
+std::int64_t DeclaredFrames(const AVStream& stream) {
+  if (stream.nb_frames > 0) return stream.nb_frames;
+  if (stream.duration == AV_NOPTS_VALUE || stream.avg_frame_rate.num <= 0 ||
+      stream.avg_frame_rate.den <= 0)
+    return 0;
+  double seconds = double(stream.duration) * stream.time_base.num / stream.time_base.den;
+  return std::int64_t(seconds * stream.avg_frame_rate.num / stream.avg_frame_rate.den + 0.5);
 }
 
 // The decoded frame as RGB rows, then the grey frame.
@@ -129,6 +163,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
       return Fail(error, std::string("cannot open: ") + std::strerror(errno)), nullptr;
     if (!S_ISREG(st.st_mode)) return Fail(error, "not a video file or a camera device"), nullptr;
   }
+  lastMessage.clear();
   int r = avformat_open_input(&v->state_->format, path.c_str(), input, nullptr);
   // A character device that answers no video request (ENOTTY) is no camera, e.g. /dev/null.
   if (r == AVERROR(ENOTTY) && v->device_)
@@ -138,6 +173,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
     error = "cannot read video: " + error;
     return nullptr;
   }
+  if (!v->device_) v->frameCount_ = DeclaredFrames(*v->state_->format->streams[v->state_->stream]);
   return v;
 }
 

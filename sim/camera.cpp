@@ -1,11 +1,13 @@
 // Camera input and the video display: the camera sources, live input, snapshots, the shown frame.
 #include "camera.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "json.h"
 #include "media.h"
 
 namespace sim {
@@ -20,15 +22,21 @@ CameraImage Shared(std::vector<std::uint8_t>&& pixels) {
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
 }
 
+// The images of a folder, in name order; a file that does not load is left out with a message
+// that says why. False when none loads.
 bool ReadFolder(const std::string& path, std::vector<CameraImage>& images, std::string& error) {
   std::vector<std::string> names;
   if (!media::ListImages(path, false, names, error)) return false;
   if (names.empty()) return Fail(error, "no image files in " + path);
   for (const std::string& name : names) {
     std::vector<std::uint8_t> pixels;
-    if (!media::LoadFrame(name, {}, pixels, error)) return Fail(error, name + ": " + error);
-    images.push_back(Shared(std::move(pixels)));
+    std::string why;
+    if (media::LoadFrame(name, {}, pixels, why))
+      images.push_back(Shared(std::move(pixels)));
+    else
+      std::fprintf(stderr, "zarnekto: camera: %s: %s; left out\n", name.c_str(), why.c_str());
   }
+  if (images.empty()) return Fail(error, "no image in " + path + " could be used");
   return true;
 }
 

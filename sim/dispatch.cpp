@@ -80,14 +80,37 @@ const CommandHandler* HandlerOf(Cmd command) {
 
 namespace {
 
-// A block handled without a record (nobody traces): the same answers as Dispatch gives.
+// What the board does with a block; the traced and the untraced path both follow it.
+enum class Outcome {
+  NotSupported,  // a user code the settings answer with NotSupported
+  Unknown,       // a code in no command table: NotSupported
+  NotModelled,   // a listed command the board gives no effect: answer 0
+  Handled,       // its room's handler answers
+};
+
+Outcome Decide(const Board& b, Family family, const Route& route, std::intptr_t code) {
+  if (family == Family::User && b.settings.notSupported.count(static_cast<int>(code)))
+    return Outcome::NotSupported;
+  if (route.command < 0) return Outcome::Unknown;
+  return route.handler ? Outcome::Handled : Outcome::NotModelled;
+}
+
+std::int32_t Perform(Board& b, Outcome outcome, const Route& route, Words w) {
+  b.NextPaintStamp();
+  switch (outcome) {
+    case Outcome::Handled:
+      return route.handler->run(b, w);
+    case Outcome::NotModelled:
+      return Answer(w, 0);
+    default:
+      return Answer(w, kNotSupported);
+  }
+}
+
+// A block handled without a record (nobody traces).
 std::int32_t Handle(Board& b, Family family, Words w) {
   const Route& route = RouteOf(family, w[0]);
-  b.NextPaintStamp();
-  if (route.command < 0 ||
-      (family == Family::User && b.settings.notSupported.count(static_cast<int>(w[0]))))
-    return Answer(w, kNotSupported);
-  return route.handler ? route.handler->run(b, w) : Answer(w, 0);
+  return Perform(b, Decide(b, family, route, w[0]), route, w);
 }
 
 // A block traced before it is handled and completed with its answer. A function of its own, so
@@ -98,22 +121,14 @@ __attribute__((noinline)) std::int32_t HandleTraced(Board& b, Family family, Wor
   record.code = static_cast<int>(w[0]);
   std::memcpy(record.words, w, sizeof record.words);
   const Route& route = RouteOf(family, w[0]);
-  const CommandHandler* h = route.handler;
-  bool notSupported = family == Family::User && b.settings.notSupported.count(record.code);
+  Outcome outcome = Decide(b, family, route, w[0]);
   record.known = route.command >= 0;
   record.name = record.known ? kCommandList[route.command].name : nullptr;
-  record.modelled = h != nullptr || notSupported;
-  if (record.known && !notSupported) RecordTexts(record, kCommandList[route.command], w);
+  record.modelled = outcome == Outcome::Handled || outcome == Outcome::NotSupported;
+  if (record.known && outcome != Outcome::NotSupported)
+    RecordTexts(record, kCommandList[route.command], w);
   size_t index = b.trace.Begin(record);
-  b.NextPaintStamp();
-  std::int32_t result = 0;
-  if (notSupported || !record.known) {
-    result = Answer(w, kNotSupported);
-  } else if (h) {
-    result = h->run(b, w);
-  } else {
-    result = Answer(w, 0);
-  }
+  std::int32_t result = Perform(b, outcome, route, w);
   b.trace.End(index, w, result);
   return result;
 }

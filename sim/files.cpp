@@ -1,13 +1,22 @@
 // The file store: files of the fixed-image store FS0 and image loading.
 #include "files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "board_state.h"
 #include "dispatch.h"
+#include "json.h"
+#include "media.h"
 #include "sjis.h"
 
 namespace sim {
@@ -45,10 +54,31 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
-// Only regular files are read: a device, a pipe or a folder under a plain name is no image.
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+// Opens a file of the store: never through a symbolic link, only a regular file (a device, a
+// pipe or a folder under a plain name is no image). False with the reason.
+bool OpenInStore(const std::string& path, media::OpenFile& file, std::string& error) {
+  // A plain name has no separator: only its last part could be a link, and that is not followed.
+  file.fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat st;
+  if (file.fd < 0) {
+    error = errno == ELOOP ? "a symbolic link (the store opens only the files in its folder)"
+                           : std::string("cannot open: ") + std::strerror(errno);
+    return false;
+  }
+  if (fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    return false;
+  }
+  file.size = std::size_t(st.st_size);
+  return true;
+}
+
+// A refused file: standard error and the trace of the command say which and why. Answers 0.
+std::int32_t Refuse(Board& b, Words w, const char* name, const std::string& why) {
+  std::string shown = name ? SjisToUtf8(name) : "(no name)";
+  std::fprintf(stderr, "board: %s: %s\n", shown.c_str(), why.c_str());
+  b.trace.Note("error", JsonQuote(why));
+  return Answer(w, 0);
 }
 
 bool StartsWithStore(const std::string& name) {
@@ -59,17 +89,9 @@ bool StartsWithStore(const std::string& name) {
   return true;
 }
 
-std::ifstream* OpenFile(Board& b, int handle) {
+const media::OpenFile* OpenFile(Board& b, int handle) {
   auto it = b.files.open.find(handle);
   return it == b.files.open.end() ? nullptr : it->second.get();
-}
-
-std::streamoff LengthOf(std::ifstream& f) {
-  std::streampos at = f.tellg();
-  f.seekg(0, std::ios::end);
-  std::streamoff length = f.tellg();
-  f.seekg(at);
-  return length;
 }
 
 // Whether [at, at + bytes) lies inside [start, start + size).
@@ -93,16 +115,18 @@ bool IsBoardMemory(const Board& b, std::uintptr_t at, size_t bytes) {
   return Inside(at, bytes, it->first, it->second);
 }
 
+constexpr char kRefusedName[] = "not a single file name in the store \\FS0\\";
+
 std::int32_t FileOpen(Board& b, Words w) {
-  std::string path;
+  std::string path, error;
+  const char* name = Ptr<const char>(w, 1);
   const char* mode = Ptr<const char>(w, 2);
   std::string m = mode ? mode : "";
-  if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) ||
-      (m != "R" && m != "r" && m != "RB" && m != "rb"))
-    return Answer(w, 0);
-  if (!IsRegularFile(path)) return Answer(w, 0);
-  auto f = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!*f) return Answer(w, 0);
+  if (!HostPathOf(b.files, name, path)) return Refuse(b, w, name, kRefusedName);
+  if (m != "R" && m != "r" && m != "RB" && m != "rb")
+    return Refuse(b, w, name, "the store is read-only (mode " + m + ")");
+  auto f = std::make_unique<media::OpenFile>();
+  if (!OpenInStore(path, *f, error)) return Refuse(b, w, name, error);
   int handle = b.files.nextHandle++;
   b.files.open[handle] = std::move(f);
   return Answer(w, handle);
@@ -114,24 +138,41 @@ std::int32_t FileClose(Board& b, Words w) {
 
 // 1110: the length in bytes, -1 for a handle that is not open.
 std::int32_t FileLength(Board& b, Words w) {
-  std::ifstream* f = OpenFile(b, Int(w, 1));
-  return Answer(w, f ? static_cast<std::int32_t>(LengthOf(*f)) : -1);
+  const media::OpenFile* f = OpenFile(b, Int(w, 1));
+  return Answer(w, f ? static_cast<std::int32_t>(f->size) : -1);
 }
 
-// 1111 (name, destination, byte count): 1 when the file holds exactly the byte count and all of
-// it was read into the destination; otherwise 0 and the destination as it was.
+// The image the file holds for `bytes` bytes of board memory: the file itself when it has exactly
+// that size, else, for one grey frame, the image file decoded. False with the reason.
+bool ImageOf(const std::string& path, const media::OpenFile& file, size_t bytes, std::string& image,
+             std::string& error) {
+  bool frame = bytes == kGrayBytes;
+  if (file.size != bytes && (!frame || media::IsRawName(path))) {
+    error = "the file has " + std::to_string(file.size) + " bytes, not the " +
+            std::to_string(bytes) + " asked for";
+    return false;
+  }
+  if (!media::ReadOpenFile(file, std::max(bytes, media::kMaxFileBytes), image, error)) return false;
+  if (image.size() == bytes) return true;
+  std::vector<std::uint8_t> grey;
+  if (!media::DecodeFrame(image, path, {}, grey, error)) return false;
+  image.assign(grey.begin(), grey.end());
+  return true;
+}
+
+// 1111 (name, destination, byte count): 1 when the whole image was read into the destination;
+// otherwise 0 and the destination as it was.
 std::int32_t LoadImageFile(Board& b, Words w) {
-  std::string path;
+  std::string path, error, image;
+  const char* name = Ptr<const char>(w, 1);
   int bytes = Int(w, 3);
   auto at = static_cast<std::uintptr_t>(w[2]);
-  if (!HostPathOf(b.files, Ptr<const char>(w, 1), path) || bytes <= 0 ||
-      !IsBoardMemory(b, at, size_t(bytes)))
-    return Answer(w, 0);
-  if (!IsRegularFile(path)) return Answer(w, 0);
-  std::ifstream f(path, std::ios::binary);
-  if (!f || LengthOf(f) != bytes) return Answer(w, 0);
-  std::vector<char> image(static_cast<size_t>(bytes));
-  if (!f.read(image.data(), bytes)) return Answer(w, 0);
+  if (!HostPathOf(b.files, name, path)) return Refuse(b, w, name, kRefusedName);
+  if (bytes <= 0 || !IsBoardMemory(b, at, size_t(bytes)))
+    return Refuse(b, w, name, "the destination is not board memory of that size");
+  media::OpenFile file;
+  if (!OpenInStore(path, file, error) || !ImageOf(path, file, size_t(bytes), image, error))
+    return Refuse(b, w, name, error);
   std::memcpy(reinterpret_cast<void*>(at), image.data(), size_t(bytes));
   b.Changed();
   return Answer(w, 1);

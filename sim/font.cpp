@@ -13,14 +13,8 @@
 namespace sim {
 namespace {
 
-std::string& FontPath() {
-  static std::string path = ZARNEKTO_UNIFONT;
-  return path;
-}
-
 struct Font {
   std::unordered_map<char32_t, Glyph> glyphs;
-  bool loaded = false;
 };
 
 int HexValue(char c) {
@@ -52,14 +46,13 @@ Font& TheFont() {
   static Font font;
   static std::once_flag once;
   std::call_once(once, [] {
-    std::ifstream in(FontPath());
+    std::ifstream in(ZARNEKTO_UNIFONT);
     std::string line;
     while (std::getline(in, line)) {
       char32_t code;
       Glyph g;
       if (ParseLine(line, code, g)) font.glyphs[code] = g;
     }
-    font.loaded = !font.glyphs.empty();
   });
   return font;
 }
@@ -74,14 +67,6 @@ Glyph MissingGlyph(int width) {
 }
 
 }  // namespace
-
-void SetFontFile(const std::string& path) {
-  FontPath() = path;
-}
-
-bool FontAvailable() {
-  return TheFont().loaded;
-}
 
 const Glyph& GlyphFor(char32_t codePoint) {
   static const Glyph narrow = MissingGlyph(8), wide = MissingGlyph(16);

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 
 namespace sim {
 
@@ -13,9 +12,7 @@ struct Glyph {
 };
 
 // The glyph of a code point; a box for code points the font lacks. The font is read on first use
-// from the file given with SetFontFile (default: the build's Unifont path).
+// from the build's Unifont path (ZARNEKTO_UNIFONT).
 const Glyph& GlyphFor(char32_t codePoint);
-void SetFontFile(const std::string& path);
-bool FontAvailable();
 
 }  // namespace sim

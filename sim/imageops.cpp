@@ -68,28 +68,28 @@ void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const s
 }
 #endif
 
-AveragingForm WidestForm() {
+KernelTier WidestTier() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
   __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
-  if (__builtin_cpu_supports("avx2")) return AveragingForm::Avx2;
+  if (__builtin_cpu_supports("avx2")) return KernelTier::Avx2;
 #endif
 #if defined(__SSE2__)
-  return AveragingForm::Sse2;
+  return KernelTier::Sse2;
 #else
-  return AveragingForm::Scalar;
+  return KernelTier::Scalar;
 #endif
 }
 
-AveragingForm form = WidestForm();
+KernelTier tier = WidestTier();
 
-AverageRowFn RowOfForm(AveragingForm f) {
+AverageRowFn RowOfTier(KernelTier f) {
   switch (f) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-    case AveragingForm::Avx2:
+    case KernelTier::Avx2:
       return AverageRowAvx2;
 #endif
 #if defined(__SSE2__)
-    case AveragingForm::Sse2:
+    case KernelTier::Sse2:
       return AverageRowSse2;
 #endif
     default:
@@ -108,7 +108,7 @@ std::int32_t AverageFilter(Board& b, Words w) {
   const std::uint8_t* src = b.frames.Gray(Int(w, 1));
   std::uint8_t* dst = b.frames.Gray(Int(w, 2));
   if (!src || !dst) return Answer(w, -1);
-  AverageRowFn averageRow = RowOfForm(form);
+  AverageRowFn averageRow = RowOfTier(tier);
   auto rowOf = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
   std::array<Row, 3> kept;
   auto source = [&](int y) { return dst == src ? kept[y % 3].data() : rowOf(src, y); };
@@ -139,13 +139,13 @@ const CommandHandler kHandlers[] = {
 
 }  // namespace
 
-AveragingForm SetAveragingForm(AveragingForm wanted) {
-  form = std::min(wanted, WidestForm());
-  return form;
+KernelTier SetAveragingTier(KernelTier wanted) {
+  tier = std::min(wanted, WidestTier());
+  return tier;
 }
 
-AveragingForm AutoAveragingForm() {
-  return SetAveragingForm(AveragingForm::Avx2);
+KernelTier AutoAveragingTier() {
+  return SetAveragingTier(KernelTier::Avx2);
 }
 
 const CommandTable kImageCommands = kHandlers;

@@ -1,6 +1,6 @@
-// The board's 3 x 3 averaging (456) in the forms the build and the processor offer: rows of
-// scalar words, of SSE2 vectors or of AVX2 vectors. Every form gives the same bytes; the widest
-// one the processor offers runs unless a form is set (the tests run each).
+// The board's 3 x 3 averaging (456) in the tiers the build and the processor offer: rows of
+// scalar words, of SSE2 vectors or of AVX2 vectors. Every tier gives the same bytes; the widest
+// one the processor offers runs unless a tier is set (the tests run each).
 //   imageops.cpp: the command, the scalar and SSE2 rows and the choice; imageops_avx2.cpp: the
 //                 AVX2 row.
 #pragma once
@@ -13,13 +13,13 @@ namespace sim {
 // (65538 / 9) is exactly sum / 9 truncated: the excess sum x 2 / 9 / 65536 stays below 1/9.
 inline constexpr std::uint16_t kNinth = 7282;
 
-enum class AveragingForm { Scalar, Sse2, Avx2 };
+enum class KernelTier { Scalar, Sse2, Avx2 };
 
-// Sets the form the averaging runs from now on; a form the build or the processor lacks falls
-// back to the next narrower one. Answers the form that runs.
-AveragingForm SetAveragingForm(AveragingForm wanted);
-// Back to the widest form offered; answers it.
-AveragingForm AutoAveragingForm();
+// Sets the tier the averaging runs from now on; a tier the build or the processor lacks falls
+// back to the next narrower one. Answers the tier that runs.
+KernelTier SetAveragingTier(KernelTier wanted);
+// Back to the widest tier offered; answers it.
+KernelTier AutoAveragingTier();
 
 // One averaged row: columns 1 to width - 2 of `out` from the three source rows around it (the
 // caller copies the border columns). AVX2 builds only; the processor must offer AVX2.

@@ -18,6 +18,7 @@
 //   script.h       the operator script
 //   monitor.h      the monitor picture and PNG output
 //   sim_settings.h board settings (--board NAME=VALUE)
+//   json.h         JSON strings and numbers (the trace, the results)
 //   sjis.h         Shift-JIS conversions
 //   window.h       the window front end (SDL2: the monitor on screen, mouse and keyboard)
 #pragma once
@@ -25,6 +26,7 @@
 #include "board_state.h"
 #include "camera.h"
 #include "imageops.h"
+#include "json.h"
 #include "monitor.h"
 #include "operated_run.h"
 #include "operator.h"

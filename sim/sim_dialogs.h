@@ -1,6 +1,7 @@
 // Dialogs of the windowing toolkit: modal dialogs of labels, buttons, check boxes, number fields,
 // point fields (two numbers) and choice lists, with OK and Cancel.
 //   sim_dialogs.cpp    the commands 1020 to 1079 and the run loop of RunDialog
+//   dialog_operation.cpp  the operator's side of a running dialog
 //   dialog_layout.cpp  where a dialog and each part of its items lie on the monitor
 //   dialog_drawing.cpp DrawDialogs
 //
@@ -54,6 +55,8 @@ namespace sim {
 
 struct Picture;
 struct Board;
+struct OperatorEvent;
+struct Waiting;
 
 enum class ItemKind { Label, Button, CheckBox, Number, Point, Choice };
 
@@ -98,6 +101,17 @@ struct Dialogs {
 
 // The dialogs whose RunDialog the operator left by ending the run are no longer running.
 void EndRunningDialogs(Board& b);
+
+// Between the commands (sim_dialogs.cpp) and the operator's side of a running dialog
+// (dialog_operation.cpp).
+Dialog* FindDialog(Board& b, int handle);  // null for an unknown handle
+void WriteDialogRecord(const Dialog& d, int number);
+void FocusFirst(Dialog& d);  // the first item that takes the focus, if any
+void ClearFocus(Dialog& d);
+// One event of the operator to the running dialog: kDialogGoOn, or how the dialog ends (101
+// confirmed, 102 left).
+inline constexpr int kDialogGoOn = 0;
+int OnDialogEvent(Board& b, int handle, const OperatorEvent& e, const Waiting& where);
 
 // Geometry (dialog_layout.cpp).
 struct Box {

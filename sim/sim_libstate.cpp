@@ -9,16 +9,6 @@
 
 namespace sim {
 
-std::int32_t LibraryStateBlock::Word(int at) const {
-  std::int32_t v;
-  std::memcpy(&v, reinterpret_cast<const char*>(block.get()) + at, 4);
-  return v;
-}
-
-void LibraryStateBlock::SetWord(int at, std::int32_t value) {
-  std::memcpy(reinterpret_cast<char*>(block.get()) + at, &value, 4);
-}
-
 void LibraryStateBlock::CurrentRect(int rect[4]) const {
   int window = CurrentWindow();
   if (window < 0 || window >= kWindowCount) {

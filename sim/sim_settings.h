@@ -22,7 +22,8 @@ struct BoardSettings {
 // Applies one "NAME=VALUE" to the settings; false with a message for an unknown name or value.
 bool ApplyBoardSetting(BoardSettings& settings, std::string_view nameValue, std::string& error);
 
-// The names accepted by ApplyBoardSetting, for --help.
-const char* BoardSettingsHelp();
+// The names accepted by ApplyBoardSetting, for --help: per setting a line NAME=VALUE, then its
+// help, two spaces in.
+std::string BoardSettingsHelp();
 
 }  // namespace sim

@@ -5,36 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "json.h"
 #include "sjis.h"
 
 namespace sim {
-namespace {}  // namespace
-
-std::string JsonQuote(std::string_view utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + '"';
-}
-
-std::string JsonNumber(double v) {
-  char text[32];
-  for (int digits = 1; digits <= 17; ++digits) {
-    std::snprintf(text, sizeof text, "%.*g", digits, v);
-    if (std::strtod(text, nullptr) == v) break;
-  }
-  return text;
-}
 
 namespace {
 
@@ -49,19 +23,20 @@ void AppendWords(std::string& out, const std::intptr_t* words, int from) {
 
 }  // namespace
 
-bool Trace::Open(const std::string& path) {
+bool Trace::Open(const std::string& path, std::string& error) {
   path_ = path;
   bytes_ = 0;
   full_ = false;
-  file_.open(path, std::ios::out | std::ios::trunc);
-  fileOpen_ = file_.is_open();
-  return file_.good();
+  fileOpen_ = file_.Open(path, "the trace", error);
+  return fileOpen_;
 }
 
 void Trace::Close() {
   depth_ = 0;
   Flush(true);
-  if (file_.is_open()) file_.close();
+  bool failed = file_.Failed();
+  if (file_.IsOpen() && !file_.Close() && !failed)
+    std::fprintf(stderr, "zarnekto: %s\n", file_.Error().c_str());
   fileOpen_ = false;
 }
 
@@ -100,9 +75,9 @@ void Trace::Note(const std::string& name, const std::string& json) {
     records_.back().notes += ", " + JsonQuote(name) + ": " + json;
 }
 
-// One line into the file, unless it would pass the limit: then the file is full.
-void Trace::Write(const std::string& line) {
-  if (bytes_ + line.size() > limit_) {
+// One line into the lines to write, unless it would pass the limit: then the file is full.
+void Trace::Add(const std::string& line, std::string& lines) {
+  if (bytes_ + lines.size() + line.size() > limit_) {
     full_ = true;
     std::fprintf(stderr,
                  "zarnekto: the trace %s reached its limit of %llu MiB; the commands after that "
@@ -110,8 +85,7 @@ void Trace::Write(const std::string& line) {
                  path_.c_str(), static_cast<unsigned long long>(limit_ >> 20));
     return;
   }
-  file_ << line;
-  bytes_ += line.size();
+  lines += line;
 }
 
 // Writes the records not yet in the file; a pointer poll at the end waits (unless all) for the
@@ -119,10 +93,15 @@ void Trace::Write(const std::string& line) {
 void Trace::Flush(bool all) {
   size_t end = records_.size();
   if (!all && end > written_ && records_.back().code == kPointerPoll) --end;
-  if (file_.is_open()) {
-    for (; written_ < end && !full_; ++written_) Write(ToJson(records_[written_]) + '\n');
+  if (file_.IsOpen() && !file_.Failed()) {
+    std::string lines;
+    for (; written_ < end && !full_; ++written_) Add(ToJson(records_[written_]) + '\n', lines);
     written_ = end;
-    file_.flush();
+    if (file_.Write(lines))
+      bytes_ += lines.size();
+    else
+      std::fprintf(stderr, "zarnekto: %s; the commands after that are not written\n",
+                   file_.Error().c_str());
   }
   if (!keep_) {
     records_.erase(records_.begin(), records_.begin() + static_cast<std::ptrdiff_t>(end));

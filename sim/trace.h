@@ -2,13 +2,13 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dispatch.h"
+#include "file_output.h"
 
 namespace sim {
 
@@ -29,11 +29,6 @@ struct TraceRecord {
   int Answer0() const { return static_cast<std::int32_t>(answer[0]); }
 };
 
-// A text as a JSON string (quotes, backslashes and control characters escaped).
-std::string JsonQuote(std::string_view utf8);
-// A number for JSON: the shortest form that reads back the same value.
-std::string JsonNumber(double v);
-
 class Trace {
  public:
   static constexpr long kDefaultLimitMiB = 1024;
@@ -44,8 +39,11 @@ class Trace {
   // The file stops at this many bytes: the record that would pass it is not written, and a
   // message on standard error says so once.
   void Limit(std::uint64_t bytes) { limit_ = bytes; }
-  bool Open(const std::string& path);  // also write each record as a JSON line
+  // Also writes each record as a JSON line into `path`; false with the reason.
+  bool Open(const std::string& path, std::string& error);
   void Close();
+  // A write into the file failed: the records after it are missing (a message said why).
+  bool Failed() const { return file_.Failed(); }
   // A block is traced before it is handled (Begin) and completed with its answer (End). Records
   // of commands nested inside another (dialog handlers) follow it; the file receives them in
   // order once the outermost command has returned. A pointer poll (1006) identical to the one
@@ -66,7 +64,7 @@ class Trace {
  private:
   void Flush(bool all);
 
-  void Write(const std::string& line);
+  void Add(const std::string& line, std::string& lines);
 
   bool keep_ = true;
   bool fileOpen_ = false;  // file_ is open (asked on every command, kept without a library call)
@@ -77,7 +75,7 @@ class Trace {
   bool full_ = false;
   size_t written_ = 0;  // records already in the file
   std::vector<TraceRecord> records_;
-  std::ofstream file_;
+  media::RecordFile file_;
 };
 
 }  // namespace sim

@@ -1,8 +1,6 @@
 // The SDL2 window front end: the monitor on screen, mouse and keyboard as operator input.
 #include "window.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -12,19 +10,8 @@
 #include "lazy_library.h"
 #include "memory.h"
 #include "monitor.h"
+#include "sdl_library.h"
 #include "sjis.h"
-
-// The SDL2 functions the window calls; SDL2 is opened when the first window opens, so that runs
-// without a window do not load it and the many libraries it brings.
-// clang-format off
-#define ZK_SDL_FUNCTIONS(X) \
-  X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow)                                   \
-  X(SDL_DestroyRenderer) X(SDL_DestroyTexture) X(SDL_DestroyWindow)                                \
-  X(SDL_GetCurrentVideoDriver) X(SDL_GetDisplayUsableBounds) X(SDL_GetError) X(SDL_GetTicks64)     \
-  X(SDL_Init) X(SDL_PollEvent) X(SDL_Quit) X(SDL_RenderClear) X(SDL_RenderCopy)                    \
-  X(SDL_RenderPresent) X(SDL_SetHint) X(SDL_SetWindowTitle) X(SDL_ShowCursor)                      \
-  X(SDL_StartTextInput) X(SDL_UpdateTexture) X(SDL_WaitEventTimeout) X(SDL_getenv)
-// clang-format on
 
 namespace sim {
 namespace {
@@ -33,7 +20,7 @@ ZK_SDL_FUNCTIONS(ZK_LAZY_POINTER)
 
 bool LoadSdl(std::string& error) {
   return media::LoadOnce(
-      [] { return media::LoadFunctions({"libSDL2-2.0.so.0"}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
+      [] { return media::LoadFunctions({media::kSdlLibrary}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
       error);
 }
 

@@ -145,7 +145,7 @@ TEST_F(FamiliesTest, Command4IsGuardedBy216WithTheStateInputMode) {
     sim::BoardSettings s;
     if (c.notSupported) s.notSupported = {216};
     Restart(s);
-    board().state.SetWord(28, c.mode);
+    SetStateWord(28, c.mode);
     board().trace.Clear();
     int set = VexaCommand4Set(3, 4);
     int get = VexaCommand4Get(5);

@@ -61,7 +61,6 @@ class HostDisplayTest : public BoardTest {
       if (c.selector == 0) kinds.push_back(c.kind);
     return kinds;
   }
-  void SetStateWord(int at, std::int32_t v) { board().state.SetWord(at, v); }
 };
 
 TEST_F(HostDisplayTest, BufferAddressIsWordTwelveOfTheRecordAndClearCountsWords) {

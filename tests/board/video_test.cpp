@@ -14,7 +14,6 @@ class VideoTest : public BoardTest {
     BoardTest::SetUp();
     std::fill(std::begin(OverlaySaveSlots), std::end(OverlaySaveSlots), 0);
   }
-  void SetStateWord(int at, std::int32_t value) { board().state.SetWord(at, value); }
   std::vector<std::uint8_t> Overlay() { return board().overlay.Pixels(); }
   int Count(Cmd command) { return static_cast<int>(Commands(command).size()); }
   int Count(int code) { return static_cast<int>(Commands(code).size()); }

@@ -49,7 +49,7 @@ TEST(Cli, UsageErrors) {
       {"", "usage: zarnekto"},
       {"bogus", "unknown command 'bogus'"},
       {"run", "give either --script FILE or --window"},
-      {"run --script", "--script needs a file"},
+      {"run --script", "--script needs FILE"},
       {"run --script /nonexistent/zk.txt", "cannot read operator script"},
       {"run --script " + WriteTemp("bad.txt", "move 1 1\nfly\n"), "line 2: unknown command 'fly'"},
       {"run --script x --board colour=3", "unknown board setting 'colour'"},
@@ -94,6 +94,19 @@ TEST(Cli, TraceIsOneJsonObjectPerCommand) {
   EXPECT_NE(helpLine.find("\"words\": [10,8,"), std::string::npos) << helpLine;
   EXPECT_NE(helpLine.find("\"texts\": {\"3\": \"【機能概要】"), std::string::npos) << helpLine;
   EXPECT_NE(helpLine.find("\"answer\": [0,"), std::string::npos) << helpLine;
+}
+
+TEST(Cli, TheFigureToolsHelpHasABlankRowBetweenItsLines) {
+  // Held over Help, the tools' help: the heading, then one tool a line on every other row, so
+  // that lines of full-height glyphs do not touch; the rows between stay blank.
+  std::string script = "press 412 11\nmove 413 11\nexpect-text 10 8 \"【図形ツール】\"\n";
+  const char* starts[] = {"軸線", "直線", "矩形", "円", "円調整", "エッジ", "クリック"};
+  for (int k = 0; k < 7; ++k)
+    script += "expect-text 11 " + std::to_string(10 + 2 * k) + " \"" + starts[k] + "\"\n" +
+              "expect-text 11 " + std::to_string(11 + 2 * k) + " \"          \"\n";
+  script += "release\nclick 470 10\n";
+  ProcessResult r = RunZarnekto("tools --script " + WriteTemp("tools-help.txt", script));
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 TEST(Cli, SnapshotsArePng) {

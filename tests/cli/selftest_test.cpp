@@ -57,7 +57,10 @@ TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
   for (const char* row :
        {"{\"condition\": \"blur 1, clean\", \"precision\": \"grid\", \"axis\": \"X\", ",
         "{\"condition\": \"blur 1, clean\", \"precision\": \"fine\", \"axis\": \"X\", ",
-        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}, \"warnings\": {}}"})
+        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}, \"warnings\": {}, "
+        "\"unwarned_beyond\": 0.25, \"unwarned\": 0}",
+        "\"marks\": 4, \"measured\": 4, \"not_measured\": {}, \"warnings\": {}, "
+        "\"unwarned_beyond\": 0.1, \"unwarned\": 0}"})
     EXPECT_NE(r.output.find(row), std::string::npos) << row;
   EXPECT_EQ(r.output.find("\"axis\": \"Y\""), std::string::npos);
   std::string plot = TempPath("selftest-plot.png");
@@ -69,6 +72,39 @@ TEST(Selftest, ASmallSweepGivesEveryConditionInBothPrecisions) {
   EXPECT_NE(text.output.find("Where these settings stop working:"), std::string::npos);
   EXPECT_EQ(ReadFile(plot).substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(RunZarnekto("selftest --precision coarse").status, 2);
+}
+
+// The kinds where settings stop working are in the sweep as they are drawn: a dark mark is
+// measured where it is, a distractor that outweighs the mark takes the X centre to itself
+// (150 pixels off), the grid precision does not measure every weak mark.
+TEST(Selftest, TheSweepHoldsDarkMarksADistractorAndWeakMarks) {
+  ProcessResult r = RunZarnekto("selftest --phases 2 --format json");
+  ASSERT_EQ(r.status, 0) << r.output;
+  auto row = [&](const std::string& condition, const char* precision, const char* axis) {
+    std::string start = "{\"condition\": \"" + condition + "\", \"precision\": \"" + precision +
+                        "\", \"axis\": \"" + axis + "\"";
+    size_t at = r.output.find(start);
+    return at == std::string::npos ? "<missing " + start + ">"
+                                   : r.output.substr(at, r.output.find('}', at) - at);
+  };
+  auto number = [](const std::string& line, const std::string& name) {
+    size_t at = line.find("\"" + name + "\": ");
+    return at == std::string::npos ? NAN : std::atof(line.c_str() + at + name.size() + 4);
+  };
+  for (const char* precision : {"grid", "fine"}) {
+    SCOPED_TRACE(precision);
+    for (const char* axis : {"X", "Y"}) {
+      std::string dark = row("dark, blur 1, noise 2", precision, axis);
+      EXPECT_EQ(number(dark, "measured"), number(dark, "marks")) << dark;
+      EXPECT_LT(number(dark, "largest"), 0.07) << dark;
+    }
+    std::string x = row("arm 80, distractor 11 px", precision, "X");
+    std::string y = row("arm 80, distractor 11 px", precision, "Y");
+    EXPECT_NEAR(number(x, "largest"), 150, 1) << x;
+    EXPECT_LT(number(y, "largest"), 0.07) << y;
+  }
+  std::string weak = row("weak: contrast 10, blur 2, noise 16", "grid", "X");
+  EXPECT_LT(number(weak, "measured"), number(weak, "marks")) << weak;
 }
 
 TEST(Selftest, WorkerProcessesGiveTheSameFigures) {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -657,6 +658,95 @@ TEST_F(WindowRun, FigureToolsDrawnWithDrags) {
   std::optional<int> status = Ended();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0) << ReadFile(dir_ / "window.log");
+}
+
+// The lines of a file of JSON records, each record as its text.
+std::vector<std::string> RecordLines(const fs::path& path) {
+  std::vector<std::string> lines;
+  std::stringstream text(ReadFile(path));
+  for (std::string line; std::getline(text, line);)
+    if (!line.empty() && line.back() == '}') lines.push_back(line);
+  return lines;
+}
+
+TEST_F(WindowRun, TheLiveViewOfAWatchTakesADragAsTheWindowPausesAndQuits) {
+  // A mark moving slowly at 50 frames a second, watched with limits, the records in a file; the
+  // program runs in the test's folder, where its snapshots and settings go.
+  std::string command = "cd " + dir_.string() +
+                        " && exec " ZARNEKTO_BINARY
+                        " watch --view --format json --output rec.json --target 255.5,239.5 "
+                        "--tolerance 2 mark:252,238,drift=0.01,0.005,jitter=0.2,fps=50";
+  std::ofstream(dir_ / "lsan.supp") << "leak:libdbus-1.so\n";
+  app_ = Start({"sh", "-c", command},
+               Environment({"DISPLAY=" + display_, "SDL_VIDEODRIVER=x11", "WAYLAND_DISPLAY",
+                            "LSAN_OPTIONS=suppressions=" + (dir_ / "lsan.supp").string()}),
+               dir_ / "watch.log");
+  ASSERT_GT(app_, 0);
+  window_ = Xdotool("search --sync --onlyvisible --name '^zarnekto watch'");
+  ASSERT_EQ(window_.find_first_not_of("0123456789"), std::string::npos)
+      << window_ << "\n"
+      << ReadFile(dir_ / "watch.log");
+  ASSERT_EQ(Geometry("WIDTH"), 512);
+  ASSERT_EQ(Geometry("HEIGHT"), 654);  // the frame, the trend and the status line
+  auto waitFor = [&](const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + kStepLimit;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return RecordLines(dir_ / "rec.json").size() >= 5; }));
+  EXPECT_NE(RecordLines(dir_ / "rec.json")[0].find("\"window\": [0, 0, 511, 479]"),
+            std::string::npos);
+
+  // A drag over the frame, as a person drags: the records from the next frame on carry it.
+  Xdotool("mousemove --window " + window_ + " 150 120 mousedown 1 sleep 0.1 mousemove --window " +
+          window_ + " 250 200 sleep 0.05 mousemove --window " + window_ +
+          " 380 360 sleep 0.05 mouseup 1");
+  const std::string dragged = "\"window\": [150, 120, 380, 360]";
+  ASSERT_TRUE(waitFor([&] {
+    std::vector<std::string> r = RecordLines(dir_ / "rec.json");
+    return r.back().find(dragged) != std::string::npos;
+  })) << RecordLines(dir_ / "rec.json").back();
+  std::vector<std::string> records = RecordLines(dir_ / "rec.json");
+  size_t first = 0;
+  while (records[first].find(dragged) == std::string::npos) ++first;
+  for (size_t k = first; k < records.size(); ++k) {
+    EXPECT_NE(records[k].find(dragged), std::string::npos) << k;
+    EXPECT_NE(records[k].find("\"status\": \"ok\""), std::string::npos) << records[k];
+  }
+
+  // Space pauses: no record is added while paused. s and w write the picture and the settings.
+  Xdotool("key --window " + window_ + " space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  size_t paused = RecordLines(dir_ / "rec.json").size();
+  Xdotool("key --window " + window_ + " s key --window " + window_ + " w");
+  ASSERT_TRUE(waitFor([&] {
+    return fs::exists(dir_ / "zarnekto-watch-1.png") &&
+           fs::exists(dir_ / "zarnekto-settings-1.json");
+  })) << ReadFile(dir_ / "watch.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(RecordLines(dir_ / "rec.json").size(), paused);
+  sim::Picture snapshot = ReadPng(dir_ / "zarnekto-watch-1.png");
+  ASSERT_EQ(snapshot.width, 512);
+  ASSERT_EQ(snapshot.height, 654);
+  EXPECT_TRUE(ShowsScaled(ScreenArea(dir_ / "Xvfb_screen0", Geometry("X"), Geometry("Y"), 512, 654),
+                          snapshot, 1))
+      << "the window shows what the snapshot holds";
+  // The processing window in green where it was dragged.
+  sim::Rgb edge = snapshot.At(150, 240);
+  EXPECT_TRUE(edge.g > 150 && edge.r < 100) << int(edge.r) << "," << int(edge.g);
+  KeepForDocs(snapshot, 1, "watch-live-view.png");
+  std::string settings = ReadFile(dir_ / "zarnekto-settings-1.json");
+  EXPECT_NE(settings.find("\"window\": [150, 120, 380, 360]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("\"tolerance\": 2.0"), std::string::npos) << settings;
+
+  // Space goes on; q quits with the summary.
+  Xdotool("key --window " + window_ + " space");
+  ASSERT_TRUE(waitFor([&] { return RecordLines(dir_ / "rec.json").size() > paused + 3; }));
+  Xdotool("key --window " + window_ + " q");
+  std::optional<int> status = Ended();
+  ASSERT_TRUE(status) << ReadFile(dir_ / "watch.log");
+  EXPECT_NE(ReadFile(dir_ / "watch.log").find("zarnekto watch: "), std::string::npos);
 }
 
 TEST(WindowWithoutDisplay, IsAUsageErrorWithTheReason) {

@@ -217,13 +217,13 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
   std::string error;
   for (const char* special : {"/dev/zero", "/dev/null"}) {
     EXPECT_FALSE(media::LoadFrame(special, {}, frame, error));
-    EXPECT_EQ(error, "not a regular file") << special;
+    EXPECT_EQ(error, "not a regular file (a character device)") << special;
   }
   std::string fifo = TempPath("fifo.pgm");
   unlink(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(media::LoadFrame(fifo, {}, frame, error));  // returns without a writer
-  EXPECT_EQ(error, "not a regular file");
+  EXPECT_EQ(error, "not a regular file (a FIFO)");
   EXPECT_FALSE(media::LoadFrame(::testing::TempDir(), {}, frame, error));
   EXPECT_EQ(error, "is a folder");
   // A progressive JPEG that claims 16000 x 16000: its coefficients would need 1 GB.

@@ -104,6 +104,37 @@ TEST_F(CameraTest, MarkWeightsCentreOnTheSubPixelCentre) {
   }
 }
 
+// A dark mark is the bright one mirrored in grey; a distractor adds a bar of its width and length
+// centred where the keys say, in the cross's grey.
+TEST_F(CameraTest, DarkMarksAndADistractorAreDrawnWhereTheKeysSay) {
+  auto render = [](const std::string& source) {
+    sim::MarkParams m;
+    std::string error;
+    EXPECT_TRUE(sim::ParseMark(source, m, error)) << error;
+    return sim::RenderMark(m, m.seed);
+  };
+  Image bright = render("mark:200.25,260.8,noise=0,background=40,foreground=200");
+  Image dark = render("mark:200.25,260.8,noise=0,background=200,foreground=40");
+  for (size_t i = 0; i < bright.size(); ++i) ASSERT_EQ(dark[i], 240 - bright[i]) << i;
+  const char keys[] = ",arm=80,noise=0,blur=0.5";
+  Image mark = render(std::string("mark:200.25,239.5") + keys);
+  Image both = render(std::string("mark:200.25,239.5") + keys +
+                      ",distractor-width=11,distractor-x=400.5,distractor-length=300");
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      double w = both[y * 512 + x] - mark[y * 512 + x];
+      sum += w, sx += w * x, sy += w * y;
+    }
+  EXPECT_NEAR(sum, 11 * 300 * 160, 11 * 300 * 160 * 0.002);
+  EXPECT_NEAR(sx / sum, 400.5, 0.01);
+  EXPECT_NEAR(sy / sum, 239.5, 0.01);
+  std::string error;
+  sim::MarkParams m;
+  EXPECT_FALSE(sim::ParseMark("mark:1,2,distractor-length=0", m, error));
+  EXPECT_EQ(error, "mark: distractor-length takes more than 0 to 1000000, not 0");
+}
+
 // The mean grey level per column (axis 0) or per row (axis 1) over the whole image.
 std::vector<double> Profile(const Image& image, int axis) {
   int n = axis == 0 ? 512 : 480, across = axis == 0 ? 480 : 512;
@@ -240,10 +271,9 @@ TEST_F(CameraTest, BadSourcesAreRefusedWithAMessageAndKeepTheOldOne) {
         std::string("mark:1e300,2"), std::string("mark:1,2,colour=3"),
         std::string("mark:1,2,background=300"), std::string("mark:x,2"),
         std::string("mark:1,2,seed=1.5"), (dir_ / "missing.png").string(),
-        (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(),
-        (dir_ / "short.raw").string(), (dir_ / "plain.pgm").string(),
-        (dir_ / "trailing.pgm").string(), (dir_ / "broken.png").string(),
-        (dir_ / "empty").string()}) {
+        (dir_ / "deep.pgm").string(), (dir_ / "short.pgm").string(), (dir_ / "short.raw").string(),
+        (dir_ / "plain.pgm").string(), (dir_ / "trailing.pgm").string(),
+        (dir_ / "broken.png").string(), (dir_ / "empty").string()}) {
     error.clear();
     EXPECT_FALSE(sim::SetCameraSource(source, error)) << source;
     EXPECT_FALSE(error.empty()) << source;

@@ -53,7 +53,7 @@ TEST_F(CaptureTest, TheListedFrameMemoriesReceiveTheCameraImagesInTurn) {
   TwoImageCamera();
   ASSERT_EQ(AllocFrameMemory(), 1);
   ASSERT_EQ(AllocFrameMemory(), 2);
-  board().state.SetWord(16, 33);  // grey and binary
+  board().state.State().flagWord = 33;  // grey and binary
   ASSERT_EQ(CaptureFrameSequence(1, 2, 0), 0);
   EXPECT_TRUE(SameGrey(board().frames.Gray(1), first_));
   EXPECT_TRUE(SameGrey(board().frames.Gray(2), second_));
@@ -64,7 +64,7 @@ TEST_F(CaptureTest, TheListedFrameMemoriesReceiveTheCameraImagesInTurn) {
 
 TEST_F(CaptureTest, ALentBlockReceivesAnImageAndOtherPlacesArePassedOver) {
   TwoImageCamera();
-  board().state.SetWord(16, 32);
+  board().state.State().flagWord = 32;
   std::intptr_t block = AllocWorkMemory(static_cast<int>(sim::kGrayBytes));
   ASSERT_NE(block, 0);
   ASSERT_EQ(CaptureAddressSequence(block, 0, 1, 0), 0);

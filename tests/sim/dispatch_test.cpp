@@ -1,6 +1,7 @@
 // The command list as the simulated board answers it: every listed command is handled by one
 // room or traced as not modelled, codes outside the list answer NotSupported, and the trace
 // names each command as the list does.
+#include <algorithm>
 #include <set>
 
 #include "fixture.h"
@@ -61,6 +62,38 @@ TEST_F(DispatchTest, CodesOutsideTheListAnswerNotSupportedAndAreTracedAsUnknown)
     std::string json = sim::Trace::ToJson(Trace()[0]);
     EXPECT_NE(json.find("\"name\": null"), std::string::npos) << json;
     EXPECT_NE(json.find("\"unknown\": true"), std::string::npos) << json;
+  }
+}
+
+// The traced and the untraced path decide alike: a code the settings refuse, a code in no table,
+// a listed command without effect and a handled one answer the same whether the board traces.
+TEST_F(DispatchTest, TracedAndUntracedBlocksAnswerAlike) {
+  sim::BoardSettings refusing;
+  refusing.notSupported = {302, 1500};
+  struct Case {
+    Family family;
+    int code;
+    std::int32_t answer;  // with the settings above
+  } cases[] = {
+      {Family::User, 302, NotSupported},   // GetFrameAddress, refused by the settings
+      {Family::User, 1500, NotSupported},  // in no table, and refused
+      {Family::Vexa, 5000, NotSupported},  // in no table
+      {Family::User, 211, 0},              // SelectPlane, not modelled
+      {Family::User, 157, 0x20016},        // GetLibraryVersion, handled
+  };
+  for (const Case& c : cases) {
+    std::intptr_t words[2][kCommandWords];
+    std::int32_t results[2];
+    for (int traced = 0; traced < 2; ++traced) {
+      Restart(refusing);
+      board().trace.Keep(traced == 1);
+      CommandBlock block;
+      results[traced] = Send(c.family, c.code, block);
+      std::copy(block.word, block.word + kCommandWords, words[traced]);
+    }
+    EXPECT_EQ(results[0], c.answer) << c.code;
+    EXPECT_EQ(results[1], c.answer) << c.code;
+    EXPECT_TRUE(std::equal(words[0], words[0] + kCommandWords, words[1])) << c.code;
   }
 }
 

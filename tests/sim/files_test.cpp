@@ -7,6 +7,7 @@
 
 #include "board.h"
 #include "fixture.h"
+#include "image_writers.h"
 
 namespace {
 
@@ -102,6 +103,40 @@ TEST_F(FilesTest, APipeInTheStoreIsNoImage) {
   EXPECT_EQ(Load("\\FS0\\PIPE.DAT"), 0);
   EXPECT_EQ(FileOpen("\\FS0\\PIPE.DAT", "R"), 0);
   EXPECT_TRUE(Frame0Unchanged());
+}
+
+// A symbolic link in the store is never followed, wherever it points (outside the store, into
+// it, to a folder); the trace of the command says why the file was refused.
+TEST_F(FilesTest, ASymbolicLinkInTheStoreIsRefusedWithItsReason) {
+  struct Link {
+    const char* name;
+    fs::path target;
+  } links[] = {{"UP.DAT", "../OUTSIDE.DAT"},
+               {"ABSOLUTE.DAT", root_ / "OUTSIDE.DAT"},
+               {"INSIDE.DAT", "GRAYMEM1.DAT"},
+               {"FOLDER.DAT", "sub"}};
+  for (const Link& link : links) {
+    fs::create_symlink(link.target, root_ / "fs0" / link.name);
+    std::string name = std::string("\\FS0\\") + link.name;
+    EXPECT_EQ(Load(name), 0) << name;
+    EXPECT_TRUE(Frame0Unchanged()) << name;
+    EXPECT_EQ(Commands(Cmd::LoadImageFile).back().notes,
+              ", \"error\": \"a symbolic link (the store opens only the files in its folder)\"")
+        << name;
+    EXPECT_EQ(FileOpen(name.c_str(), "R"), 0) << name;
+  }
+  EXPECT_EQ(Load("\\FS0\\SHORT.DAT"), 0);
+  EXPECT_EQ(Commands(Cmd::LoadImageFile).back().notes,
+            ", \"error\": \"the file has 245759 bytes, not the 245760 asked for\"");
+}
+
+// Any image file measure reads is served for a grey frame, decoded into it.
+TEST_F(FilesTest, AnImageFileLoadsDecodedIntoTheFrame) {
+  GreyPixels grey(sim::kGrayBytes);
+  for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>((i / 512) % 200);
+  ASSERT_TRUE(WritePng((root_ / "fs0" / "MARK.PNG").string(), FromGrey(grey, 512, 480, 3, 16)));
+  EXPECT_EQ(Load("\\FS0\\MARK.PNG"), 1);
+  EXPECT_TRUE(std::equal(grey.begin(), grey.end(), Frame0()));
 }
 
 TEST_F(FilesTest, AShortLongEmptyMissingOrUnreadableFileLeavesFrameMemoryAsItWas) {

@@ -54,19 +54,19 @@ TEST_F(ImageOpsTest, AveragingInPlaceGivesTheSameImageAndUniformImagesStay) {
 }
 
 // Every pixel of a noisy frame, against the neighbourhood sum computed one pixel at a time, in
-// each form of the averaging (those the processor lacks are skipped), into another frame memory
+// each tier of the averaging (those the processor lacks are skipped), into another frame memory
 // and in place; and a frame of 255, the largest sums.
-class AveragingFormTest : public ImageOpsTest,
-                          public ::testing::WithParamInterface<sim::AveragingForm> {
+class AveragingTierTest : public ImageOpsTest,
+                          public ::testing::WithParamInterface<sim::KernelTier> {
  protected:
   void TearDown() override {
-    sim::AutoAveragingForm();
+    sim::AutoAveragingTier();
     ImageOpsTest::TearDown();
   }
 };
 
-TEST_P(AveragingFormTest, MatchesTheNeighbourhoodSumAtEveryPixel) {
-  if (sim::SetAveragingForm(GetParam()) != GetParam()) GTEST_SKIP() << "not offered here";
+TEST_P(AveragingTierTest, MatchesTheNeighbourhoodSumAtEveryPixel) {
+  if (sim::SetAveragingTier(GetParam()) != GetParam()) GTEST_SKIP() << "not offered here";
   std::uint32_t s = 12345;
   for (size_t i = 0; i < sim::kGrayBytes; ++i) {
     s = s * 1103515245 + 12345;
@@ -94,21 +94,21 @@ TEST_P(AveragingFormTest, MatchesTheNeighbourhoodSumAtEveryPixel) {
       std::all_of(Gray(work), Gray(work) + sim::kGrayBytes, [](auto v) { return v == 255; }));
 }
 
-std::string FormName(const ::testing::TestParamInfo<sim::AveragingForm>& info) {
+std::string TierName(const ::testing::TestParamInfo<sim::KernelTier>& info) {
   switch (info.param) {
-    case sim::AveragingForm::Scalar:
+    case sim::KernelTier::Scalar:
       return "scalar";
-    case sim::AveragingForm::Sse2:
+    case sim::KernelTier::Sse2:
       return "sse2";
     default:
       return "avx2";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, AveragingFormTest,
-                         ::testing::Values(sim::AveragingForm::Scalar, sim::AveragingForm::Sse2,
-                                           sim::AveragingForm::Avx2),
-                         FormName);
+INSTANTIATE_TEST_SUITE_P(Tiers, AveragingTierTest,
+                         ::testing::Values(sim::KernelTier::Scalar, sim::KernelTier::Sse2,
+                                           sim::KernelTier::Avx2),
+                         TierName);
 
 TEST_F(ImageOpsTest, TheRunMarkShowsAtItsPositionUntilTheNextRunStarts) {
   auto colourAt = [&](int x, int y) {

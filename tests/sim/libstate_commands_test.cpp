@@ -28,7 +28,7 @@ TEST_F(StateCommandsTest, ProcessWindowMustLieInsideTheFrame) {
     EXPECT_EQ(CurrentRect(board()),
               (c.result == 0 ? std::vector<int>{c.x0, c.y0, c.x1, c.y1} : before));
   }
-  board().state.SetWord(sim::kCurrentWindowAt, 128);  // a number outside the table
+  board().state.State().currentWindow = 128;  // a number outside the table
   EXPECT_EQ(SetProcessWindow(0, 0, 10, 10), -1);
 }
 

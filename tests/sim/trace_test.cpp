@@ -23,7 +23,8 @@ TEST(TraceTest, IdenticalConsecutivePollsAreOneRecordWithACount) {
     std::string path = TempPath("compact.jsonl");
     sim::Trace trace;
     trace.Keep(keep);
-    ASSERT_TRUE(trace.Open(path));
+    std::string error;
+    ASSERT_TRUE(trace.Open(path, error)) << error;
     for (const sim::TraceRecord& r :
          {Poll(10, 0), Poll(10, 0), Poll(10, 0), Poll(11, 0), Poll(11, 1), Poll(11, 1)}) {
       size_t at = trace.Begin(r);

@@ -1,6 +1,8 @@
 // The test fixture over the simulated board.
 #include "fixture.h"
 
+#include <cstring>
+
 #include "app.h"
 #include "board.h"
 
@@ -10,6 +12,10 @@ void BoardTest::SetUp() {
 
 void BoardTest::TearDown() {
   sim::TheBoard().op = nullptr;
+}
+
+void BoardTest::SetStateWord(int at, std::int32_t value) {
+  std::memcpy(reinterpret_cast<char*>(&board().state.State()) + at, &value, sizeof value);
 }
 
 void BoardTest::Restart(const sim::BoardSettings& boardSettings) {

@@ -25,6 +25,8 @@ class BoardTest : public ::testing::Test {
   const std::string& EndMessage() const { return endMessage_; }
 
   sim::Board& board() { return sim::TheBoard(); }
+  // A 32-bit word of the library state by its byte position, set as the program would.
+  void SetStateWord(int at, std::int32_t value);
   const std::vector<sim::TraceRecord>& Trace() { return board().trace.Records(); }
   // The records of one command (user family unless said), in order.
   std::vector<sim::TraceRecord> Commands(int code, sim::Family family = sim::Family::User);
