@@ -30,6 +30,7 @@ constexpr double kBaseX = 250, kBaseY = 234;
 const SelftestCondition kConditions[] = {
     // name, bar, background, foreground, blur, noise, slope, arm, distractor
     {"sharp, clean", 24, 40, 200, 0, 0, 0, 150, 0},
+    {"sharp, clean, contrast 40", 24, 90, 130, 0, 0, 0, 150, 0},
     {"blur 1, clean", 24, 40, 200, 1, 0, 0, 150, 0},
     {"blur 1, noise 2", 24, 40, 200, 1, 2, 0, 150, 0},
     {"blur 2, noise 8", 24, 40, 200, 2, 8, 0, 150, 0},

@@ -134,6 +134,20 @@ TEST(MeasureInputs, ASmallerImageIsMeasuredInItsOwnCoordinates) {
     EXPECT_NEAR(Number(lines[0], "x"), m.cx, c.tolerance) << c.options << lines[0];
     EXPECT_NEAR(Number(lines[0], "y"), m.cy, c.tolerance) << c.options << lines[0];
   }
+  // A video of that size: each frame as the image.
+  std::string video = TempPath("crop.mkv");
+  ASSERT_EQ(RunShell("ffmpeg -loglevel error -y -loop 1 -i " + path +
+                     " -frames:v 3 -c:v ffv1 -pix_fmt gray " + video)
+                .status,
+            0);
+  std::vector<std::string> frames =
+      SplitLines(RunZarnekto("measure --format json " + video).output);
+  ASSERT_EQ(frames.size(), 3u);
+  for (const std::string& frame : frames) {
+    EXPECT_NE(frame.find("\"window\": [0, 0, 319, 239]"), std::string::npos) << frame;
+    EXPECT_NEAR(Number(frame, "x"), m.cx, 0.07) << frame;
+    EXPECT_NEAR(Number(frame, "y"), m.cy, 0.07) << frame;
+  }
   // Images of both sizes in turn: each in its own window.
   std::string full = TempPath("full.pgm");
   WriteBytes(full, PnmBytes(FromGrey(Mark(250.3, 233.7), 512, 480, 1, 8)));
