@@ -406,7 +406,9 @@ TEST(HostileInput, EveryRowEndsWithItsStatusMessageAndRecords) {
     EXPECT_EQ(o.status, row.status) << o.messages;
     EXPECT_LT(o.status, 128);
     EXPECT_NE(o.messages.find(row.message), std::string::npos) << o.messages;
-    if (row.records >= 0) EXPECT_EQ(Lines(o.output), row.records) << o.output;
+    if (row.records >= 0) {
+      EXPECT_EQ(Lines(o.output), row.records) << o.output;
+    }
     if (row.check) row.check(dir, o);
   }
 }
