@@ -181,6 +181,8 @@ class ResultWriter {
                const std::vector<Field>& fields = ResultFields())
       : format_(format), out_(out), fields_(&fields) {}
   void Write(const BatchResult& r);
+  // What Write writes for a result (the CSV header before the first), for a caller that writes it.
+  std::string Lines(const BatchResult& r);
   // The CSV header is written elsewhere (by another worker of the batch).
   void HeaderWritten() { headerDone_ = true; }
 
