@@ -21,11 +21,14 @@ const char kSummary[] =
     "usage: zarnekto selftest [OPTIONS]\n"
     "\n"
     "Measures synthetic register marks with known centres, 16 x 16 sub-pixel phases for each\n"
-    "condition (bar width, contrast, blur, noise with several seeds, background slope), with\n"
-    "the settings of measure (the same options and defaults) through its batch measurement, and\n"
-    "prints per condition, precision and axis the bias (mean signed error), the repeatability\n"
-    "(standard deviation over noise seeds at the same phase), the largest error and the share\n"
-    "measured, with why the others were not (no pair, a second pair, a warning of measure).\n"
+    "condition (bar width, contrast, blur, noise with several seeds, background slope, dark\n"
+    "marks, a distractor beside the mark, weak marks), with the settings of measure (the same\n"
+    "options and defaults) through its batch measurement, and prints per condition, precision\n"
+    "and axis the bias (mean signed error), the repeatability (standard deviation over noise\n"
+    "seeds at the same phase), the largest error and the share measured, with why the others\n"
+    "were not (no pair, a second pair, a warning of measure), then where the settings stop\n"
+    "working: marks not measured, centres warned, and centres off by more than 0.25 pixel\n"
+    "(grid) or 0.1 pixel (fine) without a warning.\n"
     "Without --precision both precisions: grid (the application's own) and fine.\n";
 
 const char kFooter[] =
