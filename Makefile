@@ -5,6 +5,8 @@ PACKAGES := cmake ninja-build g++ make pkg-config libgtest-dev libgmock-dev libb
 	        libaravis-dev pybind11-dev python3-dev python3-numpy python3-pytest python3-opencv help2man \
 	        dpkg-dev
 BENCH_PACKAGES := libopencv-dev python3
+# graphviz's dot, for `make architecture` only.
+DOCS_PACKAGES := graphviz
 # clang with libFuzzer and its sanitizer runtimes, for `make fuzz` only.
 FUZZ_PACKAGES := clang libclang-rt-14-dev libfuzzer-14-dev
 FUZZ_SECONDS ?= 600
@@ -13,7 +15,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # WERROR=ON makes a warning in the system's own code stop the build (CI sets it).
 WERROR ?= OFF
 
-.PHONY: all setup setup-bench setup-fuzz build demo test test-sanitize deb bench fuzz fuzz-run clean
+.PHONY: all setup setup-bench setup-docs setup-fuzz build architecture demo test test-sanitize deb bench fuzz fuzz-run clean
 
 all: build
 
@@ -24,6 +26,9 @@ setup:
 setup-bench:
 	@./cmake/install-packages $(PACKAGES) $(BENCH_PACKAGES)
 
+setup-docs:
+	@./cmake/install-packages $(PACKAGES) $(DOCS_PACKAGES)
+
 setup-fuzz:
 	@./cmake/install-packages $(PACKAGES) $(FUZZ_PACKAGES)
 
@@ -31,6 +36,12 @@ build: setup
 	@echo "== configure and build into build/"
 	cmake -S . -B build $(CMAKE_FLAGS) -DZARNEKTO_WERROR=$(WERROR)
 	cmake --build build -j $(JOBS)
+
+# docs/architecture.svg: how the system's libraries and programs link, drawn from the build's own
+# graph (cmake --graphviz, filtered by CMakeGraphVizOptions.cmake) by graphviz's dot.
+architecture: setup-docs
+	cmake -S . -B build $(CMAKE_FLAGS) -DZARNEKTO_WERROR=$(WERROR) --graphviz=build/graphviz/zarnekto.dot
+	dot -Tsvg build/graphviz/zarnekto.dot -o docs/architecture.svg
 
 demo: build
 	@echo "== build/zarnekto demo"

@@ -62,6 +62,15 @@ void Prompt(int show, const char* prompt) {
   ShowText(PromptColumn(show), kPromptRow, prompt);
 }
 
+// 円調整's hint, one column after its prompt: what the second button switches to (null: erased).
+static_assert(sizeof kAdjustToRadiusHint == sizeof kEraseAdjustHint &&
+                  sizeof kAdjustToCentreHint == sizeof kEraseAdjustHint,
+              "a hint is erased with its own width of spaces");
+void AdjustHint(int show, const char* hint) {
+  ShowText(PromptColumn(show) + sizeof kEraseCoordinates, kPromptRow,
+           hint ? hint : kEraseAdjustHint);
+}
+
 // A computed coordinate as a pixel, truncated; one beyond any screen (or not a number) is taken
 // as just off it, where nothing is drawn.
 int PixelOf(double v) {
@@ -96,6 +105,7 @@ void EraseRow30(int show) {
 int RadiusPhase(int cx, int cy, int& lastX, int show, bool withCross) {
   Tracker t(lastX, cy, true);
   Prompt(show, kRadiusPrompt);
+  if (withCross) AdjustHint(show, kAdjustToCentreHint);
   for (;;) {
     t.Poll();
     t.y = cy;
@@ -309,6 +319,7 @@ int AdjustCircle(int* cx, int* cy, int* r, int show) {
   for (;;) {
     Tracker t(x, y);
     Prompt(show, kCentrePrompt);
+    AdjustHint(show, kAdjustToRadiusHint);
     for (;;) {
       if (t.Poll()) {
         MoveCursor(t.x, t.y);
@@ -335,6 +346,7 @@ int AdjustCircle(int* cx, int* cy, int* r, int show) {
       EraseCircle(x, y, radius);
       CrossMark(x, y, 5, 0);
       EraseRow30(show);
+      AdjustHint(show, nullptr);
       return -1;
     }
     if (button == 1) {
@@ -342,6 +354,7 @@ int AdjustCircle(int* cx, int* cy, int* r, int show) {
       *cy = y;
       *r = radius;
       EraseRow30(show);
+      AdjustHint(show, nullptr);
       return 0;
     }
   }

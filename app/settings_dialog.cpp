@@ -5,6 +5,7 @@
 
 #include "app_texts.h"
 #include "board.h"
+#include "format.h"
 #include "measure_run.h"
 #include "screen_texts.h"
 #include "settings.h"
@@ -75,11 +76,15 @@ bool CorrectWindow(int& x, int& y, int& w, int& h) {
   return changed;
 }
 
-// Tells the operator on row 30 that the window was corrected; a later uncorrected window erases
-// that line again.
-void ShowCorrection(bool corrected) {
-  static_assert(sizeof kWindowCorrected == sizeof kWindowCorrectedBlank);
-  if (corrected) ShowText(1, 30, kWindowCorrected);
+// Tells the operator on row 30 that the window was corrected, and to what (start and size, as
+// the dialog shows them); a later uncorrected window erases that line again.
+void ShowCorrection(bool corrected, int x, int y, int w, int h) {
+  // The longest notice (start 511,479, size 512,480) fits the blank that erases it.
+  char text[sizeof kWindowCorrectedBlank];
+  if (corrected) {
+    FormatString(text, kWindowCorrected, x, y, w, h);
+    ShowText(1, 30, text);
+  }
   if (!corrected && correctionShown) ShowText(1, 30, kWindowCorrectedBlank);
   correctionShown = corrected;
 }
@@ -132,7 +137,8 @@ int WindowDialog(int* x0, int* y0, int* x1, int* y1) {
   if (result == kConfirmed) {
     int x = records[0].value, y = records[0].second;
     int w = records[1].value, h = records[1].second;
-    ShowCorrection(CorrectWindow(x, y, w, h));
+    bool corrected = CorrectWindow(x, y, w, h);
+    ShowCorrection(corrected, x, y, w, h);
     *x0 = x;
     *y0 = y;
     *x1 = x + w - 1;

@@ -52,10 +52,15 @@ Tool ToolAt(int x, int y) {
   return Tool::None;
 }
 
+// The heading on row 8, the lines from row 10 on every other row (as the main menu's Help), so
+// that lines of full-height glyphs do not touch; the last ends on row 22, before the status rows.
 void ShowToolsHelp() {
   ShowText(10, 8, kToolsHeading);
   int row = 10;
-  for (const char* line : kHelpLines) ShowText(11, row++, line);
+  for (const char* line : kHelpLines) {
+    ShowText(11, row, line);
+    row += 2;
+  }
 }
 
 // Runs one tool; false when the operator left it. text receives the result line.

@@ -15,6 +15,7 @@
 //   precision.h         centres in either precision (grid, fine) from a run's axes
 //   selftest.h          the sweep of selftest: marks with known centres, figures per condition
 //   fingerprint.h       the XXH3 128-bit hash of an image
+//   progress.h          the progress bar of a batch on a terminal
 //   live_sources.h      the sources of a live measurement (videos, cameras, folders, marks)
 //   newest_frame.h      the hand-over of the newest frame from a source's thread
 //   watch.h             a live measurement: every frame measured, records with time, latency,

@@ -31,6 +31,12 @@ class BatchInputs {
   void ClaimWith(std::function<int()> claim) { claim_ = std::move(claim); }
   // Whether an input is a video or a camera (more than one image).
   bool HasVideo() const;
+  // The frames the video being read will give (every N-th counted), from what the file
+  // declares; 0 when no video is being read or its length is not known.
+  std::int64_t VideoFrames() const {
+    std::int64_t n = video_ ? video_->FrameCount() : 0;
+    return (n + every_ - 1) / every_;
+  }
 
  private:
   bool NextFrame(BatchItem& item);

@@ -111,9 +111,26 @@ Value SettingsValue(const BatchSettings& s) {
              {"average", Value::Int(s.averageCount)},
              {"slope", Value::Int(s.slopeThreshold)},
              {"level", Value::Int(s.levelThreshold)},
-             {"precision", Value::Str(PrecisionName(s.precision))}};
+             {"precision", Value::Str(PrecisionName(s.precision))},
+             {"polarity", Value::Str(kPolarityNames[static_cast<int>(s.polarity)])}};
   if (s.pixelSize > 0) v.items.push_back({"pixel-size", Value::Of(s.pixelSize)});
   return v;
+}
+
+// The polarity of the bar measured: the first axis with a centre tells.
+Value PolarityValue(const BatchResult& r) {
+  for (int k = 0; k < 2; ++k)
+    if ((k == 0 ? r.hasX : r.hasY) && r.axes[k].located)
+      return Value::Str(r.axes[k].dark ? "dark" : "bright");
+  return Value{};
+}
+
+// The uncertainty of each centre given, where it is known.
+Value UncertaintyValue(const BatchResult& r) {
+  auto of = [](bool has, const AxisResult& a) {
+    return Position(has && a.located && a.uncertainty >= 0, a.uncertainty);
+  };
+  return PerAxis(of(r.hasX, r.axes[0]), of(r.hasY, r.axes[1]));
 }
 
 const std::vector<Field> kFields = {
@@ -132,6 +149,8 @@ const std::vector<Field> kFields = {
      }},
     {"precision",
      [](const BatchResult& r) { return Value::Str(PrecisionName(r.settings.precision)); }},
+    {"polarity", PolarityValue},
+    {"uncertainty", UncertaintyValue},
     {"axes",
      [](const BatchResult& r) { return PerAxis(AxisValue(r.axes[0]), AxisValue(r.axes[1])); }},
     {"truth", Truth},
@@ -247,7 +266,17 @@ std::string ResultText(const BatchResult& r) {
   char number[48];
   if (r.hasX) std::snprintf(number, sizeof number, " x=%.4f", r.x), s += number;
   if (r.hasY) std::snprintf(number, sizeof number, " y=%.4f", r.y), s += number;
-  if (r.status == BatchStatus::EdgeError) s += " (" + r.reason + ")";
+  const Value polarity = PolarityValue(r);
+  if (polarity.kind == Value::Text) s += " " + polarity.text;
+  const Value u = UncertaintyValue(r);
+  std::string spread;
+  for (const Member& m : u.items)
+    if (m.value.kind == Value::Number)
+      std::snprintf(number, sizeof number, " %s %.4f", m.name.c_str(), m.value.number),
+          spread += number;
+  if (!spread.empty()) s += ", uncertainty" + spread;
+  // A load error's reason goes to standard error; an ok result's says how it was found.
+  if (r.status != BatchStatus::LoadError && !r.reason.empty()) s += " (" + r.reason + ")";
   if (!r.warning.empty()) s += " warning: " + r.warning;
   return s;
 }

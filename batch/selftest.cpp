@@ -101,20 +101,20 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
   double sum = 0;
   for (size_t k = 0; k < marks.size(); ++k) {
     const BatchResult& r = results[k];
-    double centre = 0;
+    AxisFix fix;
     std::string why;
     if (r.status == BatchStatus::LoadError || !r.hasTruth) {
       ++f.failures["not loaded"];
       continue;
     }
-    if (!AxisCentre(r.axes[axis], precision, r.settings.averageCount, centre, why)) {
+    if (!LocateAxis(r.axes[axis], precision, r.settings, fix, why)) {
       ++f.failures[why];
       continue;
     }
     WarningKind warning = AxisWarning(r.axes[axis], WarningLimits{});
     if (r.status == BatchStatus::Ok && warning != WarningKind::None)
       ++f.warnings[WarningKindName(warning)];
-    const double error = centre - (axis == 0 ? r.truthX : r.truthY);
+    const double error = fix.centre - (axis == 0 ? r.truthX : r.truthY);
     if (std::fabs(error) > UnwarnedLimit(precision) && r.warning.empty()) ++f.unwarned;
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});

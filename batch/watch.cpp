@@ -25,6 +25,9 @@ void ReadSource(LiveSource& source, NewestFrame& slot) {
       return;
     }
     slot.Put(std::move(frame));
+    // On a processor shared with the measurement, a source behind its time would otherwise put
+    // its next frame over this one before the measurement had its turn.
+    if (!source.Paced()) std::this_thread::yield();
   }
 }
 
@@ -58,13 +61,19 @@ std::string IsoTimestamp(std::chrono::system_clock::time_point t) {
 WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
                    const std::atomic<bool>& stop, const WatchAdjust& adjust) {
   NewestFrame slot(source.Paced());
-  const LiveClock::time_point start = LiveClock::now();
-  const auto wallStart = std::chrono::system_clock::now();
-  const LiveClock::time_point deadline =
-      s.seconds > 0 ? start + std::chrono::duration_cast<LiveClock::duration>(
-                                  std::chrono::duration<double>(s.seconds))
-                    : LiveClock::time_point::max();
-  std::thread reader(ReadSource, std::ref(source), std::ref(slot));
+  // The source starts when the measurement is ready for its first frame (the board started), so
+  // that a camera's first frames are not dropped while it starts; the watch's time runs from then.
+  LiveClock::time_point start, deadline = LiveClock::time_point::max();
+  std::chrono::system_clock::time_point wallStart;
+  std::thread reader;
+  auto begin = [&] {
+    start = LiveClock::now();
+    wallStart = std::chrono::system_clock::now();
+    if (s.seconds > 0)
+      deadline = start + std::chrono::duration_cast<LiveClock::duration>(
+                             std::chrono::duration<double>(s.seconds));
+    reader = std::thread(ReadSource, std::ref(source), std::ref(slot));
+  };
 
   WatchOutcome out;
   bool finished = false, restart = false;
@@ -72,6 +81,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
   long dropped = 0;
   auto next = [&](BatchItem& item) {
     if (finished) return false;
+    if (!reader.joinable()) begin();
     for (;;) {
       WatchStep step = adjust ? adjust(s.batch) : WatchStep::Go;
       if (step == WatchStep::Restart) return restart = true, false;
@@ -112,7 +122,7 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
   }
   slot.Close();
   source.Interrupt();
-  reader.join();
+  if (reader.joinable()) reader.join();
   out.error = slot.Error();
   return out;
 }

@@ -364,6 +364,10 @@ int AvailableProcessors() {
   return n > 0 ? static_cast<int>(n) : 1;
 }
 
+int DefaultWorkers(int inputs) {
+  return std::clamp(inputs / kInputsPerWorker, 1, AvailableProcessors());
+}
+
 int RunWorkers(const WorkerPlan& plan) {
   size_t bytes = sizeof(std::atomic<int>) * (1 + size_t(plan.workers));
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

@@ -53,3 +53,9 @@ int RunWorkers(const WorkerPlan& plan);
 
 // The processors this process may run on.
 int AvailableProcessors();
+// The workers a batch of `inputs` inputs starts by default: one per kInputsPerWorker inputs, at
+// least one and at most one per processor. A worker's start (the fork and the application's
+// start-up, 2 to 3 ms) pays only when it takes over some 25 images (about 0.1 ms each): with one
+// worker per processor, 10 to 30 images took up to twice as long as with one process.
+inline constexpr int kInputsPerWorker = 25;
+int DefaultWorkers(int inputs);

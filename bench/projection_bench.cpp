@@ -138,6 +138,68 @@ void BoardCommand(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetFrameWidth());
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The statistics ProjectWindow gives, by a plain AVX2 loop over the 32 sums of one axis: the
+// first positions of the largest and smallest sum (lanes compared with the extreme, the first
+// set bit) and the mean.
+struct PlainExtremes {
+  int maxPos, minPos;
+  std::int32_t mean;
+};
+// The lanes' largest, smallest and total, in every lane.
+__attribute__((target("avx2"))) __m256i MaxAcross(__m256i x) {
+  x = _mm256_max_epi32(x, _mm256_permute2x128_si256(x, x, 1));
+  x = _mm256_max_epi32(x, _mm256_shuffle_epi32(x, 0x4E));
+  return _mm256_max_epi32(x, _mm256_shuffle_epi32(x, 0xB1));
+}
+__attribute__((target("avx2"))) __m256i MinAcross(__m256i x) {
+  x = _mm256_min_epi32(x, _mm256_permute2x128_si256(x, x, 1));
+  x = _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0x4E));
+  return _mm256_min_epi32(x, _mm256_shuffle_epi32(x, 0xB1));
+}
+__attribute__((target("avx2"))) __m256i AddAcross(__m256i x) {
+  x = _mm256_add_epi32(x, _mm256_permute2x128_si256(x, x, 1));
+  x = _mm256_add_epi32(x, _mm256_shuffle_epi32(x, 0x4E));
+  return _mm256_add_epi32(x, _mm256_shuffle_epi32(x, 0xB1));
+}
+// The first lane of the four vectors equal to `e`, as a position 0 to 31.
+__attribute__((target("avx2"))) int FirstEqual(const __m256i* v, __m256i e) {
+  std::uint32_t at = 0;
+  for (int k = 0; k < 4; ++k)
+    at |= std::uint32_t(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(v[k], e))))
+          << (8 * k);
+  return __builtin_ctz(at);
+}
+__attribute__((target("avx2"))) PlainExtremes PlainStatistics32(const std::int32_t* sums) {
+  __m256i v[4];
+  for (int k = 0; k < 4; ++k)
+    v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + 8 * k));
+  __m256i hi =
+      MaxAcross(_mm256_max_epi32(_mm256_max_epi32(v[0], v[1]), _mm256_max_epi32(v[2], v[3])));
+  __m256i lo =
+      MinAcross(_mm256_min_epi32(_mm256_min_epi32(v[0], v[1]), _mm256_min_epi32(v[2], v[3])));
+  __m256i total =
+      AddAcross(_mm256_add_epi32(_mm256_add_epi32(v[0], v[1]), _mm256_add_epi32(v[2], v[3])));
+  return {FirstEqual(v, hi), FirstEqual(v, lo), _mm256_cvtsi256_si32(total) / 32};
+}
+
+// Both axes' statistics of the 32 x 32 window's sums: the part of ProjectWindow's answer beyond
+// the sums themselves.
+void PlainStatistics(benchmark::State& state) {
+  bench::BenchBoard b;
+  const Window& w = kWindows[3];
+  SetProcessWindow(w.x0, w.y0, w.x1, w.y1);
+  std::int32_t rows[bench::kHeight], cols[bench::kWidth];
+  ProjectionStats stats;
+  ProjectWindow(0, rows, cols, &stats, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(PlainStatistics32(rows + w.y0));
+    benchmark::DoNotOptimize(PlainStatistics32(cols + w.x0));
+    benchmark::ClobberMemory();
+  }
+}
+#endif
+
 const bool kRegistered = [] {
   for (KernelTier tier : bench::Tiers())
     for (const Window& w : kWindows)
@@ -148,6 +210,7 @@ const bool kRegistered = [] {
   if (IsWideAvailable()) {
     benchmark::RegisterBenchmark("BM_PlainSumsAvx2/128", Plain<4>, kWindows[2]);
     benchmark::RegisterBenchmark("BM_PlainSumsAvx2/32", Plain<1>, kWindows[3]);
+    benchmark::RegisterBenchmark("BM_PlainStatisticsAvx2/32", PlainStatistics);
   }
 #endif
 #if defined(ZARNEKTO_HAVE_OPENCV)

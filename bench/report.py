@@ -45,16 +45,25 @@ for op, peer, suffix in (("BM_CopyFrameMasked/", "BM_OpenCV_BitwiseAnd", "/240")
     checks.append((f"`{name}` / `{peer}`", best / med(peer), "<= 1"))
 best, name = fastest("BM_CopyFrameMasked/", "/255")
 checks.append((f"`{name}` / `BM_Memcpy`", best / med("BM_Memcpy"), "<= 1.2"))
-# The AVX2 kernel's fixed cost: the small windows against the plain AVX2 sums of the same window.
-for window, target in (("32", "<= 1.5"), ("128", "")):
+# The AVX2 kernel's fixed cost: the small windows against the plain AVX2 sums of the same window;
+# at 32 x 32 also against what every call must spend besides: its three board commands (frame
+# address, width, height) and its statistics (by a plain AVX2 loop).
+for window in ("32", "128"):
     checks.append((f"`BM_ProjectWindow/avx2/{window}` / `BM_PlainSumsAvx2/{window}`",
-                   med(f"BM_ProjectWindow/avx2/{window}") / med(f"BM_PlainSumsAvx2/{window}"),
-                   target))
+                   med(f"BM_ProjectWindow/avx2/{window}") / med(f"BM_PlainSumsAvx2/{window}"), ""))
+checks.append(("`BM_ProjectWindow/avx2/32` / (`BM_PlainSumsAvx2/32` + 3 `BM_BoardCommand` + "
+               "`BM_PlainStatisticsAvx2/32`)",
+               med("BM_ProjectWindow/avx2/32") / (med("BM_PlainSumsAvx2/32") + 3 * med("BM_BoardCommand")
+                                                  + med("BM_PlainStatisticsAvx2/32")), "<= 1.3"))
+# The whole job against its floor over the same 64 images.
+checks.append(("`BM_MeasureBatch` / `BM_MeasureFloor`", med("BM_MeasureBatch") / med("BM_MeasureFloor"),
+               ""))
 
-batch = median.get("BM_MeasureBatch")
-if batch:
-    print()
-    print(f"`BM_MeasureBatch`: {batch / 1000:.2f} ms for 64 images, {batch / 64:.1f} us per image")
+for row in ("BM_MeasureBatch", "BM_MeasureFloor"):
+    t = median.get(row)
+    if t:
+        print()
+        print(f"`{row}`: {t / 1000:.2f} ms for 64 images, {t / 64:.1f} us per image")
 
 print()
 print("| ratio of medians | value | target |")

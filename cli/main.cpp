@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
-  // A closed pipe is a failed write with its reason (each command reports it), not a signal.
+  // A closed pipe or a file size limit is a failed write with its reason (each command reports
+  // it), not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   for (const Subcommand& c : kSubcommands) {
     if (command != c.name) continue;
     try {

@@ -1,7 +1,6 @@
 // zarnekto measure: batch measurement of images through the application's measurement run.
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +9,7 @@
 #include "inputs.h"
 #include "media.h"
 #include "options.h"
+#include "progress.h"
 #include "regression.h"
 #include "results.h"
 #include "settings_file.h"
@@ -47,7 +47,7 @@ struct MeasureOptions {
   int every = 1;
   media::Region region;
   WarningLimits limits;
-  int jobs = 0;          // worker processes; 0: one per processor
+  int jobs = 0;          // worker processes; 0: DefaultWorkers
   std::string expect;    // an earlier JSON output to compare with
   double tolerance = 0;  // pixels
 };
@@ -81,8 +81,8 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        TextValue(o.overlay)},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
-       "worker processes, 1 to 1024 (default: one per processor); the output\n"
-       "is the same as with one",
+       "worker processes, 1 to 1024 (default: one per 25 inputs, at most one\n"
+       "per processor); the output is the same as with one",
        IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"
@@ -129,27 +129,6 @@ void DrawOverlay(const std::string& dir, int number, const BatchResult& r, const
   if (!media::OverlayPng(p, record.overlay, error))
     record.errors += "zarnekto measure: " + PrintableText(record.overlayPath + ": " + error) + "\n";
 }
-
-// A progress bar on a terminal, once the run has taken more than a second.
-class Progress {
- public:
-  Progress() : terminal_(isatty(STDERR_FILENO) == 1), start_(Clock::now()) {}
-  void Show(int done, int total, int images) {
-    if (!terminal_ || Clock::now() - start_ < std::chrono::seconds(1)) return;
-    int filled = total > 0 ? 30 * done / total : 0;
-    std::fprintf(stderr, "\r[%-30s] %d/%d inputs, %d images", std::string(filled, '#').c_str(),
-                 done, total, images);
-    shown_ = true;
-  }
-  void End() {
-    if (shown_) std::fprintf(stderr, "\r%-70s\r", "");
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool terminal_, shown_ = false;
-  Clock::time_point start_;
-};
 
 // Text written to a memory stream, one result at a time.
 class Captured {
@@ -313,19 +292,35 @@ int MeasureCommand(const std::vector<std::string>& args) {
   o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
-  int workers = std::min(o.jobs > 0 ? o.jobs : AvailableProcessors(), inputs.Total());
+  int workers = o.jobs > 0 ? std::min(o.jobs, inputs.Total()) : DefaultWorkers(inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
   Summary summary;
   Progress progress;
+  // The bar leaves its line only for text that goes to the terminal.
+  const bool resultsOnTerminal = o.output.empty() && isatty(STDOUT_FILENO) == 1;
+  // Where the batch is after a record of input k: a video's frame counts within its video (of
+  // the frames its file declares, known to the process that reads it).
+  auto show = [&](int k, const BatchResult& r) {
+    ProgressState p;
+    p.done = r.frame >= 0 ? k : k + 1;
+    p.total = inputs.Total();
+    p.images = summary.Images();
+    if (r.frame >= 0) {
+      p.video = std::filesystem::path(r.file).filename().string();
+      p.frame = r.frame / o.every + 1;
+      p.frames = workers > 1 ? 0 : inputs.VideoFrames();
+    }
+    progress.Show(p);
+  };
   bool warned = false;
   // Writes a record and counts it; false once the results cannot be written.
   auto take = [&](const WorkerRecord& r) {
-    progress.End();
+    if (resultsOnTerminal || !r.errors.empty() || !r.overlayPath.empty()) progress.Clear();
     if (!outputs.Take(r)) return false;
     warned = warned || !r.summarised.warning.empty();
     summary.Add(r.summarised);
     if (!o.expect.empty()) expectation.Check(r.summarised, o.tolerance);
-    progress.Show(r.input + 1, inputs.Total(), summary.Images());
+    show(r.input, r.summarised);
     return true;
   };
   int status = 0;
@@ -349,7 +344,7 @@ int MeasureCommand(const std::vector<std::string>& args) {
     auto next = [&](BatchItem& item) { return !stopped && inputs.Next(item); };
     status = MeasureBatch(o.batch, next, done, o.run);
   }
-  progress.End();
+  progress.Clear();
   bool complete = outputs.Close();
   if (outputs.Stopped()) {
     std::fprintf(stderr, "zarnekto measure: the results are incomplete: %d %s written\n",

@@ -1,12 +1,10 @@
 // zarnekto run and zarnekto tools: the application (or the figure tools' menu), operated by an
 // operator script or a window.
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "app.h"
 #include "cli_commands.h"
-#include "engines.h"
 #include "host.h"
 #include "options.h"
 
@@ -36,14 +34,8 @@ const Command kTools = {
 
 // The usage's first lines: the synopsis and what the command does.
 std::string Summary(const Command& c) {
-  std::string indent(std::string("usage: zarnekto ").size() + std::strlen(c.name) + 1, ' ');
-  std::string kernels;
-  for (const std::string& name : KernelChoiceNames())
-    kernels += (kernels.empty() ? "" : "|") + name;
-  return std::string("usage: zarnekto ") + c.name +
-         " [--script FILE | --window [--scale N]] [--camera SOURCE]\n" + indent +
-         "[--fs0 DIR] [--board NAME=VALUE]... [--trace FILE [--trace-limit MIB]]\n" + indent +
-         "[--snapshot FILE] [--kernels " + kernels + "]\n\n" + c.purpose + "\n";
+  return std::string("usage: zarnekto ") + c.name + " [OPTIONS]\n\n" + c.purpose +
+         "\nThe board is operated by an operator script or through a window: one of the two.\n";
 }
 
 // The options of run and tools: the operator, then those of the board's run.

@@ -30,17 +30,18 @@ endfunction()
 
 # The libraries opened on first use (media/lazy_library.cpp, sim/window.cpp) are not seen by
 # dpkg-shlibdeps: libtiff reads TIFF images, a need; FFmpeg's (videos and cameras), Cairo
-# (overlays and plots) and SDL2 (the window) serve one option each.
+# (overlays and plots), SDL2 (the window) and Aravis (GenICam cameras) serve one option each.
 string(REGEX MATCH "^[0-9]+" avutil ${FFMPEG_libavutil_VERSION})
 string(REGEX MATCH "^[0-9]+" avcodec ${FFMPEG_libavcodec_VERSION})
 string(REGEX MATCH "^[0-9]+" avformat ${FFMPEG_libavformat_VERSION})
 string(REGEX MATCH "^[0-9]+" avdevice ${FFMPEG_libavdevice_VERSION})
 string(REGEX MATCH "^[0-9]+" swscale ${FFMPEG_libswscale_VERSION})
+get_filename_component(aravis ${ARAVIS_INCLUDE_DIR} NAME)  # aravis-0.8
 package_of(libtiff.so.6 tiff)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont, ${tiff}")
 set(recommends)
 foreach(soname libavutil.so.${avutil} libavcodec.so.${avcodec} libavformat.so.${avformat}
-               libavdevice.so.${avdevice} libswscale.so.${swscale} libcairo.so.2 libSDL2-2.0.so.0)
+               libavdevice.so.${avdevice} libswscale.so.${swscale} libcairo.so.2 libSDL2-2.0.so.0 lib${aravis}.so.0)
   package_of(${soname} package)
   list(APPEND recommends ${package})
 endforeach()

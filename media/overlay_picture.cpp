@@ -2,6 +2,8 @@
 #include "overlay_picture.h"
 
 #include <algorithm>
+#include <sstream>
+#include <vector>
 
 #include "cairo_library.h"
 #include "file_limits.h"
@@ -11,7 +13,7 @@ namespace media {
 namespace {
 
 constexpr int kPlot = 200;    // height of the X plot, width of the Y plot
-constexpr int kCaption = 40;  // the caption's two lines
+constexpr int kCaption = 40;  // the caption's first two lines
 constexpr int kWidth = kFrameWidth + kPlot, kHeight = kFrameHeight + kPlot + kCaption;
 
 // A profile in a box: along the axis it follows the image; across it, grey 0 to 255 at the
@@ -91,19 +93,86 @@ void DrawLegend(cairo_t* c) {
   }
 }
 
-// The caption's lines: the first up to its first " | ", the rest on the second.
-void DrawCaption(cairo_t* c, const std::string& caption) {
-  size_t cut = caption.find(" | ");
+constexpr int kCaptionLine = 17;  // pixels from one caption line to the next
+
+void CaptionFont(cairo_t* c) {
+  cairo_select_font_face(c, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(c, 12);
+}
+
+double TextWidth(cairo_t* c, const std::string& text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(c, text.c_str(), &e);
+  return e.x_advance;
+}
+
+// The longest start of a word that fits the room, cut between characters (UTF-8), at least one.
+size_t FittingStart(cairo_t* c, const std::string& word, double room) {
+  size_t n = word.size();
+  while (n > 1 && TextWidth(c, word.substr(0, n)) > room) {
+    do --n;
+    while (n > 1 && (static_cast<unsigned char>(word[n]) & 0xC0) == 0x80);
+  }
+  return n;
+}
+
+// The caption in lines as wide as the picture at most: each of its parts (separated by " | ":
+// the file, then the result) from a new line, broken at spaces; a word wider than a line (a long
+// path) broken between characters.
+std::vector<std::string> CaptionLines(cairo_t* c, const std::string& caption) {
+  const double room = kWidth - 12;
+  std::vector<std::string> lines;
+  for (size_t from = 0; from <= caption.size();) {
+    size_t cut = caption.find(" | ", from);
+    std::string part = caption.substr(from, cut == std::string::npos ? cut : cut - from);
+    from = cut == std::string::npos ? caption.size() + 1 : cut + 3;
+    std::string line;
+    std::stringstream words(part);
+    for (std::string word; std::getline(words, word, ' ');) {
+      std::string longer = line.empty() ? word : line + " " + word;
+      if (TextWidth(c, longer) <= room) {
+        line = longer;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(line);
+      while (TextWidth(c, word) > room) {
+        size_t n = FittingStart(c, word, room);
+        lines.push_back(word.substr(0, n));
+        word.erase(0, n);
+      }
+      line = word;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The caption's lines under the plots.
+void DrawCaption(cairo_t* c, const std::vector<std::string>& lines) {
   Colour(c, 1, 1, 1);
-  Text(c, 6, kFrameHeight + kPlot + 16, caption.substr(0, cut));
-  if (cut != std::string::npos) Text(c, 6, kFrameHeight + kPlot + 33, caption.substr(cut + 3));
+  for (size_t k = 0; k < lines.size(); ++k)
+    Text(c, 6, kFrameHeight + kPlot + 16 + kCaptionLine * double(k), lines[k]);
+}
+
+// The caption's lines for the picture's font.
+std::vector<std::string> MeasureCaption(const std::string& caption) {
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
+  cairo_t* c = cairo_create(scratch);
+  CaptionFont(c);
+  std::vector<std::string> lines = CaptionLines(c, caption);
+  cairo_destroy(c);
+  cairo_surface_destroy(scratch);
+  return lines;
 }
 
 }  // namespace
 
 bool OverlayPng(const OverlayPicture& p, std::string& png, std::string& error) {
   if (!LoadCairo(error)) return false;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+  std::vector<std::string> caption = MeasureCaption(p.caption);
+  // Two lines fit the picture's own height; a longer caption makes it taller.
+  int height = kHeight + std::max(0, int(caption.size()) - 2) * kCaptionLine;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, height);
   cairo_t* c = cairo_create(surface);
   Colour(c, 0, 0, 0);
   cairo_paint(c);
@@ -113,10 +182,9 @@ bool OverlayPng(const OverlayPicture& p, std::string& png, std::string& error) {
   DrawPlot(c, p.x, false);
   DrawPlot(c, p.y, true);
   cairo_set_antialias(c, CAIRO_ANTIALIAS_DEFAULT);
-  cairo_select_font_face(c, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(c, 12);
+  CaptionFont(c);
   DrawLegend(c);
-  DrawCaption(c, p.caption);
+  DrawCaption(c, caption);
   cairo_destroy(c);
   bool encoded = SurfacePng(surface, png, error);
   cairo_surface_destroy(surface);

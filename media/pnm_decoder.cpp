@@ -143,7 +143,7 @@ bool ReadTuples(const struct pam& pam, GreyFrame& frame, std::string& error) {
 // refuses bytes after the last row.
 bool ReadRows(FILE* file, const std::string& s, const struct pam& pam, GreyFrame& frame,
               std::string& error) {
-  bool greyBytes = pam.depth == 1 && pam.maxval == 255;
+  bool greyBytes = pam.format == RPGM_FORMAT && pam.maxval == 255;  // binary 8-bit grey
   if (!(greyBytes ? ReadGreyBytes(file, s, pam, frame, error) : ReadTuples(pam, frame, error)))
     return false;
   long end = std::ftell(file);

@@ -51,7 +51,9 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
   if (!error->empty()) return 1;
   char message[512];
   std::vsnprintf(message, sizeof message, format, args);
-  *error = (module ? std::string(module) + ": " : std::string()) + message;
+  std::string text = message;
+  if (text.rfind("image: ", 0) == 0) text.erase(0, 7);  // the name this decoder opens it by
+  *error = (module && std::strcmp(module, "image") != 0 ? std::string(module) + ": " : "") + text;
   return 1;
 }
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) {
@@ -74,7 +76,6 @@ std::string Explain(TIFF* tif, toff_t fileSize, std::string reason) {
     size_t found = reason.find(internal);
     if (found != std::string::npos) reason.erase(found, std::strlen(internal));
   }
-  if (reason.rfind("image: ", 0) == 0) reason.erase(0, 7);  // the name this decoder opens it by
   return reason;
 }
 

@@ -100,6 +100,17 @@ bool OpenDecoder(VideoReader::State& s, std::string& error) {
   return s.packet && s.frame ? true : Fail(error, "out of memory");
 }
 
+// The frames a file's stream declares: its count, else its duration at its average frame rate;
+// 0 when it gives neither.
+std::int64_t DeclaredFrames(const AVStream& stream) {
+  if (stream.nb_frames > 0) return stream.nb_frames;
+  if (stream.duration == AV_NOPTS_VALUE || stream.avg_frame_rate.num <= 0 ||
+      stream.avg_frame_rate.den <= 0)
+    return 0;
+  double seconds = double(stream.duration) * stream.time_base.num / stream.time_base.den;
+  return std::int64_t(seconds * stream.avg_frame_rate.num / stream.avg_frame_rate.den + 0.5);
+}
+
 // The decoded frame as RGB rows, then the grey frame.
 bool Convert(VideoReader::State& s, Region region, std::vector<std::uint8_t>& out, Extent& extent,
              std::string& error) {
@@ -162,6 +173,7 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path, Region r
     error = "cannot read video: " + error;
     return nullptr;
   }
+  if (!v->device_) v->frameCount_ = DeclaredFrames(*v->state_->format->streams[v->state_->stream]);
   return v;
 }
 

@@ -28,6 +28,9 @@ class VideoReader {
   // When the last frame is to be shown, in seconds from the video's start (its presentation
   // time stamp; 0 when the stream gives none).
   double FrameSeconds() const { return frameSeconds_; }
+  // The frames the file declares (its count, or its duration at its frame rate; for progress
+  // only: the count may be off); 0 when unknown and for a device.
+  std::int64_t FrameCount() const { return frameCount_; }
 
   struct State;  // the libraries' contexts (video_input.cpp)
 
@@ -38,6 +41,7 @@ class VideoReader {
   Region region_;
   Extent extent_;
   double frameSeconds_ = 0;
+  std::int64_t frameCount_ = 0;
 };
 
 }  // namespace media

@@ -5,6 +5,8 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
+
 #include "single.h"
 
 namespace py = pybind11;
@@ -81,7 +83,9 @@ py::dict Measure(const py::array& image, const py::kwargs& kwargs) {
   py::array rows = image;
   if (image.strides(1) != 1) rows = py::array::ensure(image, py::array::c_style);
   const auto* pixels = static_cast<const std::uint8_t*>(rows.data());
-  int width = static_cast<int>(rows.shape(1)), height = static_cast<int>(rows.shape(0));
+  // Sides beyond an int are refused as any side beyond the largest an image may have.
+  auto side = [](py::ssize_t n) { return static_cast<int>(std::min<py::ssize_t>(n, 1 << 30)); };
+  int width = side(rows.shape(1)), height = side(rows.shape(0));
   std::ptrdiff_t stride = rows.strides(0);
   BatchResult result;
   std::string error;

@@ -59,27 +59,16 @@ int DefaultScale() {
   return 2;
 }
 
-bool Overlap(const ShownButton& a, const ShownButton& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+bool SameButton(const ShownButton& a, const ShownButton& b) {
+  return a.x == b.x && a.y == b.y && a.label == b.label;
 }
 
-// The button that a pointer wait is about: the newest one when it lies over an older one (a
-// confirm button over the menu bar) or stands alone; null when the monitor shows a menu.
-const ShownButton* PoppedUp(const Waiting& where) {
-  if (where.buttons.empty()) return nullptr;
-  const ShownButton& newest = where.buttons.back();
-  if (where.buttons.size() == 1) return &newest;
-  for (size_t k = 0; k + 1 < where.buttons.size(); ++k)
-    if (Overlap(where.buttons[k], newest)) return &newest;
-  return nullptr;
-}
-
-// What the application waits for, in the operator's words.
-std::string WaitingFor(const Waiting& where) {
+// What the application waits for, in the operator's words; `poppedUp` is the label a pointer
+// wait is about, empty for a menu.
+std::string WaitingFor(const Waiting& where, const std::string& poppedUp) {
   switch (where.kind) {
     case WaitKind::Pointer:
-      if (const ShownButton* button = PoppedUp(where)) return TrimSpaces(button->label);
-      return "the pointer";
+      return poppedUp.empty() ? "the pointer" : TrimSpaces(poppedUp);
     case WaitKind::MessageBox:
       return "OK (" + where.title + ")";
     case WaitKind::EntryBox:
@@ -252,8 +241,28 @@ OperatorEvent WindowOperator::PointerState() const {
 
 // The title names where the application waits; the host's arrow gives way to the board's own
 // cursor while the application polls the pointer with its cursor shown.
+// A pointer wait is about a button of its own (a confirm button) when the buttons changed by that
+// one button appearing; when they change otherwise (a menu drawn, the button gone) it is about
+// the pointer. Wherever the application draws its buttons.
+void WindowOperator::FollowButtons(const Waiting& where) {
+  if (where.kind != WaitKind::Pointer) return;
+  const std::vector<ShownButton>& now = where.buttons;
+  bool same = now.size() == buttons_.size() &&
+              std::equal(now.begin(), now.end(), buttons_.begin(), SameButton);
+  if (same) return;
+  std::vector<const ShownButton*> appeared;
+  for (const ShownButton& b : now)
+    if (std::none_of(buttons_.begin(), buttons_.end(),
+                     [&](const ShownButton& old) { return SameButton(old, b); }))
+      appeared.push_back(&b);
+  poppedUp_ = appeared.size() == 1 ? appeared[0]->label : std::string();
+  buttons_ = now;
+}
+
 void WindowOperator::ShowWaiting(const Waiting& where) {
-  std::string title = "zarnekto - " + CameraName(where) + " - waiting for " + WaitingFor(where);
+  FollowButtons(where);
+  std::string title =
+      "zarnekto - " + CameraName(where) + " - waiting for " + WaitingFor(where, poppedUp_);
   if (title != title_) {
     title_ = title;
     SDL_SetWindowTitle(window_, title_.c_str());

@@ -24,6 +24,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "operator.h"
 
@@ -46,6 +47,8 @@ class WindowOperator : public Operator {
   OperatorEvent Next(const Waiting& where) override;
   void Changed() override { changed_ = true; }
   void Reject(const OperatorEvent&, const Waiting&) override {}
+  // The window's title: the camera and what the application waits for.
+  const std::string& Title() const { return title_; }
 
  private:
   explicit WindowOperator(int scale) : scale_(scale) {}
@@ -56,6 +59,7 @@ class WindowOperator : public Operator {
   void MovePointer(int windowX, int windowY);
   void SetButton(int button, bool down);
   OperatorEvent PointerState() const;
+  void FollowButtons(const Waiting& where);
   void ShowWaiting(const Waiting& where);
   void Redraw();
   void WriteSnapshot();
@@ -72,6 +76,8 @@ class WindowOperator : public Operator {
   std::uint64_t lastRedraw_ = 0;          // SDL ticks (ms) of the last redraw
   std::string title_;                     // what the title shows now
   const MonitorView* monitor_ = nullptr;  // the monitor of the wait under way
+  std::vector<ShownButton> buttons_;      // the buttons of the last pointer wait
+  std::string poppedUp_;                  // the label that wait is about; empty: the pointer
   bool hostCursorShown_ = true;
 };
 

@@ -117,6 +117,10 @@ TEST_F(FigureToolsTest, AdjustCircleSwitchesPhasesAnyNumberOfTimes) {
   EXPECT_EQ(Row30Texts(), (std::vector<std::string>{"中心の指定", "半径の指定", "中心の指定",
                                                     "半径の指定", "          "}))
       << "only the prompts, no coordinates";
+  EXPECT_EQ(Row30Texts(12),
+            (std::vector<std::string>{"右ボタンで半径へ", "右ボタンで中心へ", "右ボタンで半径へ",
+                                      "右ボタンで中心へ", "                "}))
+      << "after each prompt, what the second button switches to";
   Operate("move 200 200\nclick 200 200\n");
   AdjustCircle(&cx, &cy, &r, 0);
   EXPECT_EQ(std::vector<int>({cx, cy, r}), std::vector<int>({200, 200, 30}))

@@ -187,6 +187,11 @@ TEST_F(MeasureRunTest, FailuresBeforeTheMeasurementEndTheRunAfterTheirMessage) {
   std::string folder = TempPath("fs0_present");
   mkdir(folder.c_str(), 0755);
   std::ofstream(folder + "/GRAYMEM1.DAT", std::ios::binary) << Bars({261});
+  // A store whose fixed image is a link to a frame outside it.
+  std::string linked = TempPath("fs0_linked");
+  mkdir(linked.c_str(), 0755);
+  std::ofstream(TempPath("secret.raw"), std::ios::binary) << Bars({261});
+  symlink(TempPath("secret.raw").c_str(), (linked + "/GRAYMEM1.DAT").c_str());
   struct Case {
     const char* name;
     std::set<int> notSupported;
@@ -200,6 +205,7 @@ TEST_F(MeasureRunTest, FailuresBeforeTheMeasurementEndTheRunAfterTheirMessage) {
        "fload_err",
        "\\FS0\\GRAYMEM1.DAT"},
       {"LoadImageFile NotSupported", {1111}, folder, "fload_err", "\\FS0\\GRAYMEM1.DAT"},
+      {"a link to a file outside the store", {}, linked, "fload_err", "\\FS0\\GRAYMEM1.DAT"},
       {"AverageFilter NotSupported", {456}, "", "エラー", "平均化エラー"},
   };
   for (const Case& c : cases) {

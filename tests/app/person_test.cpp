@@ -66,7 +66,8 @@ TEST_F(PersonTest, TheWindowNoticeAndTheHelpGiveWayToTheNextAction) {
   for (const auto& r : Commands(Cmd::PutText))
     if (r.Word(2) == 30) row30.push_back(sim::SjisToUtf8(r.texts.at(3)));
   ASSERT_FALSE(row30.empty());
-  EXPECT_EQ(row30.front(), "処理範囲を画像内に補正しました") << "the notice was shown";
+  EXPECT_EQ(row30.front(), "処理範囲を画像内に補正しました 始点(511,479) サイズ(1,1)")
+      << "the notice was shown, naming the window it was corrected to";
 }
 
 TEST_F(PersonTest, ADialogFailureOnRow28IsErasedByTheNextAction) {

@@ -124,7 +124,12 @@ TEST_F(SettingsDialogTest, WindowOutsideTheImageIsCorrectedBeforeItIsStored) {
     ASSERT_EQ(RunSettings(script), 0) << EndMessage();
     EXPECT_EQ(Window(), c.window) << c.start << " " << c.size;
     bool corrected = std::string(c.start) != "511,479" && std::string(c.start) != "10,20";
-    EXPECT_EQ(Row(30), corrected ? " 処理範囲を画像内に補正しました" : "") << c.start;
+    // The notice names the window it was corrected to, as the dialog shows it.
+    std::string named = " 処理範囲を画像内に補正しました 始点(" + std::to_string(c.window[0]) +
+                        "," + std::to_string(c.window[1]) + ") サイズ(" +
+                        std::to_string(c.window[2] - c.window[0] + 1) + "," +
+                        std::to_string(c.window[3] - c.window[1] + 1) + ")";
+    EXPECT_EQ(Row(30), corrected ? named : "") << c.start;
   }
 }
 

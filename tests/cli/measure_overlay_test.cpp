@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "process.h"
 
@@ -75,6 +76,45 @@ TEST(MeasureOverlay, ShowsTheWindowEdgesCentreAndProfiles) {
   edges = 0;
   for (int y = 240; y < 280; ++y) edges += Orange(p.At(530, y)) && Orange(p.At(700, y));
   EXPECT_EQ(edges, 2);
+}
+
+TEST(MeasureOverlay, ALongCaptionIsWrappedWithinThePicture) {
+  // Lines of text in the caption's rows, and whether any reaches the picture's right edge.
+  auto captionRows = [](const Png& p, int& lines, bool& atEdge) {
+    lines = 0, atEdge = false;
+    bool inLine = false;
+    for (int y = 680; y < p.height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < p.width; ++x) ink = ink || p.At(x, y).r > 128;
+      for (int x = p.width - 3; x < p.width; ++x) atEdge = atEdge || p.At(x, y).r > 128;
+      lines += ink && !inLine;
+      inLine = ink;
+    }
+  };
+  std::string dir = TempPath("overlay-caption");
+  fs::remove_all(dir);
+  std::string folder = TempPath(std::string(90, 'f') + "/" + std::string(60, 'g'));
+  fs::create_directories(folder);
+  std::string flat = folder + "/flat.raw";
+  std::ofstream(flat, std::ios::binary) << std::string(512 * 480, char(30));
+  ProcessResult r = RunZarnekto("measure --overlay " + dir + " mark:220.5,260.5 " + flat);
+  EXPECT_EQ(r.status, 1) << r.output;
+  // A short caption keeps the picture's own two lines; the long path is wrapped over more lines,
+  // the picture as much taller.
+  for (const char* picture : {"/0001-mark:220.5,260.5.png", "/0002-flat.raw.png"}) {
+    SCOPED_TRACE(picture);
+    Png p = ReadPng(dir + picture);
+    ASSERT_EQ(p.width, 712);
+    int lines = 0;
+    bool atEdge = false;
+    captionRows(p, lines, atEdge);
+    if (std::string(picture).find("flat") == std::string::npos)
+      EXPECT_EQ(lines, 2);
+    else
+      EXPECT_GE(lines, 3);
+    EXPECT_EQ(p.height, 720 + (lines - 2) * 17);
+    EXPECT_FALSE(atEdge) << "the caption runs to the picture's edge";
+  }
 }
 
 }  // namespace

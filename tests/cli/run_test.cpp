@@ -96,6 +96,19 @@ TEST(Cli, TraceIsOneJsonObjectPerCommand) {
   EXPECT_NE(helpLine.find("\"answer\": [0,"), std::string::npos) << helpLine;
 }
 
+TEST(Cli, TheFigureToolsHelpHasABlankRowBetweenItsLines) {
+  // Held over Help, the tools' help: the heading, then one tool a line on every other row, so
+  // that lines of full-height glyphs do not touch; the rows between stay blank.
+  std::string script = "press 412 11\nmove 413 11\nexpect-text 10 8 \"【図形ツール】\"\n";
+  const char* starts[] = {"軸線", "直線", "矩形", "円", "円調整", "エッジ", "クリック"};
+  for (int k = 0; k < 7; ++k)
+    script += "expect-text 11 " + std::to_string(10 + 2 * k) + " \"" + starts[k] + "\"\n" +
+              "expect-text 11 " + std::to_string(11 + 2 * k) + " \"          \"\n";
+  script += "release\nclick 470 10\n";
+  ProcessResult r = RunZarnekto("tools --script " + WriteTemp("tools-help.txt", script));
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
 TEST(Cli, SnapshotsArePng) {
   std::string during = TempPath("during.png"), end = TempPath("end.png");
   ProcessResult r =

@@ -172,6 +172,42 @@ TEST(WindowEvents, F12WritesTheMonitorIntoTheFirstFreeName) {
   fs::remove_all(pattern);
 }
 
+// The title names the button a pointer wait is about, wherever the application puts it: the one
+// button that appeared, until the buttons change again.
+TEST(WindowEvents, TheTitleNamesTheButtonThatAppearedWhereverItLies) {
+  std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
+  ASSERT_TRUE(window);
+  const std::vector<sim::ShownButton> menu = {{1, 0, 94, 22, "設定"},
+                                              {96, 0, 94, 22, "実行"},
+                                              {381, 0, 64, 22, "ﾍﾙﾌﾟ"},
+                                              {446, 0, 64, 22, "終了"}};
+  auto with = [&](std::vector<sim::ShownButton> extra) {
+    std::vector<sim::ShownButton> all = menu;
+    all.insert(all.end(), extra.begin(), extra.end());
+    return all;
+  };
+  struct Step {
+    const char* what;
+    std::vector<sim::ShownButton> buttons;
+    const char* waitingFor;
+  } steps[] = {
+      {"the menu", menu, "the pointer"},
+      {"a confirm button apart from the menu", with({{200, 100, 80, 22, "  確認  "}}), "確認"},
+      {"the same again", with({{200, 100, 80, 22, "  確認  "}}), "確認"},
+      {"another in its place, over Quit", with({{460, 0, 48, 22, "確認"}}), "確認"},
+      {"the menu alone again", menu, "the pointer"},
+      {"a menu elsewhere", {{1, 200, 94, 22, "設定"}, {96, 200, 94, 22, "実行"}}, "the pointer"},
+  };
+  for (const Step& s : steps) {
+    sim::Waiting where{sim::WaitKind::Pointer, "ReadPointer"};
+    where.buttons = s.buttons;
+    where.camera.source = "mark";
+    window->Next(where);
+    EXPECT_EQ(window->Title(), std::string("zarnekto - mark - waiting for ") + s.waitingFor)
+        << s.what;
+  }
+}
+
 TEST(WindowEvents, ClosingTheWindowEndsTheRunWithStatusZero) {
   std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
   ASSERT_TRUE(window);

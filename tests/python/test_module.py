@@ -80,6 +80,12 @@ def test_larger_and_smaller_arrays_as_files_of_that_size(tmp_path):
         assert zarnekto.measure(image) == expected
 
 
+@pytest.mark.parametrize("shape", [(0, 0), (10, 20000)])
+def test_sizes_no_file_may_have_are_load_errors(shape):
+    result = zarnekto.measure(np.zeros(shape, np.uint8))
+    assert result["status"] == "load-error" and result["reason"]
+
+
 @pytest.mark.parametrize("image", [
     np.zeros((480, 512), np.float64), np.zeros((480, 512, 3), np.uint8), np.zeros(512, np.uint8)])
 def test_only_2d_uint8_arrays(image):
