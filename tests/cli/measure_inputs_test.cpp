@@ -103,7 +103,7 @@ TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotSto
 // An image smaller than the frame lies at its top-left corner: measured in the whole image, or in
 // a window inside it, in the image's own coordinates; a window beyond it is that image's error.
 TEST(MeasureInputs, ASmallerImageIsMeasuredInItsOwnCoordinates) {
-  DrawnMark m{320, 240, 161.37, 118.81, 80, 16, 40, 200};
+  DrawnMark m{.width = 320, .height = 240, .cx = 161.37, .cy = 118.81, .arm = 80, .bar = 16};
   std::string error;
   GreyPixels grey = DrawMark(m, error);
   ASSERT_FALSE(grey.empty()) << error;
