@@ -104,11 +104,12 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
     for (const auto& [which, count] : r.figures.warnings)
       what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
     if (r.figures.unwarned > 0) {
-      char text[120];
+      char text[160];
       std::snprintf(text, sizeof text,
-                    "%s %s: %d of %d centres off by more than %g px without a warning",
+                    "%s %s: %d of %d centres off by more than %g px%s without a warning",
                     PrecisionName(r.precision), AxisName(r.axis), r.figures.unwarned,
-                    r.figures.total, UnwarnedLimit(r.precision));
+                    r.figures.total, UnwarnedLimit(r.precision),
+                    r.precision == Precision::Fine ? " and 5 times their uncertainty" : "");
       what.insert(text);
     }
     if (what.empty()) continue;
