@@ -382,8 +382,9 @@ void Summary::Add(const BatchResult& r) {
   if (r.hasY) y_.Add(r.y);
 }
 
-std::string Summary::Text() const {
-  return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
-         " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
-         (errors_ == 1 ? " error" : " errors") + x_.Text("x") + y_.Text("y");
+std::string Summary::Text(const std::string& noun) const {
+  return std::to_string(images_) + " " + noun + (images_ == 1 ? ": " : "s: ") +
+         std::to_string(ok_) + " ok (" + std::to_string(warnings_) + " with a warning), " +
+         std::to_string(errors_) + (errors_ == 1 ? " error" : " errors") + x_.Text("x") +
+         y_.Text("y");
 }

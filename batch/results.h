@@ -197,7 +197,8 @@ class ResultWriter {
 class Summary {
  public:
   void Add(const BatchResult& r);
-  std::string Text() const;
+  // The counts name what was measured ("image", or "frame" for a watch).
+  std::string Text(const std::string& noun = "image") const;
   int Images() const { return images_; }
   bool AllOk() const { return errors_ == 0; }
 
