@@ -138,6 +138,7 @@ class GenicamSource : public LiveSource {
     while (!interrupted_) {
       if (camera_->Next(pixels, number, 100, error)) {
         frame.pixels = Shared(std::move(pixels));
+        frame.extent = camera_->LastExtent();
         frame.number = number;
         frame.arrival = LiveClock::now();
         if (hasMark_) frame.truth = {true, mark_.Frame(number).cx, mark_.Frame(number).cy};

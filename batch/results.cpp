@@ -111,9 +111,26 @@ Value SettingsValue(const BatchSettings& s) {
              {"average", Value::Int(s.averageCount)},
              {"slope", Value::Int(s.slopeThreshold)},
              {"level", Value::Int(s.levelThreshold)},
-             {"precision", Value::Str(PrecisionName(s.precision))}};
+             {"precision", Value::Str(PrecisionName(s.precision))},
+             {"polarity", Value::Str(kPolarityNames[static_cast<int>(s.polarity)])}};
   if (s.pixelSize > 0) v.items.push_back({"pixel-size", Value::Of(s.pixelSize)});
   return v;
+}
+
+// The polarity of the bar measured: the first axis with a centre tells.
+Value PolarityValue(const BatchResult& r) {
+  for (int k = 0; k < 2; ++k)
+    if ((k == 0 ? r.hasX : r.hasY) && r.axes[k].located)
+      return Value::Str(r.axes[k].dark ? "dark" : "bright");
+  return Value{};
+}
+
+// The uncertainty of each centre given, where it is known.
+Value UncertaintyValue(const BatchResult& r) {
+  auto of = [](bool has, const AxisResult& a) {
+    return Position(has && a.located && a.uncertainty >= 0, a.uncertainty);
+  };
+  return PerAxis(of(r.hasX, r.axes[0]), of(r.hasY, r.axes[1]));
 }
 
 const std::vector<Field> kFields = {
@@ -132,6 +149,8 @@ const std::vector<Field> kFields = {
      }},
     {"precision",
      [](const BatchResult& r) { return Value::Str(PrecisionName(r.settings.precision)); }},
+    {"polarity", PolarityValue},
+    {"uncertainty", UncertaintyValue},
     {"axes",
      [](const BatchResult& r) { return PerAxis(AxisValue(r.axes[0]), AxisValue(r.axes[1])); }},
     {"truth", Truth},
@@ -247,7 +266,17 @@ std::string ResultText(const BatchResult& r) {
   char number[48];
   if (r.hasX) std::snprintf(number, sizeof number, " x=%.4f", r.x), s += number;
   if (r.hasY) std::snprintf(number, sizeof number, " y=%.4f", r.y), s += number;
-  if (r.status == BatchStatus::EdgeError) s += " (" + r.reason + ")";
+  const Value polarity = PolarityValue(r);
+  if (polarity.kind == Value::Text) s += " " + polarity.text;
+  const Value u = UncertaintyValue(r);
+  std::string spread;
+  for (const Member& m : u.items)
+    if (m.value.kind == Value::Number)
+      std::snprintf(number, sizeof number, " %s %.4f", m.name.c_str(), m.value.number),
+          spread += number;
+  if (!spread.empty()) s += ", uncertainty" + spread;
+  // A load error's reason goes to standard error; an ok result's says how it was found.
+  if (r.status != BatchStatus::LoadError && !r.reason.empty()) s += " (" + r.reason + ")";
   if (!r.warning.empty()) s += " warning: " + r.warning;
   return s;
 }
@@ -299,25 +328,27 @@ const std::vector<Field>& LiveResultFields() {
   return fields;
 }
 
-void ResultWriter::Write(const BatchResult& r) {
-  if (format_ == OutputFormat::Text) {
-    std::fprintf(out_, "%s\n", TextLine(r).c_str());
-  } else if (format_ == OutputFormat::Json) {
+std::string ResultWriter::Lines(const BatchResult& r) {
+  if (format_ == OutputFormat::Text) return TextLine(r) + "\n";
+  if (format_ == OutputFormat::Json) {
     Value v = Value::Empty(Value::Object);
     for (const Field& f : *fields_) v.items.push_back({f.name, f.value(r)});
-    std::fprintf(out_, "%s\n", JsonText(v).c_str());
-  } else {
-    std::vector<std::pair<std::string, std::string>> cells;
-    for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);
-    std::string header, row;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      header += (i > 0 ? "," : "") + cells[i].first;
-      row += (i > 0 ? "," : "") + cells[i].second;
-    }
-    if (!headerDone_) std::fprintf(out_, "%s\n", header.c_str());
-    headerDone_ = true;
-    std::fprintf(out_, "%s\n", row.c_str());
+    return JsonText(v) + "\n";
   }
+  std::vector<std::pair<std::string, std::string>> cells;
+  for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);
+  std::string header, row;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    header += (i > 0 ? "," : "") + cells[i].first;
+    row += (i > 0 ? "," : "") + cells[i].second;
+  }
+  std::string lines = headerDone_ ? "" : header + "\n";
+  headerDone_ = true;
+  return lines + row + "\n";
+}
+
+void ResultWriter::Write(const BatchResult& r) {
+  std::fputs(Lines(r).c_str(), out_);
   std::fflush(out_);
 }
 
@@ -351,8 +382,9 @@ void Summary::Add(const BatchResult& r) {
   if (r.hasY) y_.Add(r.y);
 }
 
-std::string Summary::Text() const {
-  return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
-         " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
-         (errors_ == 1 ? " error" : " errors") + x_.Text("x") + y_.Text("y");
+std::string Summary::Text(const std::string& noun) const {
+  return std::to_string(images_) + " " + noun + (images_ == 1 ? ": " : "s: ") +
+         std::to_string(ok_) + " ok (" + std::to_string(warnings_) + " with a warning), " +
+         std::to_string(errors_) + (errors_ == 1 ? " error" : " errors") + x_.Text("x") +
+         y_.Text("y");
 }

@@ -27,6 +27,11 @@ inline const char* PrecisionName(Precision p) {
   return kPrecisionNames[static_cast<int>(p)].c_str();
 }
 
+// The bar a measurement takes: whatever the profile shows (auto), or only a bar brighter (or
+// darker) than its surroundings; a bar of the other kind is an edge error.
+enum class Polarity { Auto, Bright, Dark };
+inline const std::vector<std::string> kPolarityNames = {"auto", "bright", "dark"};
+
 // The settings of a measurement: the application's own settings, then the precision the centres
 // are reported in.
 struct BatchSettings {
@@ -36,6 +41,7 @@ struct BatchSettings {
   int slopeThreshold = 50;
   int levelThreshold = 50;
   Precision precision = Precision::Grid;
+  Polarity polarity = Polarity::Auto;
   double pixelSize = 0;   // micrometres a pixel (0: not given; no x_um, y_um)
   bool imageHash = true;  // the results carry the image's hash (only JSON and CSV show it)
 };
@@ -53,9 +59,19 @@ struct AxisResult {
   std::vector<int> profile;   // mean grey per position, as the run computed it
   std::vector<double> means;  // the same before the run's truncating division
   int slopePercent = 0, levelPercent = 0;  // the thresholds the engine was given
+  // What the centre of the axis rests on (ApplyPrecision).
+  bool located = false;           // the axis has a centre
+  bool dark = false;              // its bar is darker than its surroundings
+  bool searched = false;          // found on the profile by the bar search, not the engine's pair
+  double barFrom = 0, barTo = 0;  // its edges, pixels (barFrom < barTo)
+  double uncertainty = -1;  // of the centre, pixels, one standard deviation (negative: unknown)
+  bool hasPrecise = false;  // grid: the precise centre of the same pair is known
+  double disagreement = 0;  // grid: its centre less that precise centre, pixels
+  double preciseUncertainty = 0;  // grid: that precise centre's, pixels
   // Diagnostics for the warnings (0 when not measured).
   double edgeRatio = 0;     // the stronger edge's steepest slope over the weaker one's
   double outsideSlope = 0;  // the profile's rise outside the bar as a share of the contrast
+  double margin = 0;        // the level over the highest other peak, as a share of the contrast
 };
 
 // What a record of a live measurement (watch) adds to a result.
@@ -165,6 +181,8 @@ class ResultWriter {
                const std::vector<Field>& fields = ResultFields())
       : format_(format), out_(out), fields_(&fields) {}
   void Write(const BatchResult& r);
+  // What Write writes for a result (the CSV header before the first), for a caller that writes it.
+  std::string Lines(const BatchResult& r);
   // The CSV header is written elsewhere (by another worker of the batch).
   void HeaderWritten() { headerDone_ = true; }
 
@@ -179,7 +197,8 @@ class ResultWriter {
 class Summary {
  public:
   void Add(const BatchResult& r);
-  std::string Text() const;
+  // The counts name what was measured ("image", or "frame" for a watch).
+  std::string Text(const std::string& noun = "image") const;
   int Images() const { return images_; }
   bool AllOk() const { return errors_ == 0; }
 

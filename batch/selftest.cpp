@@ -101,21 +101,23 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
   double sum = 0;
   for (size_t k = 0; k < marks.size(); ++k) {
     const BatchResult& r = results[k];
-    double centre = 0;
+    AxisFix fix;
     std::string why;
     if (r.status == BatchStatus::LoadError || !r.hasTruth) {
       ++f.failures["not loaded"];
       continue;
     }
-    if (!AxisCentre(r.axes[axis], precision, r.settings.averageCount, centre, why)) {
+    if (!LocateAxis(r.axes[axis], precision, r.settings, fix, why)) {
       ++f.failures[why];
       continue;
     }
     WarningKind warning = AxisWarning(r.axes[axis], WarningLimits{});
     if (r.status == BatchStatus::Ok && warning != WarningKind::None)
       ++f.warnings[WarningKindName(warning)];
-    const double error = centre - (axis == 0 ? r.truthX : r.truthY);
-    if (std::fabs(error) > UnwarnedLimit(precision) && r.warning.empty()) ++f.unwarned;
+    const double error = fix.centre - (axis == 0 ? r.truthX : r.truthY);
+    if (r.status == BatchStatus::Ok && r.warning.empty() &&
+        ConfidentlyWrong(precision, error, fix.uncertainty))
+      ++f.unwarned;
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
     ++f.measured;
@@ -153,13 +155,23 @@ int MeasureCondition(const SelftestCondition& c, const BatchSettings& settings,
   int status = 0;
   std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
   if (status != 0) return status;
-  for (BatchResult& r : results) JudgeResult(r, WarningLimits{});
-  for (Precision p : precisions)
+  for (Precision p : precisions) {
+    // The results as measure gives them in this precision: its centres, status and warnings.
+    std::vector<BatchResult> judged = results;
+    for (BatchResult& r : judged) {
+      if (r.settings.precision != p) {
+        r.settings.precision = p;
+        ApplyPrecision(r);
+      }
+      r.warning.clear();
+      JudgeResult(r, WarningLimits{});
+    }
     for (int axis = 0; axis < 2; ++axis) {
       if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
         continue;
-      rows.push_back({c, p, axis, Figures(marks, results, axis, p)});
+      rows.push_back({c, p, axis, Figures(marks, judged, axis, p)});
     }
+  }
   return 0;
 }
 
@@ -217,6 +229,11 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
 
 double UnwarnedLimit(Precision precision) {
   return precision == Precision::Grid ? 0.25 : 0.1;
+}
+
+bool ConfidentlyWrong(Precision precision, double error, double uncertainty) {
+  if (std::fabs(error) <= UnwarnedLimit(precision)) return false;
+  return precision == Precision::Grid || std::fabs(error) > kUnwarnedDeviations * uncertainty;
 }
 
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,

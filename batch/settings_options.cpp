@@ -59,6 +59,15 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          s.precision = static_cast<Precision>(p);
          return std::string();
        }},
+      {"--polarity", "P",
+       "auto (default: the bar the profile shows, brighter or darker than its\n"
+       "surroundings), bright or dark (a bar of the other kind is an edge error)",
+       [&s](const std::string& v) {
+         int p = 0;
+         if (!ParseChoice(v, kPolarityNames, p)) return Choices(kPolarityNames);
+         s.polarity = static_cast<Polarity>(p);
+         return std::string();
+       }},
       {"--pixel-size", "UM",
        "micrometres a pixel (more than 0, at most 1e6): the centre also in\n"
        "micrometres (x_um, y_um)",
@@ -84,6 +93,35 @@ std::vector<Option> WarningOptions(WarningLimits& limits) {
        "warn when the profile outside the bar changes by more than S of the\n"
        "contrast (0 to 10; default 0.5)",
        RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10")},
+      {"--min-margin", "M",
+       "warn when a second peak of the profile comes within M of the bar's\n"
+       "height of the level (0 to 1; default 0.25)",
+       RealValue(limits.minMargin, 0, 1, "0 to 1")},
+      {"--max-uncertainty", "PX",
+       "warn when a centre's uncertainty (one standard deviation) is above PX\n"
+       "pixels (0 to 1000; default 0.3)",
+       RealValue(limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
+      {"--max-disagreement", "PX",
+       "grid: warn when the grid centre may lie more than PX pixels off: its\n"
+       "distance from the precise centre of the same pair and twice that centre's\n"
+       "uncertainty (0 to 1000; default 0.25)",
+       RealValue(limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
+      {"--max-width-ratio", "R",
+       "warn when the bar on one axis is more than R times as wide as on the\n"
+       "other (1 to 100; default 1.3)",
+       RealValue(limits.maxWidthRatio, 1, 100, "1 to 100")},
+      {"--bar-width", "W[:TOL]",
+       "warn when a bar is not W pixels wide, give or take TOL (default 1)",
+       [&limits](const std::string& v) {
+         const size_t colon = v.find(':');
+         double w = 0, tol = 1;
+         if (!ParseReal(v.substr(0, colon), 0.5, 1000, w) ||
+             (colon != std::string::npos && !ParseReal(v.substr(colon + 1), 0, 1000, tol)))
+           return std::string("W from 0.5 to 1000 pixels, TOL from 0 to 1000");
+         limits.barWidth = w;
+         limits.barWidthTolerance = tol;
+         return std::string();
+       }},
   };
 }
 

@@ -18,31 +18,62 @@ double Steepest(const AxisResult& a, double at, int reach, int sign) {
   return best;
 }
 
-// The change of the least-squares line through the profile outside the bar (less a margin on
-// each side), over the whole profile's length.
-double OutsideChange(const AxisResult& a) {
-  int n = static_cast<int>(a.profile.size());
-  double width = a.fall - a.rise, margin = std::max(3.0, width / 2);
+// The least-squares line through the profile outside the bar (less a margin on each side):
+// grey level = at + slope * (position - first position).
+struct OutsideLine {
+  double at = 0, slope = 0;
+};
+
+bool OutsideSamples(const AxisResult& a, int i) {
+  const double x = a.first + i, margin = std::max(3.0, (a.barTo - a.barFrom) / 2);
+  return !(x > a.barFrom - margin && x < a.barTo + margin);
+}
+
+OutsideLine FitOutside(const AxisResult& a) {
+  const int n = static_cast<int>(a.means.size());
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
-    double x = a.first + i;
-    if (x > a.rise - margin && x < a.fall + margin) continue;
-    sx += x, sy += a.profile[i], sxx += x * x, sxy += x * a.profile[i];
+    if (!OutsideSamples(a, i)) continue;
+    sx += i, sy += a.means[i], sxx += double(i) * i, sxy += i * a.means[i];
     ++count;
   }
-  double d = count * sxx - sx * sx;
-  if (count < 2 || d <= 0) return 0;
-  return (count * sxy - sx * sy) / d * n;
+  const double d = count * sxx - sx * sx;
+  if (count < 2 || d <= 0) return {count ? sy / count : 0, 0};
+  const double slope = (count * sxy - sx * sy) / d;
+  return {(sy - slope * sx) / count, slope};
+}
+
+// How far the highest peak beyond the bar (in the bar's polarity) stays below the level, as a
+// share of the bar's height, both over the line outside the bar: 1 for a flat profile beside the
+// bar, 0 or less when another peak reaches the level and could be taken for the bar.
+double Margin(const AxisResult& a, const OutsideLine& line) {
+  const int n = static_cast<int>(a.means.size());
+  const double sense = a.dark ? -1 : 1;
+  double height = 0, other = -INFINITY;
+  for (int i = 0; i < n; ++i) {
+    const double v = sense * (a.means[i] - (line.at + line.slope * i));
+    const double x = a.first + i;
+    if (x >= a.barFrom && x <= a.barTo) height = std::max(height, v);
+    // The bar's own skirts (its blur) lie beside it.
+    const double gap = std::max(4.0, (a.barTo - a.barFrom) / 2);
+    if (x < a.barFrom - gap || x > a.barTo + gap) other = std::max(other, v);
+  }
+  if (!(height > 0)) return 0;
+  return std::isfinite(other) ? a.levelPercent / 100.0 - other / height : 1;
 }
 
 void Diagnose(AxisResult& a) {
-  if (!a.measured || a.pairs < 1 || a.profile.size() < 3) return;
-  int reach = std::max(2, static_cast<int>((a.fall - a.rise) / 4));
-  double rise = Steepest(a, a.rise, reach, 1), fall = Steepest(a, a.fall, reach, -1);
+  if (!a.located || a.profile.size() < 3) return;
+  int reach = std::max(2, static_cast<int>((a.barTo - a.barFrom) / 4));
+  // The first edge rises into a bright bar and falls into a dark one.
+  const int sense = a.dark ? -1 : 1;
+  double rise = Steepest(a, a.barFrom, reach, sense), fall = Steepest(a, a.barTo, reach, -sense);
   double weak = std::min(rise, fall), strong = std::max(rise, fall);
   a.edgeRatio = weak > 0 ? strong / weak : INFINITY;
-  a.outsideSlope = a.contrast > 0 ? std::fabs(OutsideChange(a)) / a.contrast : 0;
+  const OutsideLine line = FitOutside(a);
+  a.outsideSlope = a.contrast > 0 ? std::fabs(line.slope * a.means.size()) / a.contrast : 0;
+  a.margin = Margin(a, line);
 }
 
 std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l) {
@@ -50,9 +81,6 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
   switch (AxisWarning(a, l)) {
     case WarningKind::None:
       return "";
-    case WarningKind::DarkBar:
-      std::snprintf(text, sizeof text, "%s: the falling edge lies before the rising one", name);
-      break;
     case WarningKind::LowContrast:
       std::snprintf(text, sizeof text, "%s: contrast %d is below %d", name, a.contrast,
                     l.minContrast);
@@ -66,43 +94,94 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
                     "%s: the profile slopes by %.0f%% of the contrast outside the bar", name,
                     100 * a.outsideSlope);
       break;
+    case WarningKind::LowMargin:
+      std::snprintf(text, sizeof text,
+                    "%s: a second peak comes within %.0f%% of the bar's height of the level", name,
+                    100 * std::max(0.0, a.margin));
+      break;
+    case WarningKind::Uncertain:
+      std::snprintf(text, sizeof text, "%s: uncertainty %.3f px is above %.3f", name, a.uncertainty,
+                    l.maxUncertainty);
+      break;
+    case WarningKind::Disagreeing:
+      std::snprintf(text, sizeof text,
+                    "%s: the grid centre is %.3f px from the precise one (uncertainty %.3f)", name,
+                    std::fabs(a.disagreement), a.preciseUncertainty);
+      break;
+    case WarningKind::BarWidth:
+      std::snprintf(text, sizeof text, "%s: the bar is %.2f px wide, not %g", name,
+                    a.barTo - a.barFrom, l.barWidth);
+      break;
   }
   return text;
 }
 
 }  // namespace
 
+double FarFromPrecise(const AxisResult& a) {
+  return std::fabs(a.disagreement) + 2 * a.preciseUncertainty;
+}
+
 WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
-  if (a.fall <= a.rise) return WarningKind::DarkBar;
   if (a.contrast < l.minContrast) return WarningKind::LowContrast;
   if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
   if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
+  if (a.margin < l.minMargin) return WarningKind::LowMargin;
+  if (a.uncertainty > l.maxUncertainty) return WarningKind::Uncertain;
+  if (a.hasPrecise && FarFromPrecise(a) > l.maxDisagreement) return WarningKind::Disagreeing;
+  if (l.barWidth > 0 && std::fabs(a.barTo - a.barFrom - l.barWidth) > l.barWidthTolerance)
+    return WarningKind::BarWidth;
   return WarningKind::None;
 }
 
 const char* WarningKindName(WarningKind kind) {
   switch (kind) {
-    case WarningKind::DarkBar:
-      return "a dark bar";
     case WarningKind::LowContrast:
       return "low contrast";
     case WarningKind::UnequalEdges:
       return "unequal edges";
     case WarningKind::OutsideSlope:
       return "sloping profile";
+    case WarningKind::LowMargin:
+      return "second peak";
+    case WarningKind::Uncertain:
+      return "uncertain";
+    case WarningKind::Disagreeing:
+      return "grid and precise disagree";
+    case WarningKind::BarWidth:
+      return "bar width";
     case WarningKind::None:
       break;
   }
   return "";
 }
 
+double WidthRatio(const BatchResult& r) {
+  const AxisResult &x = r.axes[0], &y = r.axes[1];
+  if (!x.located || !y.located) return 0;
+  const double a = x.barTo - x.barFrom, b = y.barTo - y.barFrom;
+  return std::min(a, b) > 0 ? std::max(a, b) / std::min(a, b) : INFINITY;
+}
+
 void JudgeResult(BatchResult& r, const WarningLimits& limits) {
   const char* names[2] = {"X", "Y"};
+  auto add = [&r](const std::string& w) {
+    if (!w.empty()) r.warning += (r.warning.empty() ? "" : "; ") + w;
+  };
   for (int k = 0; k < 2; ++k) {
     AxisResult& a = r.axes[k];
     Diagnose(a);
-    if (r.status != BatchStatus::Ok || !a.wanted) continue;
-    std::string w = Judge(names[k], a, limits);
-    if (!w.empty()) r.warning += (r.warning.empty() ? "" : "; ") + w;
+    if (r.status == BatchStatus::Ok && a.wanted) add(Judge(names[k], a, limits));
+  }
+  if (r.status != BatchStatus::Ok || !r.axes[0].located || !r.axes[1].located) return;
+  char text[120];
+  if (r.axes[0].dark != r.axes[1].dark) {
+    std::snprintf(text, sizeof text, "the bar is %s on X and %s on Y",
+                  r.axes[0].dark ? "dark" : "bright", r.axes[1].dark ? "dark" : "bright");
+    add(text);
+  } else if (const double ratio = WidthRatio(r); ratio > limits.maxWidthRatio) {
+    std::snprintf(text, sizeof text, "the bars are %.2f and %.2f px wide on X and Y",
+                  r.axes[0].barTo - r.axes[0].barFrom, r.axes[1].barTo - r.axes[1].barFrom);
+    add(text);
   }
 }

@@ -134,7 +134,7 @@ void WatchSummary::Add(const BatchResult& r) {
 }
 
 std::string WatchSummary::Text(const WatchOutcome& o) const {
-  std::string s = summary_.Text();
+  std::string s = summary_.Text("frame");
   char text[200];
   std::snprintf(text, sizeof text, "; %ld %s; %ld dropped; %.1f frames/s", alarms_,
                 alarms_ == 1 ? "alarm" : "alarms", o.dropped,

@@ -2,6 +2,7 @@
 // Levenberg-Marquardt steps.
 #include "bar_fit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -151,6 +152,67 @@ bool Usable(const BarModel& b) {
 }
 
 }  // namespace
+
+double ProfileNoise(const double* profile, int count, int smoothing, const BarModel& bar) {
+  auto reach = [&](double blur) { return 3 * std::sqrt(blur * blur + 1.0 / 12 + smoothing * 2.0 / 3) + 1; };
+  const double skipFrom = bar.first - reach(bar.firstBlur), skipTo = bar.second + reach(bar.secondBlur);
+  std::vector<double> d;
+  for (int i = 0; i + 1 < count; ++i)
+    if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);
+  if (d.size() < 8) return -1;
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  const double centre = median(d);
+  for (double& v : d) v = std::fabs(v - centre);
+  // A difference of neighbouring samples takes the white noise through the smoothing's weights
+  // less the same weights one sample on.
+  const std::vector<double> w = Smoothing(smoothing);
+  double gain = 0;
+  for (size_t k = 0; k <= w.size(); ++k) {
+    const double a = k < w.size() ? w[k] : 0, b = k > 0 ? w[k - 1] : 0;
+    gain += (a - b) * (a - b);
+  }
+  constexpr double kMadToDeviation = 1.4826;  // for normal noise
+  return kMadToDeviation * median(d) / std::sqrt(gain);
+}
+
+double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, double noise) {
+  const int n = to - from + 1;
+  if (n <= kParameters || !(noise >= 0)) return -1;
+  const std::vector<double> w = Smoothing(smoothing);
+  const int reach = static_cast<int>(w.size() / 2);
+  std::vector<Vector> g(n);
+  Matrix a{};
+  for (int i = 0; i < n; ++i) {
+    g[i] = Model(w, bar, from + i).gradient;
+    for (int r = 0; r < kParameters; ++r)
+      for (int c = 0; c < kParameters; ++c) a[r][c] += g[i][r] * g[i][c];
+  }
+  // m: the gradients' products under the noise's correlation (the smoothing applied to each
+  // gradient column).
+  Matrix m{};
+  for (int i = 0; i < n; ++i) {
+    Vector k{};
+    for (int d = 0; d < static_cast<int>(w.size()); ++d) {
+      const int j = i + d - reach;
+      if (j < 0 || j >= n) continue;
+      for (int r = 0; r < kParameters; ++r) k[r] += w[d] * g[j][r];
+    }
+    for (int r = 0; r < kParameters; ++r)
+      for (int c = 0; c < kParameters; ++c) m[r][c] += k[r] * k[c];
+  }
+  // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
+  Vector u{}, pu{};
+  u[0] = u[1] = 0.5;
+  if (!Solve(a, u, pu)) return -1;
+  double variance = 0;
+  for (int r = 0; r < kParameters; ++r)
+    for (int c = 0; c < kParameters; ++c) variance += pu[r] * m[r][c] * pu[c];
+  variance *= noise * noise;
+  return variance >= 0 && std::isfinite(variance) ? std::sqrt(variance) : -1;
+}
 
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
   if (to - from + 1 < kParameters || !Usable(*bar)) return false;

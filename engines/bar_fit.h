@@ -25,3 +25,16 @@ struct BarModel {
 // False (and *bar as it was) when the samples are fewer than the model's seven parameters or the
 // fit gives no finite bar with its edges in order.
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar);
+
+// The deviation of the white noise behind a profile that went through `smoothing` passes of the
+// mean of three neighbouring samples, from the differences of neighbouring samples beyond the
+// fitted bar and its blur (three deviations of each edge's whole blur and a sample): their median
+// absolute deviation, robust to the few steps of a plateau's edges and to a shading slope.
+// Negative when fewer than 8 differences remain.
+double ProfileNoise(const double* profile, int count, int smoothing, const BarModel& bar);
+
+// The standard deviation of the fitted bar's centre, (first + second) / 2, in samples: the
+// fit's covariance for white noise of deviation `noise` (ProfileNoise) in the image that went
+// through the profile's smoothing (so neighbouring samples share it). Negative when the fit's
+// parameters cannot be told apart.
+double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, double noise);

@@ -12,7 +12,9 @@
 //   line_search.h    the line-profile search (SearchLineEdge)
 //   precise_edges.h  the precise edge locator (LocatePreciseEdges): one pair placed again in
 //                    floating point against its local background
-//   bar_fit.h        the least-squares fit of a blurred bar to a profile (FitBlurredBar)
+//   bar_fit.h        the least-squares fit of a blurred bar to a profile (FitBlurredBar), and
+//                    the deviation of its centre (BarCentreDeviation)
+//   bar_search.h     the bar search (FindBar): the one bar of a profile found on the profile
 #pragma once
 
 // Library state, projection and frame arithmetic.
@@ -24,6 +26,7 @@
 
 // Edge-pair engine and line-profile search.
 #include "bar_fit.h"
+#include "bar_search.h"
 #include "edge_pair.h"
 #include "edge_scan.h"
 #include "edge_variants.h"

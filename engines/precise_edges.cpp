@@ -228,6 +228,8 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
   r.fallOutside = background.At(r.fall);
   r.riseInside = bar.At(r.rise);
   r.fallInside = bar.At(r.fall);
+  const double noise = ProfileNoise(profile, count, smoothing, model);
+  r.deviation = BarCentreDeviation(from, to, smoothing, model, noise);
   *pair = r;
   return kPreciseOk;
 }

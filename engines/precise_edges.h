@@ -32,6 +32,8 @@ struct PreciseEdgePair {
   double riseLevel = 0, fallLevel = 0;      // the grey level each edge crosses
   double riseOutside = 0, fallOutside = 0;  // the background line at each edge
   double riseInside = 0, fallInside = 0;    // the bar line at each edge
+  double deviation = -1;  // the centre's standard deviation for the profile's noise beyond
+                          // the fitted samples (bar_fit.h; negative: unknown)
 };
 
 // Codes of LocatePreciseEdges.

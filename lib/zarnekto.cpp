@@ -40,11 +40,17 @@ std::vector<std::pair<std::string, std::string>> SettingTexts(const Settings& s)
       {"slope", Text(s.slope)},
       {"level", Text(s.level)},
       {"precision", Text(s.precision)},
+      {"polarity", Text(s.polarity)},
       {"kernels", Text(s.kernels)},
       {"min_contrast", Text(s.min_contrast)},
       {"max_edge_ratio", Text(s.max_edge_ratio)},
-      {"max_outside_slope", Text(s.max_outside_slope)}};
+      {"max_outside_slope", Text(s.max_outside_slope)},
+      {"min_margin", Text(s.min_margin)},
+      {"max_uncertainty", Text(s.max_uncertainty)},
+      {"max_disagreement", Text(s.max_disagreement)},
+      {"max_width_ratio", Text(s.max_width_ratio)}};
   if (s.pixel_size) texts.push_back({"pixel_size", Text(*s.pixel_size)});
+  if (!s.bar_width.empty()) texts.push_back({"bar_width", s.bar_width});
   return texts;
 }
 
@@ -57,11 +63,18 @@ Settings FromSetup(const MeasureSetup& m) {
   s.slope = m.settings.slopeThreshold;
   s.level = m.settings.levelThreshold;
   s.precision = PrecisionName(m.settings.precision);
+  s.polarity = kPolarityNames[static_cast<int>(m.settings.polarity)];
   s.kernels = m.run.kernels;
   if (m.settings.pixelSize > 0) s.pixel_size = m.settings.pixelSize;
   s.min_contrast = m.limits.minContrast;
   s.max_edge_ratio = m.limits.maxEdgeRatio;
   s.max_outside_slope = m.limits.maxOutsideSlope;
+  s.min_margin = m.limits.minMargin;
+  s.max_uncertainty = m.limits.maxUncertainty;
+  s.max_disagreement = m.limits.maxDisagreement;
+  s.max_width_ratio = m.limits.maxWidthRatio;
+  if (m.limits.barWidth > 0)
+    s.bar_width = Text(m.limits.barWidth) + ":" + Text(m.limits.barWidthTolerance);
   return s;
 }
 
@@ -219,6 +232,8 @@ const std::vector<Binding<Result>>& ResultBindings() {
       Bind("y", &Result::y),
       Bind("window", &Result::window),
       Bind("precision", &Result::precision),
+      Bind("polarity", &Result::polarity),
+      Bind("uncertainty", &Result::uncertainty),
       Bind("axes", &Result::axes),
       Bind("truth", &Result::truth),
       Bind("error", &Result::error),

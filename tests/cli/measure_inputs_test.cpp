@@ -103,7 +103,8 @@ TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotSto
 // An image smaller than the frame lies at its top-left corner: measured in the whole image, or in
 // a window inside it, in the image's own coordinates; a window beyond it is that image's error.
 TEST(MeasureInputs, ASmallerImageIsMeasuredInItsOwnCoordinates) {
-  DrawnMark m{320, 240, 161.37, 118.81, 80, 16, 40, 200};
+  DrawnMark m;
+  m.width = 320, m.height = 240, m.cx = 161.37, m.cy = 118.81, m.arm = 80, m.bar = 16;
   std::string error;
   GreyPixels grey = DrawMark(m, error);
   ASSERT_FALSE(grey.empty()) << error;
@@ -199,11 +200,12 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   ASSERT_EQ(j.size(), 3u) << json.output;
   ASSERT_EQ(c.size(), 4u) << csv.output;
   EXPECT_EQ(c[0],
-            "file,frame,status,reason,warning,x,y,window,precision,axes.x.rise,axes.x.fall,"
+            "file,frame,status,reason,warning,x,y,window,precision,polarity,uncertainty.x,"
+            "uncertainty.y,axes.x.rise,axes.x.fall,"
             "axes.x.width,axes.x.contrast,axes.x.pairs,axes.y.rise,axes.y.fall,axes.y.width,"
             "axes.y.contrast,axes.y.pairs,truth.x,truth.y,error.x,error.y,x_um,y_um,image_hash,"
             "settings.window,settings.direction,settings.average,settings.slope,settings.level,"
-            "settings.precision,version");
+            "settings.precision,settings.polarity,version");
   const char* names[3] = {"/a.pgm", "/b/c.png", "/b/inner/d.raw"};
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(Field(j[k], "file"), "\"" + dir + names[k] + "\"");
@@ -221,18 +223,21 @@ TEST(MeasureInputs, NestedFoldersInCsvAndJsonFieldByFieldWithTheSummary) {
   std::stringstream row(c[1]);
   std::vector<std::string> cells;
   for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
-  ASSERT_EQ(cells.size(), 33u) << c[1];
+  ASSERT_EQ(cells.size(), 37u) << c[1];
   EXPECT_EQ(cells[2], "ok");
   EXPECT_EQ(cells[3], "");
   EXPECT_EQ(cells[5], Field(j[0], "x"));
   EXPECT_EQ(cells[6], Field(j[0], "y"));
   EXPECT_EQ(cells[7], "0 0 511 479");
   EXPECT_EQ(cells[8], "grid");
-  EXPECT_EQ(cells[9], rise);
-  EXPECT_EQ(cells[10], fall);
-  EXPECT_DOUBLE_EQ(std::atof(cells[11].c_str()), std::atof(fall.c_str()) - std::atof(rise.c_str()));
-  EXPECT_EQ(cells[13], "1");
-  EXPECT_EQ(cells[12], Field(j[0], "contrast"));
+  EXPECT_EQ(cells[9], "bright");
+  EXPECT_EQ(cells[10], After(j[0], "\"uncertainty\": {\"x\": "));
+  EXPECT_GT(std::atof(cells[10].c_str()), 0);
+  EXPECT_EQ(cells[12], rise);
+  EXPECT_EQ(cells[13], fall);
+  EXPECT_DOUBLE_EQ(std::atof(cells[14].c_str()), std::atof(fall.c_str()) - std::atof(rise.c_str()));
+  EXPECT_EQ(cells[16], "1");
+  EXPECT_EQ(cells[15], Field(j[0], "contrast"));
   // d.raw: the edge error with its reason, in both.
   EXPECT_EQ(Field(j[2], "status"), "\"edge-error\"");
   EXPECT_EQ(Field(j[2], "reason"), "\"X: 2 pairs found\"");

@@ -79,11 +79,69 @@ TEST(MeasureWarnings, TheReasonSaysWhichAxisAndStrictMakesItAnError) {
   EXPECT_NE(r.output.find("1 ok (1 with a warning)"), std::string::npos) << r.output;
   EXPECT_EQ(RunZarnekto("measure --strict " + slope).status, 1);
   EXPECT_EQ(RunZarnekto("measure --strict mark:300.5,250.25").status, 0);
-  // The limits are the user's: nothing is flagged with all three opened up.
+  // The limits are the user's: nothing is flagged with all of them opened up.
   ProcessResult open = RunZarnekto(
-      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 " +
+      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 "
+      "--min-margin 0 --max-uncertainty 1000 --max-disagreement 1000 --max-width-ratio 100 " +
       slope);
   EXPECT_NE(open.output.find("\"warning\": null"), std::string::npos) << open.output;
 }
 
 }  // namespace
+
+// The checks a cross must pass, each with its own limit: a mark that passes every default is
+// warned by each limit drawn tight, with the figure in the words; a usage error names the range.
+TEST(MeasureWarnings, EachLimitOfACrossWarnsInItsOwnWords) {
+  struct Case {
+    const char* options;
+    const char* warning;  // "" for none
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"--bar-width 24", ""},
+      {"--bar-width 12", "X: the bar is 24.3"},
+      {"--bar-width 24:0.1", "X: the bar is 24.3"},
+      {"--bar-width 12:20", ""},
+      {"--max-uncertainty 0.001", "X: uncertainty 0."},
+      {"--max-disagreement 0.001", "X: the grid centre is 0."},
+      {"--precision fine --max-disagreement 0.001", ""},
+      {"--min-margin 0.6", "X: a second peak comes within"},
+  };
+  const std::string mark = " mark:250.3,240.7,noise=2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ProcessResult r = RunZarnekto(std::string("measure --format json ") + c.options + mark);
+    ASSERT_EQ(r.status, 0) << r.output;
+    if (*c.warning == 0)
+      EXPECT_EQ(Field(r.output, "warning"), "null");
+    else
+      EXPECT_EQ(Field(r.output, "warning").find(c.warning), 1u) << r.output;
+  }
+  // Bars of different widths on X and Y (9 and 15 pixels): the wider over the narrower, against
+  // its limit.
+  std::string pixels(512 * 480, char(30));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x)
+      if (std::abs(x - 250) < 5 || std::abs(y - 240) < 8) pixels[y * 512 + x] = char(220);
+  const std::string path = WriteTemp("unequal.raw", pixels);
+  EXPECT_EQ(Field(RunZarnekto("measure --format json " + path).output, "warning"),
+            "\"the bars are 9.00 and 14.94 px wide on X and Y\"");
+  EXPECT_EQ(
+      Field(RunZarnekto("measure --format json --max-width-ratio 2 " + path).output, "warning"),
+      "null");
+  // A bright bar across the columns and a dark one across the rows: no cross.
+  std::string mixed(512 * 480, char(128));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      if (std::abs(y - 240) < 12) mixed[y * 512 + x] = char(30);
+      if (std::abs(x - 250) < 12) mixed[y * 512 + x] = char(220);
+    }
+  EXPECT_EQ(Field(RunZarnekto("measure --format json " + WriteTemp("mixed.raw", mixed)).output,
+                  "warning"),
+            "\"the bar is bright on X and dark on Y\"");
+  for (const char* bad : {"--bar-width 0", "--bar-width 5:x", "--max-width-ratio 0.5",
+                          "--min-margin 2", "--max-uncertainty -1"}) {
+    ProcessResult r = RunZarnekto(std::string("measure ") + bad + mark);
+    EXPECT_EQ(r.status, 2) << bad << "\n" << r.output;
+  }
+}

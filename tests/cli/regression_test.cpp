@@ -40,7 +40,7 @@ TEST(MeasureFields, TruthErrorPrecisionHashSettingsAndVersion) {
   for (const char* field :
        {"\"precision\": \"fine\"", "\"truth\": {\"x\": 250.3, \"y\": 234.7}",
         "\"settings\": {\"window\": [0, 0, 511, 479], \"direction\": \"xy\", \"average\": 1, "
-        "\"slope\": 50, \"level\": 40, \"precision\": \"fine\"}",
+        "\"slope\": 50, \"level\": 40, \"precision\": \"fine\", \"polarity\": \"auto\"}",
         "\"version\": \"0.9.0\""})
     EXPECT_NE(fine.output.find(field), std::string::npos) << field << "\n" << fine.output;
   EXPECT_TRUE(
@@ -50,15 +50,17 @@ TEST(MeasureFields, TruthErrorPrecisionHashSettingsAndVersion) {
 
   ProcessResult grid = RunZarnekto("measure --format csv mark:250.3,234.7,noise=0 /no/such.png");
   ASSERT_EQ(grid.status, 1) << grid.output;
-  EXPECT_NE(grid.output.find(",precision,axes.x.rise,"), std::string::npos) << grid.output;
+  EXPECT_NE(grid.output.find(",precision,polarity,uncertainty.x,uncertainty.y,axes.x.rise,"),
+            std::string::npos)
+      << grid.output;
   EXPECT_NE(
       grid.output.find(",truth.x,truth.y,error.x,error.y,x_um,y_um,image_hash,settings.window,"
                        "settings.direction,settings.average,settings.slope,"
-                       "settings.level,settings.precision,version\n"),
+                       "settings.level,settings.precision,settings.polarity,version\n"),
       std::string::npos);
   // A file that did not load has no truth, error or hash, but its settings and version.
   EXPECT_NE(grid.output.find("/no/such.png,,load-error,"), std::string::npos);
-  EXPECT_NE(grid.output.find(",,,,,0 0 511 479,xy,1,50,50,grid,0.9.0\n"), std::string::npos)
+  EXPECT_NE(grid.output.find(",,,,,0 0 511 479,xy,1,50,50,grid,auto,0.9.0\n"), std::string::npos)
       << grid.output;
 }
 

@@ -24,10 +24,11 @@ TEST(Precision, FineCentresMeetTheTruthWhereTheGridIsASixteenthOff) {
     ASSERT_TRUE(r.hasTruth);
     const double truth[2] = {r.truthX, r.truthY};
     for (int axis = 0; axis < 2; ++axis) {
-      double grid = 0, fine = 0;
+      AxisFix gridFix, fineFix;
       std::string why;
-      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Grid, 1, grid, why)) << why;
-      ASSERT_TRUE(AxisCentre(r.axes[axis], Precision::Fine, 1, fine, why)) << why;
+      ASSERT_TRUE(LocateAxis(r.axes[axis], Precision::Grid, r.settings, gridFix, why)) << why;
+      ASSERT_TRUE(LocateAxis(r.axes[axis], Precision::Fine, r.settings, fineFix, why)) << why;
+      const double grid = gridFix.centre, fine = fineFix.centre;
       EXPECT_EQ(grid, axis == 0 ? r.x : r.y);  // the application's own centre
       EXPECT_NEAR(grid, truth[axis], 0.07);
       EXPECT_NEAR(fine, truth[axis], 0.02);
@@ -40,12 +41,12 @@ TEST(Precision, AnAxisWithoutOnePairHasNoCentreInEitherPrecision) {
   AxisResult none, two;
   none.measured = two.measured = true;
   two.pairs = 2;
-  double centre = 0;
+  AxisFix fix;
   std::string why;
   for (Precision p : {Precision::Grid, Precision::Fine}) {
-    EXPECT_FALSE(AxisCentre(none, p, 1, centre, why));
+    EXPECT_FALSE(LocateAxis(none, p, BatchSettings{}, fix, why));
     EXPECT_EQ(why, "no pair");
-    EXPECT_FALSE(AxisCentre(two, p, 1, centre, why));
+    EXPECT_FALSE(LocateAxis(two, p, BatchSettings{}, fix, why));
     EXPECT_EQ(why, "a second pair");
   }
 }

@@ -101,7 +101,7 @@ TEST(Watch, AVideoOfAMovingMarkGivesMeasuresRecordsWithTimeLatencyAndAlarms) {
       RunZarnekto("watch --frames 4 --format csv --target 158.5,199.5 --tolerance 10 " + video);
   EXPECT_EQ(calm.status, 0) << calm.output;
   EXPECT_NE(calm.output.find(",alarm\n"), std::string::npos) << calm.output;  // the header
-  EXPECT_NE(calm.output.find("4 images: 4 ok"), std::string::npos) << calm.output;
+  EXPECT_NE(calm.output.find("4 frames: 4 ok"), std::string::npos) << calm.output;
 }
 
 TEST(Watch, AMovingMarkIsMeasuredWhereItIsEachFrame) {
@@ -158,6 +158,15 @@ TEST(Watch, TheSimulatedGenicamCameraFilledWithAMarkInEachPixelFormat) {
       EXPECT_NEAR(rec["y"].get<double>(), 250.6 - k, 0.1) << k;
     }
   }
+  // A camera frame smaller than the board's is measured as a smaller image is: in its own part.
+  ProcessResult small = RunZarnekto(
+      "watch --frames 3 --format json --feature Width=320 --feature Height=240 "
+      "genicam:Fake_1@mark:160.3,120.6,arm=80,bar=12,noise=0");
+  std::vector<json> s = Records(small.output);
+  ASSERT_EQ(s.size(), 3u) << small.output;
+  EXPECT_EQ(s[0]["window"], json({0, 0, 319, 239}));
+  EXPECT_NEAR(s[0]["x"].get<double>(), 160.3, 0.1);
+  EXPECT_NEAR(s[0]["y"].get<double>(), 120.6, 0.1);
   struct Case {
     std::string args;
     std::string says;

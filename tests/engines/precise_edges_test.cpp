@@ -211,3 +211,106 @@ TEST_F(PreciseAgreementTest, AgreesWithTheEngineToASixteenthPixel) {
 }
 
 }  // namespace
+
+// Noise of deviation `sigma` in the image, seen in a profile after `passes` means of three.
+std::vector<double> Noisy(std::vector<double> p, double sigma, int passes, std::mt19937& random) {
+  std::normal_distribution<double> normal(0, sigma);
+  std::vector<double> noise(p.size());
+  for (double& v : noise) v = normal(random);
+  noise = Smoothed(noise, passes);
+  for (size_t i = 0; i < p.size(); ++i) p[i] += noise[i];
+  return p;
+}
+
+// The profile's noise told from the differences beyond the bar, through any smoothing and a
+// shading slope, and a plateau's edges (where they are few: up to one pass, on this short
+// profile): on average over many profiles (one profile of 120 samples tells it to some 15%).
+TEST(ProfileNoise, TheImageNoiseThroughTheSmoothing) {
+  std::mt19937 random(3);
+  BarModel bar;
+  bar.first = 50, bar.second = 62, bar.firstBlur = bar.secondBlur = 1;
+  for (int passes = 0; passes <= kMaxSmoothing; ++passes)
+    for (double sigma : {0.5, 2.0, 3.0}) {
+      SCOPED_TRACE("passes " + std::to_string(passes) + " noise " + std::to_string(sigma));
+      auto p = BlurredBar(50, 62, 1);
+      auto plateau = BlurredBar(20, 95, 1, 0, sigma > 2 && passes <= 1 ? 8 : 0);
+      for (int i = 0; i < kLength; ++i) p[i] += plateau[i] + 0.3 * i;
+      p = Smoothed(p, passes);
+      double sum = 0;
+      const int profiles = 40;
+      for (int k = 0; k < profiles; ++k) {
+        auto noisy = Noisy(p, sigma, passes, random);
+        sum += ProfileNoise(noisy.data(), kLength, passes, bar);
+      }
+      EXPECT_NEAR(sum / profiles, sigma, 0.06 * sigma);
+    }
+  std::vector<double> few(20, 1.0);
+  BarModel wide;
+  wide.first = 2, wide.second = 15, wide.firstBlur = wide.secondBlur = 0.5;
+  EXPECT_LT(ProfileNoise(few.data(), 20, 0, wide), 0);
+}
+
+// Weak bars in noise, anywhere on the profile, bright or dark, with or without the run's
+// smoothing: the search finds each bar of the profile, and the deviations it states are honest
+// (the errors' RMS within 0.8 to 1.25 of the deviations' RMS, none above five of its own), as
+// are the locator's for the same bars.
+TEST(BarSearch, FindsWeakBarsInNoiseWithHonestDeviations) {
+  // The weakest: a cross of contrast 10 in noise 16 seen in a projection of 480 rows.
+  struct Case {
+    double height, width, blur, noise;
+    int passes;
+  };
+  const Case cases[] = {{6, 24, 2, 0.7, 1}, {-6, 24, 2, 0.7, 1},  {12, 24, 2, 0.35, 1},
+                        {8, 12, 1, 0.5, 0}, {-20, 12, 0.5, 1, 2}, {-12, 40, 2, 0.5, 1}};
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> where(30, 50);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("height " + std::to_string(c.height) + " noise " + std::to_string(c.noise));
+    double squares[2] = {0, 0}, stated[2] = {0, 0}, worst[2] = {0, 0};
+    int found = 0;
+    const int marks = 60;
+    for (int k = 0; k < marks; ++k) {
+      const double lo = where(random), hi = lo + c.width;
+      auto p = Noisy(Smoothed(BlurredBar(lo, hi, c.blur, 100, c.height), c.passes), c.noise,
+                     c.passes, random);
+      PreciseEdgePair pairs[2];
+      if (FindBar(p.data(), kLength, 50, c.passes, &pairs[0]) != kPreciseOk) continue;
+      const bool dark = c.height < 0;
+      const double rough[2] = {std::round(dark ? hi : lo), std::round(dark ? lo : hi)};
+      ++found;
+      EXPECT_EQ(pairs[0].fall < pairs[0].rise, dark);
+      // The locator places what it can of the same bars (in noise, not every edge).
+      const bool placed = LocatePreciseEdges(p.data(), kLength, rough[0], rough[1], 50, c.passes,
+                                             &pairs[1]) == kPreciseOk;
+      for (int m = 0; m < (placed ? 2 : 1); ++m) {
+        const double e = pairs[m].centre - (lo + hi) / 2, d = pairs[m].deviation;
+        ASSERT_GT(d, 0);
+        squares[m] += e * e;
+        stated[m] += d * d;
+        worst[m] = std::max(worst[m], std::fabs(e) / d);
+      }
+    }
+    EXPECT_EQ(found, marks);
+    for (int m = 0; m < 2; ++m) {
+      SCOPED_TRACE(m == 0 ? "search" : "locator");
+      EXPECT_NEAR(std::sqrt(squares[m] / stated[m]), 1, 0.2);
+      EXPECT_LT(worst[m], 5);
+    }
+  }
+}
+
+TEST(BarSearch, CodesForWhatCannotBeFound) {
+  auto bar = BlurredBar(50, 70, 1);
+  PreciseEdgePair r;
+  EXPECT_EQ(FindBar(bar.data(), 7, 50, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(FindBar(bar.data(), kLength, 101, 0, &r), kPreciseBadInput);
+  EXPECT_EQ(FindBar(bar.data(), kLength, 50, kMaxSmoothing + 1, &r), kPreciseBadInput);
+  std::vector<double> flat(kLength, 90);
+  EXPECT_EQ(FindBar(flat.data(), kLength, 50, 0, &r), kPreciseNoFit);
+  // A clean bar at any level: its edges cross that level.
+  for (int level : {30, 50, 70}) {
+    ASSERT_EQ(FindBar(bar.data(), kLength, level, 0, &r), kPreciseOk);
+    EXPECT_NEAR(r.centre, 60, 0.002);
+    EXPECT_NEAR(r.riseLevel, 40 + level, 0.5);
+  }
+}

@@ -73,7 +73,9 @@ TEST(Install, PutsEveryPartWhereTheConventionsDo) {
             " measure --max); COMP_CWORD=2; _zarnekto; echo ${COMPREPLY[@]}; COMP_WORDS=(zarnekto "
             "se); COMP_CWORD=1; PATH=" +
             (prefix / "bin").string() + ":$PATH _zarnekto; echo ${COMPREPLY[@]}'");
-  EXPECT_EQ(completion, "--max-edge-ratio --max-outside-slope\nselftest\n");
+  EXPECT_EQ(completion,
+            "--max-disagreement --max-edge-ratio --max-outside-slope --max-uncertainty "
+            "--max-width-ratio\nselftest\n");
   ExpectInstalledPartsRun(prefix, prefix / "lib/python3/dist-packages");
   fs::remove_all(prefix);
 }

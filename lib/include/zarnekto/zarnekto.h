@@ -44,11 +44,17 @@ struct Settings {
   int slope = 50;                                // differential threshold, 1 to 99 percent
   int level = 50;                                // grey-level threshold, 1 to 99 percent
   std::string precision = "grid";                // "grid" or "fine"
+  std::string polarity = "auto";                 // "auto", "bright" or "dark"
   std::string kernels = "auto";                  // "auto", "scalar", "mmx" or "avx2"
   std::optional<double> pixel_size;  // micrometres a pixel: the centre also in micrometres
   int min_contrast = 5;              // warn below this edge contrast, grey levels
   double max_edge_ratio = 2.5;       // warn when one edge is this many times steeper
   double max_outside_slope = 0.5;    // warn when the profile outside the bar changes this much
+  double min_margin = 0.25;          // warn when a second peak comes this near the level
+  double max_uncertainty = 0.3;      // warn above this uncertainty of a centre, pixels
+  double max_disagreement = 0.25;    // grid: warn when the centre may lie this far off, pixels
+  double max_width_ratio = 1.3;      // warn when one axis's bar is this many times as wide
+  std::string bar_width;             // "W" or "W:TOL": warn when a bar is not W pixels wide
 
   // Sets a setting by its name to a value in the option's text form ("average", "2";
   // "window", "10,10,500,470"); throws SettingsError for an unknown name or a bad value.
@@ -84,6 +90,8 @@ struct Result {
   std::optional<double> x, y;                // the centre, pixels
   std::array<int, 4> window = {0, 0, 0, 0};  // the window measured
   std::string precision;                     // "grid" or "fine"
+  std::optional<std::string> polarity;       // "bright" or "dark": the bar measured
+  PerAxis uncertainty;                       // of the centre, pixels, one standard deviation
   Axes axes;                                 // per axis
   PerAxis truth;                             // a synthetic mark's true centre
   PerAxis error;                             // the centre's error from it
