@@ -328,25 +328,27 @@ const std::vector<Field>& LiveResultFields() {
   return fields;
 }
 
-void ResultWriter::Write(const BatchResult& r) {
-  if (format_ == OutputFormat::Text) {
-    std::fprintf(out_, "%s\n", TextLine(r).c_str());
-  } else if (format_ == OutputFormat::Json) {
+std::string ResultWriter::Lines(const BatchResult& r) {
+  if (format_ == OutputFormat::Text) return TextLine(r) + "\n";
+  if (format_ == OutputFormat::Json) {
     Value v = Value::Empty(Value::Object);
     for (const Field& f : *fields_) v.items.push_back({f.name, f.value(r)});
-    std::fprintf(out_, "%s\n", JsonText(v).c_str());
-  } else {
-    std::vector<std::pair<std::string, std::string>> cells;
-    for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);
-    std::string header, row;
-    for (size_t i = 0; i < cells.size(); ++i) {
-      header += (i > 0 ? "," : "") + cells[i].first;
-      row += (i > 0 ? "," : "") + cells[i].second;
-    }
-    if (!headerDone_) std::fprintf(out_, "%s\n", header.c_str());
-    headerDone_ = true;
-    std::fprintf(out_, "%s\n", row.c_str());
+    return JsonText(v) + "\n";
   }
+  std::vector<std::pair<std::string, std::string>> cells;
+  for (const Field& f : *fields_) Flatten(f.name, f.value(r), cells);
+  std::string header, row;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    header += (i > 0 ? "," : "") + cells[i].first;
+    row += (i > 0 ? "," : "") + cells[i].second;
+  }
+  std::string lines = headerDone_ ? "" : header + "\n";
+  headerDone_ = true;
+  return lines + row + "\n";
+}
+
+void ResultWriter::Write(const BatchResult& r) {
+  std::fputs(Lines(r).c_str(), out_);
   std::fflush(out_);
 }
 
@@ -380,8 +382,9 @@ void Summary::Add(const BatchResult& r) {
   if (r.hasY) y_.Add(r.y);
 }
 
-std::string Summary::Text() const {
-  return std::to_string(images_) + (images_ == 1 ? " image: " : " images: ") + std::to_string(ok_) +
-         " ok (" + std::to_string(warnings_) + " with a warning), " + std::to_string(errors_) +
-         (errors_ == 1 ? " error" : " errors") + x_.Text("x") + y_.Text("y");
+std::string Summary::Text(const std::string& noun) const {
+  return std::to_string(images_) + " " + noun + (images_ == 1 ? ": " : "s: ") +
+         std::to_string(ok_) + " ok (" + std::to_string(warnings_) + " with a warning), " +
+         std::to_string(errors_) + (errors_ == 1 ? " error" : " errors") + x_.Text("x") +
+         y_.Text("y");
 }

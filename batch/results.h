@@ -181,6 +181,8 @@ class ResultWriter {
                const std::vector<Field>& fields = ResultFields())
       : format_(format), out_(out), fields_(&fields) {}
   void Write(const BatchResult& r);
+  // What Write writes for a result (the CSV header before the first), for a caller that writes it.
+  std::string Lines(const BatchResult& r);
   // The CSV header is written elsewhere (by another worker of the batch).
   void HeaderWritten() { headerDone_ = true; }
 
@@ -195,7 +197,8 @@ class ResultWriter {
 class Summary {
  public:
   void Add(const BatchResult& r);
-  std::string Text() const;
+  // The counts name what was measured ("image", or "frame" for a watch).
+  std::string Text(const std::string& noun = "image") const;
   int Images() const { return images_; }
   bool AllOk() const { return errors_ == 0; }
 

@@ -115,7 +115,9 @@ SelftestFigures Figures(const std::vector<Mark>& marks, const std::vector<BatchR
     if (r.status == BatchStatus::Ok && warning != WarningKind::None)
       ++f.warnings[WarningKindName(warning)];
     const double error = fix.centre - (axis == 0 ? r.truthX : r.truthY);
-    if (std::fabs(error) > UnwarnedLimit(precision) && r.warning.empty()) ++f.unwarned;
+    if (r.status == BatchStatus::Ok && r.warning.empty() &&
+        ConfidentlyWrong(precision, error, fix.uncertainty))
+      ++f.unwarned;
     const Mark& m = marks[k];
     f.errors.push_back({axis == 0 ? m.phaseX : m.phaseY, error});
     ++f.measured;
@@ -153,13 +155,23 @@ int MeasureCondition(const SelftestCondition& c, const BatchSettings& settings,
   int status = 0;
   std::vector<BatchResult> results = MeasureBatch(settings, sources, options, status);
   if (status != 0) return status;
-  for (BatchResult& r : results) JudgeResult(r, WarningLimits{});
-  for (Precision p : precisions)
+  for (Precision p : precisions) {
+    // The results as measure gives them in this precision: its centres, status and warnings.
+    std::vector<BatchResult> judged = results;
+    for (BatchResult& r : judged) {
+      if (r.settings.precision != p) {
+        r.settings.precision = p;
+        ApplyPrecision(r);
+      }
+      r.warning.clear();
+      JudgeResult(r, WarningLimits{});
+    }
     for (int axis = 0; axis < 2; ++axis) {
       if ((axis == 0 && settings.direction == 2) || (axis == 1 && settings.direction == 1))
         continue;
-      rows.push_back({c, p, axis, Figures(marks, results, axis, p)});
+      rows.push_back({c, p, axis, Figures(marks, judged, axis, p)});
     }
+  }
   return 0;
 }
 
@@ -217,6 +229,11 @@ void Read(const std::string& text, const SelftestCondition& c, std::vector<Selft
 
 double UnwarnedLimit(Precision precision) {
   return precision == Precision::Grid ? 0.25 : 0.1;
+}
+
+bool ConfidentlyWrong(Precision precision, double error, double uncertainty) {
+  if (std::fabs(error) <= UnwarnedLimit(precision)) return false;
+  return precision == Precision::Grid || std::fabs(error) > kUnwarnedDeviations * uncertainty;
 }
 
 std::vector<SelftestRow> RunSelftest(const BatchSettings& settings, const RunOptions& options,
@@ -344,43 +361,51 @@ std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status) {
 
 namespace {
 
-// A figure to six significant digits; null when it is not known (or not a number).
-std::string JsonFigure(bool known, double v) {
-  if (!known) return "null";
+// A figure to six significant digits; null when it is not known.
+Value Figure(bool known, double v) {
+  if (!known) return Value{};
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
-  return sim::JsonNumber(std::strtod(text, nullptr));
+  return Value::Of(std::strtod(text, nullptr));
 }
 
 // {"no pair": 3, ...}
-std::string JsonCounts(const std::map<std::string, int>& counts) {
-  std::string out;
-  for (const auto& [why, count] : counts)
-    out += (out.empty() ? "" : ", ") + sim::JsonQuote(why) + ": " + std::to_string(count);
-  return "{" + out + "}";
+Value Counts(const std::map<std::string, int>& counts) {
+  Value object = Value::Empty(Value::Object);
+  for (const auto& [why, count] : counts) object.items.push_back({why, Value::Int(count)});
+  return object;
+}
+
+// One row of figures as an object, written by the results' own JSON writer.
+Value RowValue(const SelftestRow& r) {
+  const SelftestFigures& f = r.figures;
+  bool any = f.measured > 0;
+  Value row = Value::Empty(Value::Object);
+  row.items = {
+      {"condition", Value::Str(r.condition.name)},
+      {"precision", Value::Str(PrecisionName(r.precision))},
+      {"axis", Value::Str(r.axis == 0 ? "X" : "Y")},
+      {"bias", Figure(any, f.bias)},
+      {"repeatability", Figure(f.repeatability >= 0, f.repeatability)},
+      {"largest", Figure(any, f.largest)},
+      {"marks", Value::Int(f.total)},
+      {"measured", Value::Int(f.measured)},
+      {"not_measured", Counts(f.failures)},
+      {"warnings", Counts(f.warnings)},
+      {"unwarned_beyond", Figure(true, UnwarnedLimit(r.precision))},
+      {"unwarned", Value::Int(f.unwarned)},
+  };
+  return row;
 }
 
 }  // namespace
 
+// One object, a row of figures on each line.
 std::string SelftestJson(const std::vector<SelftestRow>& rows, int phases) {
-  std::string out =
-      "{\"phases\": [" + std::to_string(phases) + ", " + std::to_string(phases) + "], \"rows\": [";
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const SelftestRow& r = rows[k];
-    const SelftestFigures& f = r.figures;
-    bool any = f.measured > 0;
-    out += std::string(k ? "," : "") + "\n  {\"condition\": " + sim::JsonQuote(r.condition.name) +
-           ", \"precision\": \"" + PrecisionName(r.precision) + "\", \"axis\": \"" +
-           (r.axis == 0 ? "X" : "Y") + "\", ";
-    out += "\"bias\": " + JsonFigure(any, f.bias) +
-           ", \"repeatability\": " + JsonFigure(f.repeatability >= 0, f.repeatability) +
-           ", \"largest\": " + JsonFigure(any, f.largest) + ", ";
-    out += "\"marks\": " + std::to_string(f.total) +
-           ", \"measured\": " + std::to_string(f.measured) +
-           ", \"not_measured\": " + JsonCounts(f.failures) +
-           ", \"warnings\": " + JsonCounts(f.warnings) +
-           ", \"unwarned_beyond\": " + JsonFigure(true, UnwarnedLimit(r.precision)) +
-           ", \"unwarned\": " + std::to_string(f.unwarned) + "}";
-  }
+  Value both = Value::Empty(Value::List);
+  both.items = {{"", Value::Int(phases)}, {"", Value::Int(phases)}};
+  std::string out = "{\"phases\": " + JsonText(both) + ", \"rows\": [";
+  for (size_t k = 0; k < rows.size(); ++k)
+    out += std::string(k ? "," : "") + "\n  " + JsonText(RowValue(rows[k]));
   return out + "\n]}\n";
 }

@@ -32,7 +32,7 @@ struct SelftestFigures {
   double repeatability = -1;            // -1 without noise
   std::map<std::string, int> failures;  // why a mark gave no centre -> how many
   std::map<std::string, int> warnings;  // measure's warnings on centres given -> how many
-  int unwarned = 0;  // centres off by more than UnwarnedLimit without a warning of measure
+  int unwarned = 0;  // ok centres without a warning of measure that are ConfidentlyWrong
   std::vector<std::pair<int, double>> errors;  // (phase along the axis, error) of each centre
 };
 
@@ -44,8 +44,11 @@ struct SelftestRow {
 };
 
 // How far a centre may be off before the lack of a warning makes it a wrong answer given with
-// confidence: 0.25 pixel in the grid precision, 0.1 in the fine one.
+// confidence: 0.25 pixel in the grid precision, 0.1 in the fine one, where it must also be off
+// by more than kUnwarnedDeviations times its own stated uncertainty.
 double UnwarnedLimit(Precision precision);
+inline constexpr double kUnwarnedDeviations = 5;
+bool ConfidentlyWrong(Precision precision, double error, double uncertainty);
 
 // Draws the mean error against the sub-pixel phase along its axis, one panel per precision and
 // one line per condition and axis; false with the reason in `error`.

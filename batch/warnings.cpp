@@ -96,7 +96,7 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
       break;
     case WarningKind::LowMargin:
       std::snprintf(text, sizeof text,
-                    "%s: a second peak comes within %.0f%% of the contrast of the level", name,
+                    "%s: a second peak comes within %.0f%% of the bar's height of the level", name,
                     100 * std::max(0.0, a.margin));
       break;
     case WarningKind::Uncertain:

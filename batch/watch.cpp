@@ -94,7 +94,9 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     }
     item = BatchItem{};
     item.result.frame = static_cast<int>(current.number);
-    item.loaded = true;
+    item.result.file = current.name;
+    item.result.reason = current.reason;
+    item.loaded = current.reason.empty();
     item.pixels = current.pixels;
     item.truth = current.truth;
     item.extent = current.extent;
@@ -134,7 +136,7 @@ void WatchSummary::Add(const BatchResult& r) {
 }
 
 std::string WatchSummary::Text(const WatchOutcome& o) const {
-  std::string s = summary_.Text();
+  std::string s = summary_.Text("frame");
   char text[200];
   std::snprintf(text, sizeof text, "; %ld %s; %ld dropped; %.1f frames/s", alarms_,
                 alarms_ == 1 ? "alarm" : "alarms", o.dropped,

@@ -21,11 +21,14 @@ const char kSummary[] =
     "usage: zarnekto selftest [OPTIONS]\n"
     "\n"
     "Measures synthetic register marks with known centres, 16 x 16 sub-pixel phases for each\n"
-    "condition (bar width, contrast, blur, noise with several seeds, background slope), with\n"
-    "the settings of measure (the same options and defaults) through its batch measurement, and\n"
-    "prints per condition, precision and axis the bias (mean signed error), the repeatability\n"
-    "(standard deviation over noise seeds at the same phase), the largest error and the share\n"
-    "measured, with why the others were not (no pair, a second pair, a warning of measure).\n"
+    "condition (bar width, contrast, blur, noise with several seeds, background slope, dark\n"
+    "marks, a distractor beside the mark, weak marks), with the settings of measure (the same\n"
+    "options and defaults) through its batch measurement, and prints per condition, precision\n"
+    "and axis the bias (mean signed error), the repeatability (standard deviation over noise\n"
+    "seeds at the same phase), the largest error and the share measured, with why the others\n"
+    "were not (no pair, a second pair, a warning of measure), then where the settings stop\n"
+    "working: marks not measured, centres warned, and centres off by more than 0.25 pixel\n"
+    "(grid) or 0.1 pixel (fine) without a warning.\n"
     "Without --precision both precisions: grid (the application's own) and fine.\n";
 
 const char kFooter[] =
@@ -101,11 +104,12 @@ void PrintLimits(const std::vector<SelftestRow>& rows) {
     for (const auto& [which, count] : r.figures.warnings)
       what.insert(std::string(PrecisionName(r.precision)) + ": warning (" + which + ")");
     if (r.figures.unwarned > 0) {
-      char text[120];
+      char text[160];
       std::snprintf(text, sizeof text,
-                    "%s %s: %d of %d centres off by more than %g px without a warning",
+                    "%s %s: %d of %d centres off by more than %g px%s without a warning",
                     PrecisionName(r.precision), AxisName(r.axis), r.figures.unwarned,
-                    r.figures.total, UnwarnedLimit(r.precision));
+                    r.figures.total, UnwarnedLimit(r.precision),
+                    r.precision == Precision::Fine ? " and 5 times their uncertainty" : "");
       what.insert(text);
     }
     if (what.empty()) continue;

@@ -4,6 +4,7 @@
 
 #include "cli_commands.h"
 #include "live_view.h"
+#include "media.h"
 #include "options.h"
 #include "settings_file.h"
 #include "settings_options.h"
@@ -28,7 +29,8 @@ const char kFooter[] =
     "latency_ms, dropped, distance, distance_um and alarm. Errors and the summary go to\n"
     "standard error; Ctrl-C ends the watch with the summary. Exit status: 0 every frame\n"
     "measured (with --target: no alarm), 1 an alarm or a frame not measured, or the source\n"
-    "could not be read, 2 a usage error.\n";
+    "could not be read, 2 a usage error, 3 records are missing (the records could not be\n"
+    "written: the message names the file and the reason).\n";
 
 struct WatchOptions {
   WatchSettings watch;
@@ -150,9 +152,9 @@ int WatchCommand(const std::vector<std::string>& args) {
     std::fprintf(stderr, "zarnekto watch: %s: %s\n", operands[0].c_str(), error.c_str());
     return 1;
   }
-  std::FILE* out = stdout;
-  if (!o.output.empty() && !(out = std::fopen(o.output.c_str(), "w"))) {
-    std::fprintf(stderr, "zarnekto watch: cannot write %s\n", o.output.c_str());
+  media::RecordFile out;
+  if (!out.Open(o.output.empty() ? "-" : o.output, "the records", error)) {
+    std::fprintf(stderr, "zarnekto watch: %s\n", error.c_str());
     return 2;
   }
   std::unique_ptr<LiveView> view;
@@ -161,16 +163,20 @@ int WatchCommand(const std::vector<std::string>& args) {
     return 2;
   }
   o.watch.batch.imageHash = o.format != OutputFormat::Text;
-  ResultWriter writer(o.format, out, LiveResultFields());
+  ResultWriter writer(o.format, nullptr, LiveResultFields());
   WatchSummary summary;
   auto done = [&](BatchResult& r, const BatchItem& item) {
-    r.file = operands[0];
-    r.settings = o.watch.batch;
-    JudgeResult(r, o.limits);
-    if (o.format == OutputFormat::Text)
-      std::fprintf(out, "%s\n", TextRecord(r).c_str()), std::fflush(out);
-    else
-      writer.Write(r);
+    if (r.file.empty()) r.file = operands[0];
+    CompleteResult(r, o.watch.batch, o.limits);
+    if (r.status == BatchStatus::LoadError)
+      std::fprintf(stderr, "zarnekto watch: %s: %s\n", r.file.c_str(), r.reason.c_str());
+    // A record that cannot be written ends the watch: the records after it would be missing.
+    if (!out.Write(o.format == OutputFormat::Text ? PrintableText(TextRecord(r)) + "\n"
+                                                  : writer.Lines(r))) {
+      std::fprintf(stderr, "zarnekto watch: %s; the watch stops there\n",
+                   PrintableText(out.Error()).c_str());
+      return false;
+    }
     summary.Add(r);
     if (view) view->Add(r, item);
     return true;
@@ -183,7 +189,9 @@ int WatchCommand(const std::vector<std::string>& args) {
   if (view && !stopWatching) view->Hold(o.watch.batch);
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  if (out != stdout) std::fclose(out);
+  bool stopped = out.Failed(), written = out.Close();
+  if (!written && !stopped)  // the close itself failed
+    std::fprintf(stderr, "zarnekto watch: %s\n", PrintableText(out.Error()).c_str());
   if (outcome.status != 0) {
     std::fprintf(stderr, "zarnekto watch: the application ended with status %d\n", outcome.status);
     return 2;
@@ -191,6 +199,7 @@ int WatchCommand(const std::vector<std::string>& args) {
   if (!outcome.error.empty())
     std::fprintf(stderr, "zarnekto watch: %s: %s\n", operands[0].c_str(), outcome.error.c_str());
   std::fprintf(stderr, "zarnekto watch: %s\n", summary.Text(outcome).c_str());
+  if (!written) return 3;
   bool clean = o.watch.limits.hasTarget ? summary.Alarms() == 0 : summary.AllOk();
   return clean && outcome.error.empty() ? 0 : 1;
 }

@@ -36,6 +36,7 @@ struct GenicamCamera::State {
   CameraFill fill;
   std::vector<std::uint8_t> grey;   // the fill's frame
   size_t payload = 0;               // bytes of each buffer
+  Extent extent;                    // the part of the frame the last frame fills
   long filled = 0, taken = 0;       // frames filled (simulated camera) and taken, in order
   std::vector<std::uint8_t> rgb;    // a demosaiced frame
   std::vector<std::uint16_t> wide;  // samples scaled to 16 bits
@@ -198,6 +199,7 @@ bool ToGrey(GenicamCamera::State& s, ArvBuffer* buffer, std::vector<std::uint8_t
                            " is not one of Mono8/10/12/14/16, Bayer 8/10/12/16, RGB8, BGR8");
   }
   out = std::move(grey.Pixels());
+  s.extent = grey.ImageExtent();
   return true;
 }
 
@@ -260,6 +262,10 @@ GenicamCamera::~GenicamCamera() = default;
 
 const std::string& GenicamCamera::Id() const {
   return state_->id;
+}
+
+const Extent& GenicamCamera::LastExtent() const {
+  return state_->extent;
 }
 
 bool GenicamCamera::Next(std::vector<std::uint8_t>& grey, long& frame, int timeoutMs,

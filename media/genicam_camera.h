@@ -36,6 +36,8 @@ class GenicamCamera {
   // with the reason on a fault. `frame` receives the frame's number from the first delivered.
   bool Next(std::vector<std::uint8_t>& grey, long& frame, int timeoutMs, std::string& error);
   const std::string& Id() const;
+  // The part of the frame the last frame fills (a camera's frame smaller than 512 x 480: less).
+  const Extent& LastExtent() const;
 
   struct State;  // Aravis's objects (genicam_camera.cpp)
 

@@ -92,6 +92,24 @@ void DrawOverlay(Picture& p, const Board& b, const Area& a = {}) {
     }
 }
 
+// The text screen's backing: what lies under a character's cells is shown at a quarter of its
+// brightness, so that white text stays legible over a bright image.
+void Darken(Picture& p, int x, int y, int w, int h) {
+  for (int r = y; r < std::min(y + h, p.height); ++r)
+    for (int c = x; c < std::min(x + w, p.width); ++c) {
+      Rgb v = p.At(c, r);
+      p.Set(c, r, {std::uint8_t(v.r / 4), std::uint8_t(v.g / 4), std::uint8_t(v.b / 4)});
+    }
+}
+
+// Whether column `col` of a row lies in a text: it holds a character, or a gap of at most two
+// blank cells between characters (the spaces between words).
+bool InText(const char* cells, int col) {
+  auto ink = [&](int c) { return c >= 0 && c < kTextColumns && cells[c] != ' ' && cells[c] != 0; };
+  if (ink(col)) return true;
+  return (ink(col - 1) || ink(col - 2)) && (ink(col + 1) || ink(col + 2));
+}
+
 void DrawTextScreen(Picture& p, const Board& b, const Area& a = {}) {
   for (int row = std::max(a.y0 / kCellHeight, 0);
        row < std::min((a.y1 + kCellHeight - 1) / kCellHeight, kTextRows); ++row) {
@@ -101,6 +119,8 @@ void DrawTextScreen(Picture& p, const Board& b, const Area& a = {}) {
       int n = IsSjisLead(c) && col + 1 < kTextColumns ? 2 : 1;
       bool inside = (col + n) * kCellWidth > a.x0 && col * kCellWidth < a.x1;
       bool newer = b.text.stamps[row][col] > a.after || b.text.stamps[row][col + n - 1] > a.after;
+      if (inside && newer && InText(cells.data(), col))
+        Darken(p, col * kCellWidth, row * kCellHeight, n * kCellWidth, kCellHeight);
       if (c != ' ' && c != 0 && inside && newer)
         DrawSjisText(p, col * kCellWidth, row * kCellHeight, std::string_view(&cells[col], n),
                      kWhite, kCellHeight, true);

@@ -152,6 +152,14 @@ const std::vector<Row>& Rows() {
        [](const fs::path& dir, const Outcome&) {
          ExpectWholeJsonLines(ReadFile((dir / "r.jsonl").string()), 1);
        }},
+      {"watch with its records on /dev/full",
+       {},
+       "ZK watch mark:250,240 --frames 5 >/dev/full",
+       3,
+       "cannot write the records to standard output: No space left on device; the watch stops "
+       "there",
+       -1,
+       {}},
       {"a closed pipe on standard output",
        [](const fs::path& dir) { mkfifo((dir / "pipe").c_str(), 0600); },
        "(exec 3<pipe) & ZK measure -j 1 mark:250,240 mark:200,200 >pipe; s=$?; wait; exit $s",

@@ -103,7 +103,8 @@ TEST(MeasureInputs, EveryFormatMeasuresToTheCentreOfItsPgmAndBrokenFilesDoNotSto
 // An image smaller than the frame lies at its top-left corner: measured in the whole image, or in
 // a window inside it, in the image's own coordinates; a window beyond it is that image's error.
 TEST(MeasureInputs, ASmallerImageIsMeasuredInItsOwnCoordinates) {
-  DrawnMark m{320, 240, 161.37, 118.81, 80, 16, 40, 200};
+  DrawnMark m;
+  m.width = 320, m.height = 240, m.cx = 161.37, m.cy = 118.81, m.arm = 80, m.bar = 16;
   std::string error;
   GreyPixels grey = DrawMark(m, error);
   ASSERT_FALSE(grey.empty()) << error;

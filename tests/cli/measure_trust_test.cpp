@@ -45,6 +45,16 @@ Mark Drawn(DrawnMark m, double x, double y, int jpegQuality = 0) {
   return {path, x, y};
 }
 
+// `count` drawn marks with seeds 1, 2, ..., their centres stepping from (x, y) by (dx, dy).
+std::vector<Mark> DrawnSeries(DrawnMark m, int count, double x, double y, double dx, double dy) {
+  std::vector<Mark> marks;
+  for (int k = 0; k < count; ++k) {
+    m.seed = k + 1;
+    marks.push_back(Drawn(m, x + dx * k, y + dy * k));
+  }
+  return marks;
+}
+
 std::string Field(const std::string& line, const std::string& name) {
   std::smatch m;
   std::regex pattern("\"" + name + "\": (null|\"[^\"]*\"|-?[0-9.e+-]+|\\{[^}]*\\})");
@@ -217,11 +227,7 @@ TEST(MeasureTrust, WeakMarksAreFoundByThePreciseMode) {
   };
   DrawnMark weak;
   weak.background = 100, weak.foreground = 110, weak.blur = 2, weak.noise = 16;
-  std::vector<Mark> drawn;
-  for (int k = 0; k < 8; ++k) {
-    weak.seed = k + 1;
-    drawn.push_back(Drawn(weak, 244.3 + 1.61 * k, 233.9 + 1.13 * k));
-  }
+  const std::vector<Mark> drawn = DrawnSeries(weak, 8, 244.3, 233.9, 1.61, 1.13);
   const Case cases[] = {
       {"contrast 10, blur 2, noise 16",
        Sweep(24, "background=100,foreground=110,blur=2,noise=16", 0), 0.9, 0.30},
@@ -259,11 +265,7 @@ TEST(MeasureTrust, UncertaintiesAreHonest) {
   };
   DrawnMark drawn;
   drawn.background = 160, drawn.foreground = 60, drawn.blur = 2, drawn.noise = 8;
-  std::vector<Mark> drawnMarks;
-  for (int k = 0; k < 12; ++k) {
-    drawn.seed = k + 1;
-    drawnMarks.push_back(Drawn(drawn, 247.1 + 0.83 * k, 239.6 + 0.47 * k));
-  }
+  const std::vector<Mark> drawnMarks = DrawnSeries(drawn, 12, 247.1, 239.6, 0.83, 0.47);
   const std::string weak = "background=100,foreground=120,blur=2,noise=8";
   const std::string plain = "background=60,foreground=100,blur=2,noise=5";
   const Case cases[] = {

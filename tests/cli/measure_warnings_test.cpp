@@ -129,6 +129,16 @@ TEST(MeasureWarnings, EachLimitOfACrossWarnsInItsOwnWords) {
   EXPECT_EQ(
       Field(RunZarnekto("measure --format json --max-width-ratio 2 " + path).output, "warning"),
       "null");
+  // A bright bar across the columns and a dark one across the rows: no cross.
+  std::string mixed(512 * 480, char(128));
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) {
+      if (std::abs(y - 240) < 12) mixed[y * 512 + x] = char(30);
+      if (std::abs(x - 250) < 12) mixed[y * 512 + x] = char(220);
+    }
+  EXPECT_EQ(Field(RunZarnekto("measure --format json " + WriteTemp("mixed.raw", mixed)).output,
+                  "warning"),
+            "\"the bar is bright on X and dark on Y\"");
   for (const char* bad : {"--bar-width 0", "--bar-width 5:x", "--max-width-ratio 0.5",
                           "--min-margin 2", "--max-uncertainty -1"}) {
     ProcessResult r = RunZarnekto(std::string("measure ") + bad + mark);

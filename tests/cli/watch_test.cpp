@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -96,12 +97,30 @@ TEST(Watch, AVideoOfAMovingMarkGivesMeasuresRecordsWithTimeLatencyAndAlarms) {
   }
   EXPECT_NE(watched.output.find("; " + std::to_string(alarms) + " alarms;"), std::string::npos)
       << watched.output;
+  // The folder of the video's pages, a broken file among them, watched as a stream: measure's
+  // records for its files, the broken one a load error with measure's reason, frame by frame.
+  std::string folder = fs::path(video).parent_path().string();
+  std::ofstream(folder + "/05b-broken.pgm") << "P5 512 480 255\n";
+  ProcessResult files = RunZarnekto("measure --format json " + folder);
+  ProcessResult stream = RunZarnekto("watch --format json " + folder);
+  std::vector<json> f = Records(files.output), s = Records(stream.output);
+  ASSERT_EQ(f.size(), size_t(frames + 1)) << files.output;
+  ASSERT_EQ(s.size(), f.size()) << stream.output;
+  for (size_t k = 0; k < s.size(); ++k) {
+    for (const char* field : {"file", "status", "reason", "x", "y", "window"})
+      EXPECT_EQ(s[k][field], f[k][field]) << k << " " << field;
+    EXPECT_EQ(s[k]["frame"], k);
+  }
+  EXPECT_EQ(s[5]["status"], "load-error");
+  EXPECT_NE(stream.output.find("zarnekto watch: " + folder + "/05b-broken.pgm: "),
+            std::string::npos)
+      << stream.output;
   // Within the tolerance everywhere: no alarm, exit status 0.
   ProcessResult calm =
       RunZarnekto("watch --frames 4 --format csv --target 158.5,199.5 --tolerance 10 " + video);
   EXPECT_EQ(calm.status, 0) << calm.output;
   EXPECT_NE(calm.output.find(",alarm\n"), std::string::npos) << calm.output;  // the header
-  EXPECT_NE(calm.output.find("4 images: 4 ok"), std::string::npos) << calm.output;
+  EXPECT_NE(calm.output.find("4 frames: 4 ok"), std::string::npos) << calm.output;
 }
 
 TEST(Watch, AMovingMarkIsMeasuredWhereItIsEachFrame) {
@@ -158,6 +177,15 @@ TEST(Watch, TheSimulatedGenicamCameraFilledWithAMarkInEachPixelFormat) {
       EXPECT_NEAR(rec["y"].get<double>(), 250.6 - k, 0.1) << k;
     }
   }
+  // A camera frame smaller than the board's is measured as a smaller image is: in its own part.
+  ProcessResult small = RunZarnekto(
+      "watch --frames 3 --format json --feature Width=320 --feature Height=240 "
+      "genicam:Fake_1@mark:160.3,120.6,arm=80,bar=12,noise=0");
+  std::vector<json> s = Records(small.output);
+  ASSERT_EQ(s.size(), 3u) << small.output;
+  EXPECT_EQ(s[0]["window"], json({0, 0, 319, 239}));
+  EXPECT_NEAR(s[0]["x"].get<double>(), 160.3, 0.1);
+  EXPECT_NEAR(s[0]["y"].get<double>(), 120.6, 0.1);
   struct Case {
     std::string args;
     std::string says;

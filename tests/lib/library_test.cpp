@@ -21,12 +21,14 @@ struct Image {
 };
 
 // A register mark drawn by Ghostscript (anti-aliased): bars 24 wide crossing at (cx, cy) on a
-// page of width x height points, grey 0.1 and 0.85.
-Image GhostscriptMark(int width, int height, double cx, double cy) {
-  std::string ps = "%!PS\n0.1 setgray 0 0 " + std::to_string(width) + " " + std::to_string(height) +
-                   " rectfill\n0.85 setgray\n" + std::to_string(cx - 12) + " 0 24 " +
-                   std::to_string(height) + " rectfill\n0 " + std::to_string(cy - 12) + " " +
-                   std::to_string(width) + " 24 rectfill\nshowpage\n";
+// page of width x height points, bars of grey `bar` on grey `ground` (0 black to 1 white).
+Image GhostscriptMark(int width, int height, double cx, double cy, double ground = 0.1,
+                      double bar = 0.85) {
+  std::string ps = "%!PS\n" + std::to_string(ground) + " setgray 0 0 " + std::to_string(width) +
+                   " " + std::to_string(height) + " rectfill\n" + std::to_string(bar) +
+                   " setgray\n" + std::to_string(cx - 12) + " 0 24 " + std::to_string(height) +
+                   " rectfill\n0 " + std::to_string(cy - 12) + " " + std::to_string(width) +
+                   " 24 rectfill\nshowpage\n";
   std::string in = WriteTemp("lib_mark.ps", ps), out = TempPath("lib_mark.raw");
   ProcessResult r = RunShell(
       "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bit -dGrayValues=256 "
@@ -98,6 +100,14 @@ TEST(Library, ImageInMemoryGivesMeasuresJsonLine) {
        [](zarnekto::Settings& s) { s.min_contrast = 250; }, "--min-contrast 250"},
       {"a pixel size", [] { return GhostscriptMark(512, 480, 250.3, 240.7); },
        [](zarnekto::Settings& s) { s.pixel_size = 5.5; }, "--pixel-size 5.5"},
+      {"a dark cross, dark bars taken",
+       [] { return GhostscriptMark(512, 480, 250.3, 240.7, 0.8, 0.2); },
+       [](zarnekto::Settings& s) { s.polarity = "dark"; }, "--polarity dark"},
+      {"a bright cross where dark bars are taken",
+       [] { return GhostscriptMark(512, 480, 250.3, 240.7); },
+       [](zarnekto::Settings& s) { s.polarity = "dark"; }, "--polarity dark"},
+      {"a bar width expected", [] { return GhostscriptMark(512, 480, 250.3, 240.7); },
+       [](zarnekto::Settings& s) { s.bar_width = "30:1"; }, "--bar-width 30:1"},
       {"no mark: an edge error", [] { return Flat(512, 480); }, none, ""},
       {"larger: the centred region", [] { return GhostscriptMark(700, 560, 340.2, 281.9); }, none,
        ""},

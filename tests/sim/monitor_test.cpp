@@ -1,4 +1,5 @@
 // The monitor picture: buttons, figures and texts painted in the order the board drew them.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -133,6 +134,29 @@ TEST_F(MonitorTest, FiguresPaintedLaterShowWhatPaintingThemAtOnceWould) {
     EXPECT_EQ(board().overlay.Pixels(), planesAtOnce) << what;
     EXPECT_EQ(Stamps(), stampsAtOnce) << what;
   }
+}
+
+TEST_F(MonitorTest, TextsLieOnADarkBackingOverTheImage) {
+  // A bright image; a text with words two blanks apart, and another six blanks further.
+  std::uint8_t* grey = board().frames.Gray(0);
+  std::fill(grey, grey + sim::kGrayBytes, std::uint8_t(200));
+  PutText(5, 3, "AB  CD      EF");
+  sim::Picture p = sim::RenderMonitor(board());
+  auto at = [&](int column, int row) { return p.At(column * 8, row * 15).g; };  // a cell's corner
+  struct Case {
+    int column, row;
+    bool backed;
+  } cases[] = {
+      {5, 3, true},    // A
+      {8, 3, true},    // the two blanks between the words
+      {10, 3, true},   // D
+      {12, 3, false},  // six blanks: no text between them
+      {17, 3, true},   // E
+      {20, 3, false},  // after the text
+      {5, 4, false},   // the row below
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(at(c.column, c.row), c.backed ? 50 : 200) << c.column << "," << c.row;
 }
 
 }  // namespace
