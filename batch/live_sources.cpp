@@ -113,11 +113,11 @@ class MarkSource : public LiveSource {
 // own rate; a wait for a frame looks every 100 ms whether the watch has ended.
 class GenicamSource : public LiveSource {
  public:
-  bool Open(const std::string& spec, const LiveSourceOptions& options, std::string& error) {
-    size_t at = spec.find('@');
-    std::string id = spec.substr(0, at);
+  bool Open(const std::string& source, const LiveSourceOptions& options, std::string& error) {
+    size_t at = source.find('@');
+    std::string id = source.substr(0, at);
     hasMark_ = id.rfind("Fake", 0) == 0;
-    if (at != std::string::npos && !ParseMovingMark(spec.substr(at + 1), mark_, error))
+    if (at != std::string::npos && !ParseMovingMark(source.substr(at + 1), mark_, error))
       return false;
     if (at != std::string::npos && !hasMark_)
       return Fail(error, "only the simulated camera (Fake_1) takes a mark");
