@@ -53,22 +53,22 @@ class VideoSource : public LiveSource {
   LiveClock::time_point start_;
 };
 
-// The image files of a folder in name order. A file that does not load ends the stream with
-// its reason.
+// The image files of a folder in name order; a file that does not load is a frame with its
+// reason, a load error as measure gives it.
 class FolderSource : public LiveSource {
  public:
   FolderSource(std::vector<std::string> files, media::Region region)
       : files_(std::move(files)), region_(region) {}
 
-  bool Next(LiveFrame& frame, std::string& error) override {
+  bool Next(LiveFrame& frame, std::string&) override {
     if (next_ >= files_.size()) return false;
-    const std::string& file = files_[next_];
+    frame.name = files_[next_];
     std::vector<std::uint8_t> pixels;
-    if (!media::LoadFrame(file, region_, pixels, error, &frame.extent)) {
-      error = file + ": " + error;
-      return false;
-    }
-    frame.pixels = Shared(std::move(pixels));
+    std::string reason;
+    if (media::LoadFrame(frame.name, region_, pixels, reason, &frame.extent))
+      frame.pixels = Shared(std::move(pixels));
+    else
+      frame.reason = reason;
     frame.number = static_cast<long>(next_++);
     frame.arrival = LiveClock::now();
     return true;

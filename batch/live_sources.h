@@ -29,6 +29,8 @@ struct LiveFrame {
   long number = 0;          // from 0, in the source's order
   LiveClock::time_point arrival;
   sim::MarkTruth truth;  // known for a mark
+  std::string name;      // the file it came from (a folder's); empty: the source's name
+  std::string reason;    // why it has no pixels (a file that did not load); empty: it has
   media::Extent extent;  // the part of the frame the image fills (a smaller one: less)
 };
 

@@ -361,43 +361,51 @@ std::vector<SelftestRow> RunSelftest(const SelftestSetup& setup, int& status) {
 
 namespace {
 
-// A figure to six significant digits; null when it is not known (or not a number).
-std::string JsonFigure(bool known, double v) {
-  if (!known) return "null";
+// A figure to six significant digits; null when it is not known.
+Value Figure(bool known, double v) {
+  if (!known) return Value{};
   char text[32];
   std::snprintf(text, sizeof text, "%.6g", v);
-  return sim::JsonNumber(std::strtod(text, nullptr));
+  return Value::Of(std::strtod(text, nullptr));
 }
 
 // {"no pair": 3, ...}
-std::string JsonCounts(const std::map<std::string, int>& counts) {
-  std::string out;
-  for (const auto& [why, count] : counts)
-    out += (out.empty() ? "" : ", ") + sim::JsonQuote(why) + ": " + std::to_string(count);
-  return "{" + out + "}";
+Value Counts(const std::map<std::string, int>& counts) {
+  Value object = Value::Empty(Value::Object);
+  for (const auto& [why, count] : counts) object.items.push_back({why, Value::Int(count)});
+  return object;
+}
+
+// One row of figures as an object, written by the results' own JSON writer.
+Value RowValue(const SelftestRow& r) {
+  const SelftestFigures& f = r.figures;
+  bool any = f.measured > 0;
+  Value row = Value::Empty(Value::Object);
+  row.items = {
+      {"condition", Value::Str(r.condition.name)},
+      {"precision", Value::Str(PrecisionName(r.precision))},
+      {"axis", Value::Str(r.axis == 0 ? "X" : "Y")},
+      {"bias", Figure(any, f.bias)},
+      {"repeatability", Figure(f.repeatability >= 0, f.repeatability)},
+      {"largest", Figure(any, f.largest)},
+      {"marks", Value::Int(f.total)},
+      {"measured", Value::Int(f.measured)},
+      {"not_measured", Counts(f.failures)},
+      {"warnings", Counts(f.warnings)},
+      {"unwarned_beyond", Figure(true, UnwarnedLimit(r.precision))},
+      {"unwarned", Value::Int(f.unwarned)},
+  };
+  return row;
 }
 
 }  // namespace
 
+// One object, a row of figures on each line.
 std::string SelftestJson(const std::vector<SelftestRow>& rows, int phases) {
-  std::string out =
-      "{\"phases\": [" + std::to_string(phases) + ", " + std::to_string(phases) + "], \"rows\": [";
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const SelftestRow& r = rows[k];
-    const SelftestFigures& f = r.figures;
-    bool any = f.measured > 0;
-    out += std::string(k ? "," : "") + "\n  {\"condition\": " + sim::JsonQuote(r.condition.name) +
-           ", \"precision\": \"" + PrecisionName(r.precision) + "\", \"axis\": \"" +
-           (r.axis == 0 ? "X" : "Y") + "\", ";
-    out += "\"bias\": " + JsonFigure(any, f.bias) +
-           ", \"repeatability\": " + JsonFigure(f.repeatability >= 0, f.repeatability) +
-           ", \"largest\": " + JsonFigure(any, f.largest) + ", ";
-    out += "\"marks\": " + std::to_string(f.total) +
-           ", \"measured\": " + std::to_string(f.measured) +
-           ", \"not_measured\": " + JsonCounts(f.failures) +
-           ", \"warnings\": " + JsonCounts(f.warnings) +
-           ", \"unwarned_beyond\": " + JsonFigure(true, UnwarnedLimit(r.precision)) +
-           ", \"unwarned\": " + std::to_string(f.unwarned) + "}";
-  }
+  Value both = Value::Empty(Value::List);
+  both.items = {{"", Value::Int(phases)}, {"", Value::Int(phases)}};
+  std::string out = "{\"phases\": " + JsonText(both) + ", \"rows\": [";
+  for (size_t k = 0; k < rows.size(); ++k)
+    out += std::string(k ? "," : "") + "\n  " + JsonText(RowValue(rows[k]));
   return out + "\n]}\n";
 }

@@ -94,7 +94,9 @@ WatchOutcome Watch(WatchSettings& s, LiveSource& source, const WatchDone& done,
     }
     item = BatchItem{};
     item.result.frame = static_cast<int>(current.number);
-    item.loaded = true;
+    item.result.file = current.name;
+    item.result.reason = current.reason;
+    item.loaded = current.reason.empty();
     item.pixels = current.pixels;
     item.truth = current.truth;
     item.extent = current.extent;

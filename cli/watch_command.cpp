@@ -166,9 +166,10 @@ int WatchCommand(const std::vector<std::string>& args) {
   ResultWriter writer(o.format, nullptr, LiveResultFields());
   WatchSummary summary;
   auto done = [&](BatchResult& r, const BatchItem& item) {
-    r.file = operands[0];
-    r.settings = o.watch.batch;
-    JudgeResult(r, o.limits);
+    if (r.file.empty()) r.file = operands[0];
+    CompleteResult(r, o.watch.batch, o.limits);
+    if (r.status == BatchStatus::LoadError)
+      std::fprintf(stderr, "zarnekto watch: %s: %s\n", r.file.c_str(), r.reason.c_str());
     // A record that cannot be written ends the watch: the records after it would be missing.
     if (!out.Write(o.format == OutputFormat::Text ? PrintableText(TextRecord(r)) + "\n"
                                                   : writer.Lines(r))) {

@@ -32,54 +32,93 @@ std::vector<double> Smoothing(int passes) {
   return w;
 }
 
-// The integral from -inf to t of the unit step blurred by a Gaussian of deviation s, and its
-// derivatives in t (the blurred step) and in s (the Gaussian's density).
-double StepIntegral(double t, double s) {
-  const double u = t / s;
-  return t * 0.5 * std::erfc(-u / std::numbers::sqrt2) +
-         s * std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
-}
-double BlurredStep(double t, double s) {
-  return 0.5 * std::erfc(-t / (s * std::numbers::sqrt2));
-}
-double Density(double t, double s) {
-  const double u = t / s;
-  return std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
-}
+// Beyond this many deviations from an edge its blurred step is 0 or 1 and its density 0 in
+// double precision (erfc(40 / sqrt 2) and exp(-800) underflow to 0): the special functions are
+// left out there, which changes no value, and their slow path for underflowing results with them.
+constexpr double kFar = 40;
 
-// A rising unit step at x, blurred by s, in sample i: its value and its derivatives in x and s.
+// One edge's blurred unit step at the points t0, t0 + 1, ..., t0 + n - 1 from the edge (the
+// borders of the samples' pixels): the integral from -inf to t of the step blurred by a Gaussian
+// of deviation s, and its derivatives in t (the blurred step) and in s (the Gaussian's density).
+// Neighbouring samples and the smoothing's neighbours share their borders, so each border's
+// erfc and exp are evaluated once for the whole profile, not once for every sample and weight
+// that meets it.
+struct EdgeTable {
+  std::vector<double> integral, step, density;
+
+  EdgeTable(double t0, int n, double s) : integral(n), step(n), density(n) {
+    for (int j = 0; j < n; ++j) {
+      const double t = t0 + j, u = t / s;
+      if (u <= -kFar) continue;  // all three 0
+      if (u >= kFar) {
+        integral[j] = t;
+        step[j] = 1;
+        continue;
+      }
+      const double e = std::erfc(-u / std::numbers::sqrt2);
+      const double g = std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
+      integral[j] = t * 0.5 * e + s * g;
+      step[j] = 0.5 * e;
+      density[j] = g;
+    }
+  }
+};
+
+// A rising unit step blurred by s, in one sample: its value and its derivatives in x and s.
 struct StepSample {
   double value = 0, dx = 0, ds = 0;
 };
-
-StepSample Step(const std::vector<double>& smoothing, int i, double x, double s) {
-  StepSample r;
-  const int reach = static_cast<int>(smoothing.size() / 2);
-  for (int k = 0; k < static_cast<int>(smoothing.size()); ++k) {
-    const double c = i + k - reach - x, w = smoothing[k];
-    r.value += w * (StepIntegral(c + 0.5, s) - StepIntegral(c - 0.5, s));
-    r.dx -= w * (BlurredStep(c + 0.5, s) - BlurredStep(c - 0.5, s));
-    r.ds += w * (Density(c + 0.5, s) - Density(c - 0.5, s));
-  }
-  return r;
-}
 
 struct Sample {
   double value;
   Vector gradient;  // in the order of kParameters
 };
 
-Sample Model(const std::vector<double>& smoothing, const BarModel& b, int i) {
-  const StepSample up = Step(smoothing, i, b.first, b.firstBlur);
-  const StepSample down = Step(smoothing, i, b.second, b.secondBlur);
-  const double along = i - (b.first + b.second) / 2;
-  const double bar = up.value - down.value;
-  // The background is kept at the mid-point of the bar, which moves with its edges.
-  const double centreShift = -b.shading / 2;
-  return {b.base + b.shading * along + b.height * bar,
-          {b.height * up.dx + centreShift, -b.height * down.dx + centreShift, b.height * up.ds,
-           -b.height * down.ds, 1, along, bar}};
-}
+// The model of bar b in samples from..to: each edge's table over the borders those samples and
+// the smoothing's reach meet, border j lying at from - reach - 0.5 + j.
+class BarSamples {
+ public:
+  BarSamples(const std::vector<double>& smoothing, const BarModel& b, int from, int to)
+      : w_(smoothing),
+        b_(b),
+        from_(from),
+        up_(Start(b.first), Borders(to), b.firstBlur),
+        down_(Start(b.second), Borders(to), b.secondBlur) {}
+
+  Sample At(int i) const {
+    const StepSample up = Step(up_, i), down = Step(down_, i);
+    const double along = i - (b_.first + b_.second) / 2;
+    const double bar = up.value - down.value;
+    // The background is kept at the mid-point of the bar, which moves with its edges.
+    const double centreShift = -b_.shading / 2;
+    return {b_.base + b_.shading * along + b_.height * bar,
+            {b_.height * up.dx + centreShift, -b_.height * down.dx + centreShift, b_.height * up.ds,
+             -b_.height * down.ds, 1, along, bar}};
+  }
+
+ private:
+  int Reach() const { return static_cast<int>(w_.size() / 2); }
+  double Start(double edge) const { return from_ - Reach() - edge - 0.5; }
+  int Borders(int to) const { return to - from_ + static_cast<int>(w_.size()) + 1; }
+
+  // Sample i meets the pixels of samples i - reach .. i + reach, weighted; pixel k of them lies
+  // between borders j and j + 1.
+  StepSample Step(const EdgeTable& e, int i) const {
+    StepSample r;
+    for (int k = 0, j = i - from_; k < static_cast<int>(w_.size()); ++k, ++j) {
+      const double w = w_[k];
+      r.value += w * (e.integral[j + 1] - e.integral[j]);
+      r.dx -= w * (e.step[j + 1] - e.step[j]);
+      r.ds += w * (e.density[j + 1] - e.density[j]);
+    }
+    return r;
+  }
+
+  const std::vector<double>& w_;
+  BarModel b_;
+  int from_;
+  EdgeTable up_, down_;
+};
 
 BarModel Moved(BarModel b, const Vector& d) {
   b.first += d[0];
@@ -121,9 +160,10 @@ struct Fit {
   std::vector<double> smoothing;
 
   double Squares(const BarModel& b) const {
+    const BarSamples model(smoothing, b, from, to);
     double sum = 0;
     for (int i = from; i <= to; ++i) {
-      const double d = profile[i] - Model(smoothing, b, i).value;
+      const double d = profile[i] - model.At(i).value;
       sum += d * d;
     }
     return sum;
@@ -133,8 +173,9 @@ struct Fit {
   void Normal(const BarModel& b, Matrix& a, Vector& y) const {
     a = {};
     y = {};
+    const BarSamples model(smoothing, b, from, to);
     for (int i = from; i <= to; ++i) {
-      const Sample s = Model(smoothing, b, i);
+      const Sample s = model.At(i);
       const double d = profile[i] - s.value;
       for (int r = 0; r < kParameters; ++r) {
         y[r] += s.gradient[r] * d;
@@ -154,8 +195,11 @@ bool Usable(const BarModel& b) {
 }  // namespace
 
 double ProfileNoise(const double* profile, int count, int smoothing, const BarModel& bar) {
-  auto reach = [&](double blur) { return 3 * std::sqrt(blur * blur + 1.0 / 12 + smoothing * 2.0 / 3) + 1; };
-  const double skipFrom = bar.first - reach(bar.firstBlur), skipTo = bar.second + reach(bar.secondBlur);
+  auto reach = [&](double blur) {
+    return 3 * std::sqrt(blur * blur + 1.0 / 12 + smoothing * 2.0 / 3) + 1;
+  };
+  const double skipFrom = bar.first - reach(bar.firstBlur),
+               skipTo = bar.second + reach(bar.secondBlur);
   std::vector<double> d;
   for (int i = 0; i + 1 < count; ++i)
     if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);
@@ -185,8 +229,9 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
   const int reach = static_cast<int>(w.size() / 2);
   std::vector<Vector> g(n);
   Matrix a{};
+  const BarSamples model(w, bar, from, to);
   for (int i = 0; i < n; ++i) {
-    g[i] = Model(w, bar, from + i).gradient;
+    g[i] = model.At(from + i).gradient;
     for (int r = 0; r < kParameters; ++r)
       for (int c = 0; c < kParameters; ++c) a[r][c] += g[i][r] * g[i][c];
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -96,6 +97,24 @@ TEST(Watch, AVideoOfAMovingMarkGivesMeasuresRecordsWithTimeLatencyAndAlarms) {
   }
   EXPECT_NE(watched.output.find("; " + std::to_string(alarms) + " alarms;"), std::string::npos)
       << watched.output;
+  // The folder of the video's pages, a broken file among them, watched as a stream: measure's
+  // records for its files, the broken one a load error with measure's reason, frame by frame.
+  std::string folder = fs::path(video).parent_path().string();
+  std::ofstream(folder + "/05b-broken.pgm") << "P5 512 480 255\n";
+  ProcessResult files = RunZarnekto("measure --format json " + folder);
+  ProcessResult stream = RunZarnekto("watch --format json " + folder);
+  std::vector<json> f = Records(files.output), s = Records(stream.output);
+  ASSERT_EQ(f.size(), size_t(frames + 1)) << files.output;
+  ASSERT_EQ(s.size(), f.size()) << stream.output;
+  for (size_t k = 0; k < s.size(); ++k) {
+    for (const char* field : {"file", "status", "reason", "x", "y", "window"})
+      EXPECT_EQ(s[k][field], f[k][field]) << k << " " << field;
+    EXPECT_EQ(s[k]["frame"], k);
+  }
+  EXPECT_EQ(s[5]["status"], "load-error");
+  EXPECT_NE(stream.output.find("zarnekto watch: " + folder + "/05b-broken.pgm: "),
+            std::string::npos)
+      << stream.output;
   // Within the tolerance everywhere: no alarm, exit status 0.
   ProcessResult calm =
       RunZarnekto("watch --frames 4 --format csv --target 158.5,199.5 --tolerance 10 " + video);
