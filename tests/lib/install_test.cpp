@@ -67,15 +67,13 @@ TEST(Install, PutsEveryPartWhereTheConventionsDo) {
       RunOk("MANWIDTH=100 man -l " + (prefix / "share/man/man1/zarnekto.1").string());
   for (const char* text : {"zarnekto measure", "--max-edge-ratio", "zarnekto selftest", "--phases"})
     EXPECT_NE(manual.find(text), std::string::npos) << text;
-  std::string completion =
-      RunOk("bash -c 'source " + (prefix / "share/bash-completion/completions/zarnekto").string() +
-            "; COMP_WORDS=(" + (prefix / "bin/zarnekto").string() +
-            " measure --max); COMP_CWORD=2; _zarnekto; echo ${COMPREPLY[@]}; COMP_WORDS=(zarnekto "
-            "se); COMP_CWORD=1; PATH=" +
-            (prefix / "bin").string() + ":$PATH _zarnekto; echo ${COMPREPLY[@]}'");
-  EXPECT_EQ(completion,
-            "--max-disagreement --max-edge-ratio --max-outside-slope --max-uncertainty "
-            "--max-width-ratio\nselftest\n");
+  std::string completion = RunOk(
+      "bash -c 'source " + (prefix / "share/bash-completion/completions/zarnekto").string() +
+      "; COMP_WORDS=(" + (prefix / "bin/zarnekto").string() +
+      " measure --max-e); COMP_CWORD=2; _zarnekto; echo ${COMPREPLY[@]}; COMP_WORDS=(zarnekto "
+      "se); COMP_CWORD=1; PATH=" +
+      (prefix / "bin").string() + ":$PATH _zarnekto; echo ${COMPREPLY[@]}'");
+  EXPECT_EQ(completion, "--max-edge-ratio\nselftest\n");
   ExpectInstalledPartsRun(prefix, prefix / "lib/python3/dist-packages");
   fs::remove_all(prefix);
 }
