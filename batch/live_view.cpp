@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "settings_file.h"
 
@@ -121,9 +120,10 @@ void LiveView::Handle(const media::LiveWindowEvent& e, BatchSettings& settings, 
         extra = {{"target", "[" + sim::JsonNumber(limits_.target[0]) + ", " +
                                 sim::JsonNumber(limits_.target[1]) + "]"},
                  {"tolerance", sim::JsonNumber(limits_.tolerance)}};
-      std::ofstream out(name);
-      out << SettingsFileText(settings, extra);
-      std::fprintf(stderr, "zarnekto watch: %s %s\n", out ? "wrote" : "cannot write", name.c_str());
+      if (media::WriteWholeFile(name, SettingsFileText(settings, extra), error))
+        std::fprintf(stderr, "zarnekto watch: wrote %s\n", name.c_str());
+      else
+        std::fprintf(stderr, "zarnekto watch: %s\n", error.c_str());
       break;
     }
     case media::LiveWindowEvent::Window:

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "cairo_library.h"
+#include "file_output.h"
 #include "picture_parts.h"
 
 namespace media {
@@ -172,12 +173,12 @@ bool DrawLivePicture(const LivePicture& p, std::vector<std::uint32_t>& pixels, s
 
 bool WriteLivePng(const LivePicture& p, const std::string& path, std::string& error) {
   if (!LoadCairo(error)) return false;
+  // Encoded in memory, then written whole: a failed write leaves no half picture behind.
   cairo_surface_t* surface = Draw(p);
-  cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
+  std::string png;
+  bool encoded = SurfacePng(surface, png, error);
   cairo_surface_destroy(surface);
-  if (status == CAIRO_STATUS_SUCCESS) return true;
-  error = "cannot write " + path + ": " + cairo_status_to_string(status);
-  return false;
+  return encoded && WriteWholeFile(path, png, error);
 }
 
 }  // namespace media
