@@ -3,14 +3,36 @@
 #include "fingerprint.h"
 
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <xxh_x86dispatch.h>
 #else
 #include <xxhash.h>
 #endif
 
+namespace {
+
+// The dispatched hash returns with the upper halves of the vector registers in use; until they
+// are cleared every SSE instruction after it (the fit's exp and erfc) pays for the mixed state:
+// a JSON batch took twice the time of a text one.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ClearUpperHalves() {
+  _mm256_zeroupper();
+}
+
+void AfterVectorHash() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  if (avx) ClearUpperHalves();
+}
+#else
+void AfterVectorHash() {}
+#endif
+
+}  // namespace
+
 std::string ImageHash(const std::vector<std::uint8_t>& bytes) {
   XXH128_canonical_t canonical;
   XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+  AfterVectorHash();
   static const char kHex[] = "0123456789abcdef";
   std::string text = "xxh3-128:";
   for (unsigned char b : canonical.digest) {
