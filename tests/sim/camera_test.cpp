@@ -1,5 +1,6 @@
 // The camera: the synthetic register mark, image files and folders, live input and snapshots.
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -58,9 +59,14 @@ class CameraTest : public BoardTest {
     BoardTest::SetUp();
     dir_ = fs::path(::testing::TempDir()) /
            (std::string("zk-camera") + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+            std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    BoardTest::TearDown();
   }
   void Snapshot(const std::string& name) {
     std::string error;
