@@ -69,7 +69,8 @@ std::string LiveView::Status() const {
   char text[96];
   std::snprintf(text, sizeof text, "%d fps  %.2f ms  %ld dropped  #%d ", recent,
                 last_.live.latencyMs, last_.live.dropped, last_.frame);
-  std::string s = text + ResultText(last_) + (last_.live.alarm ? " ALARM" : "");
+  std::string s = text + ResultText(last_);
+  if (last_.live.alarm) s = "ALARM  " + s;
   if (paused_) s = "PAUSED  " + s;
   if (ended_) s = "ENDED  " + s;
   return s;

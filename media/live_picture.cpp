@@ -118,12 +118,52 @@ void DrawTrend(cairo_t* c, const LivePicture& p) {
   DrawPanel(c, p, y, 0, 0);
 }
 
+double Advance(cairo_t* c, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(c, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+// The text broken at spaces into lines no wider than `room` at the font size set; empty when
+// it takes more than `most` lines.
+std::vector<std::string> Wrap(cairo_t* c, const std::string& text, double room, size_t most) {
+  std::vector<std::string> lines(1);
+  std::string::size_type at = 0;
+  while (at <= text.size()) {
+    std::string::size_type end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    std::string longer = lines.back().empty() ? word : lines.back() + " " + word;
+    if (lines.back().empty() || Advance(c, longer) <= room)
+      lines.back() = longer;
+    else
+      lines.push_back(word);
+    at = end + 1;
+  }
+  for (const std::string& line : lines)
+    if (Advance(c, line) > room) return {};
+  return lines.size() <= most ? lines : std::vector<std::string>{};
+}
+
 void DrawStatus(cairo_t* c, const LivePicture& p) {
   Colour(c, 0.15, 0.15, 0.18);
   cairo_rectangle(c, 0, kTop + kTrendHeight, kLiveWidth, kStatusHeight);
   cairo_fill(c);
   Colour(c, 1, 1, 1);
-  Text(c, 6, kTop + kTrendHeight + 16, p.status);
+  // One line at the trend's size; a longer one (a warning, a reason) on two smaller lines, as
+  // large as they fit, so that its end stays inside the window.
+  const double room = kLiveWidth - 12;
+  if (Advance(c, p.status) <= room) {
+    Text(c, 6, kTop + kTrendHeight + 16, p.status);
+    return;
+  }
+  std::vector<std::string> lines;
+  for (double size = 10; size > 5 && lines.empty(); size -= 0.5) {
+    cairo_set_font_size(c, size);
+    lines = Wrap(c, p.status, room, 2);
+  }
+  if (lines.empty()) lines = {p.status};  // beyond two lines of 5 px: cut at the edge
+  for (size_t k = 0; k < lines.size(); ++k)
+    Text(c, 6, kTop + kTrendHeight + (k == 0 ? 11 : 22), lines[k]);
 }
 
 cairo_surface_t* Draw(const LivePicture& p) {
