@@ -108,6 +108,7 @@ std::string SettingsFileText(const BatchSettings& s,
       {"slope", std::to_string(s.slopeThreshold)},
       {"level", std::to_string(s.levelThreshold)},
       {"precision", "\"" + std::string(PrecisionName(s.precision)) + "\""},
+      {"polarity", "\"" + kPolarityNames[static_cast<int>(s.polarity)] + "\""},
   };
   if (s.pixelSize > 0) items.push_back({"pixel-size", sim::JsonNumber(s.pixelSize)});
   items.insert(items.end(), extra.begin(), extra.end());

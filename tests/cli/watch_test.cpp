@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "process.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -232,6 +233,29 @@ TEST(Watch, SavedSettingsGiveTheResultsOfTheOptionsTheyHold) {
   EXPECT_EQ(w[0]["x"], s[0]["x"]);
   EXPECT_EQ(w[0]["settings"], s[0]["settings"]);
   EXPECT_EQ(RunZarnekto("selftest --settings " + file + " --help").status, 0);
+}
+
+TEST(Watch, TheSettingsTheLiveViewWritesGiveTheResultsOfTheSettingsInForce) {
+  // Every settings option away from its default, a dark mark that only the dark polarity takes.
+  BatchSettings inForce;
+  const int window[4] = {100, 120, 400, 360};
+  std::copy_n(window, 4, inForce.window);
+  inForce.direction = 1;
+  inForce.averageCount = 2;
+  inForce.slopeThreshold = 40;
+  inForce.levelThreshold = 60;
+  inForce.precision = Precision::Fine;
+  inForce.polarity = Polarity::Dark;
+  inForce.pixelSize = 4.4;
+  std::string file = WriteTemp("view-settings.json", SettingsFileText(inForce));
+  std::string image = "mark:250.3,233.7,background=200,foreground=40";
+  ProcessResult saved = RunZarnekto("measure --format json --settings " + file + " " + image);
+  ProcessResult given = RunZarnekto(
+      "measure --format json --window 100,120,400,360 --direction x --average 2 --slope 40 "
+      "--level 60 --precision fine --polarity dark --pixel-size 4.4 " +
+      image);
+  EXPECT_EQ(given.status, 0) << given.output;
+  EXPECT_EQ(saved.output, given.output) << SettingsFileText(inForce);
 }
 
 TEST(Watch, UsageErrorsNameTheOptionOrTheSource) {
