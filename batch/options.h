@@ -48,5 +48,17 @@ bool ParseReal(const std::string& text, double low, double high, double& value);
 bool ParseChoice(const std::string& text, const std::vector<std::string>& choices, int& index);
 // The choices in words: "a, b or c".
 std::string Choices(const std::vector<std::string>& choices);
+
+// An applier for one of the choices as the enumeration whose members are listed in the same order.
+template <typename Enum>
+OptionApply EnumValue(Enum& into, const std::vector<std::string>& choices) {
+  return [&into, choices](const std::string& v) {
+    int index = 0;
+    if (!ParseChoice(v, choices, index)) return Choices(choices);
+    into = static_cast<Enum>(index);
+    return std::string();
+  };
+}
+
 // Comma-separated integers, exactly `count` of them.
 bool ParseIntegers(const std::string& text, int count, std::vector<int>& values);

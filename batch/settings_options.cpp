@@ -53,21 +53,11 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
        "grid (default: the application's own, edges on its 1/16-pixel grid) or\n"
        "fine (the same edges placed again in floating point against their local\n"
        "background, the centre to 1/1000 pixel)",
-       [&s](const std::string& v) {
-         int p = 0;
-         if (!ParseChoice(v, kPrecisionNames, p)) return Choices(kPrecisionNames);
-         s.precision = static_cast<Precision>(p);
-         return std::string();
-       }},
+       EnumValue(s.precision, kPrecisionNames)},
       {"--polarity", "P",
        "auto (default: the bar the profile shows, brighter or darker than its\n"
        "surroundings), bright or dark (a bar of the other kind is an edge error)",
-       [&s](const std::string& v) {
-         int p = 0;
-         if (!ParseChoice(v, kPolarityNames, p)) return Choices(kPolarityNames);
-         s.polarity = static_cast<Polarity>(p);
-         return std::string();
-       }},
+       EnumValue(s.polarity, kPolarityNames)},
       {"--pixel-size", "UM",
        "micrometres a pixel (more than 0, at most 1e6): the centre also in\n"
        "micrometres (x_um, y_um)",
@@ -127,11 +117,5 @@ std::vector<Option> WarningOptions(WarningLimits& limits) {
 
 Option FormatOption(OutputFormat& format) {
   return {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
-          [&format](const std::string& v) {
-            int f = 0;
-            if (!ParseChoice(v, {"text", "json", "csv"}, f))
-              return std::string("text, json or csv");
-            format = static_cast<OutputFormat>(f);
-            return std::string();
-          }};
+          EnumValue(format, {"text", "json", "csv"})};
 }
