@@ -216,10 +216,27 @@ void ExpectText(const ScriptCommand& c, const Waiting& where) {
                   QuoteScriptText(SjisToUtf8(have)));
 }
 
-// click-button: the newest button shown with that label, spaces around it aside.
+// A label as one names it: without its half- and full-width spaces, wherever they stand (the
+// menu writes "実　行" with a full-width space between its characters).
+std::string Unspaced(const std::string& utf8) {
+  static const std::string kWide = "\xE3\x80\x80";  // U+3000
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    if (utf8[i] == ' ') {
+      ++i;
+    } else if (utf8.compare(i, kWide.size(), kWide) == 0) {
+      i += kWide.size();
+    } else {
+      out += utf8[i++];
+    }
+  }
+  return out;
+}
+
+// click-button: the newest button shown with that label, its spaces aside.
 const ShownButton& ButtonNamed(const ScriptCommand& c, const Waiting& where) {
   for (auto b = where.buttons.rbegin(); b != where.buttons.rend(); ++b)
-    if (TrimSpaces(b->label) == c.text) return *b;
+    if (Unspaced(b->label) == Unspaced(c.text)) return *b;
   std::string shown;
   for (const ShownButton& b : where.buttons)
     shown += (shown.empty() ? "" : ", ") + QuoteScriptText(TrimSpaces(b.label));

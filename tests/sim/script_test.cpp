@@ -115,9 +115,11 @@ TEST(ScriptEvents, InputCommandsOnePerRequest) {
 TEST(ScriptEvents, ClickButtonPressesTheNewestButtonOfThatLabelInItsMiddle) {
   OperatorScript script;
   std::string error;
-  ASSERT_TRUE(OperatorScript::Parse("click-button 確認\nclick-button 実行\n", script, error));
+  ASSERT_TRUE(OperatorScript::Parse("click-button 確認\nclick-button 終了\nclick-button 実行\n",
+                                    script, error));
   sim::Waiting where;
-  where.buttons = {{440, 0, 72, 22, " 確認 "}, {96, 0, 94, 22, "  確認  "}};
+  where.buttons = {
+      {440, 0, 72, 22, " 確認 "}, {96, 0, 94, 22, "  確認  "}, {446, 0, 65, 22, " 終\u3000了 "}};
   OperatorEvent press = script.Next(where);
   OperatorEvent release = script.Next(where);
   EXPECT_EQ(press.x, 96 + 47);
@@ -125,12 +127,15 @@ TEST(ScriptEvents, ClickButtonPressesTheNewestButtonOfThatLabelInItsMiddle) {
   EXPECT_EQ(press.buttons, 1);
   EXPECT_EQ(release.x, press.x);
   EXPECT_EQ(release.buttons, 0);
+  // A full-width space inside the label is no part of its name.
+  EXPECT_EQ(script.Next(where).x, 446 + 32);
+  script.Next(where);
   try {
     script.Next(where);
     FAIL() << "a button not shown ends the run";
   } catch (const sim::RunEnded& ended) {
     EXPECT_EQ(ended.status, 3);
-    EXPECT_NE(ended.message.find("line 2: no button \"実行\" is shown"), std::string::npos)
+    EXPECT_NE(ended.message.find("line 3: no button \"実行\" is shown"), std::string::npos)
         << ended.message;
     EXPECT_NE(ended.message.find("with the buttons \"確認\", \"確認\""), std::string::npos)
         << ended.message;
