@@ -57,7 +57,8 @@ Option KernelsOption(std::string& kernels) {
             if (!ParseChoice(v, names, k)) return Choices(names);
             kernels = v;
             return std::string();
-          }};
+          },
+          [&kernels] { return kernels == "auto" ? std::string() : JsonText(kernels); }};
 }
 
 std::vector<Option> RunOptionTable(RunOptions& o) {

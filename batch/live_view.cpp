@@ -24,13 +24,16 @@ std::string FreeName(const char* pattern) {
 
 }  // namespace
 
-std::unique_ptr<LiveView> LiveView::Open(const std::string& source, const WatchLimits& limits,
-                                         std::string& error) {
+std::unique_ptr<LiveView> LiveView::Open(const std::string& source, const WatchSettings& watch,
+                                         const WarningLimits& warnings, std::string& error) {
+  const WatchLimits& limits = watch.limits;
   std::unique_ptr<LiveView> v(new LiveView);
   v->window_ = media::LiveWindow::Open("zarnekto watch - " + source, error);
   if (!v->window_) return nullptr;
   v->source_ = source;
   v->limits_ = limits;
+  v->run_ = watch.run;
+  v->warnings_ = warnings;
   v->picture_.hasTarget = limits.hasTarget;
   v->picture_.tolerance = limits.tolerance;
   v->Redraw();
@@ -121,7 +124,7 @@ void LiveView::Handle(const media::LiveWindowEvent& e, BatchSettings& settings, 
         extra = {{"target", "[" + sim::JsonNumber(limits_.target[0]) + ", " +
                                 sim::JsonNumber(limits_.target[1]) + "]"},
                  {"tolerance", sim::JsonNumber(limits_.tolerance)}};
-      if (media::WriteWholeFile(name, SettingsFileText(settings, extra), error))
+      if (media::WriteWholeFile(name, SettingsFileText(settings, run_, warnings_, extra), error))
         std::fprintf(stderr, "zarnekto watch: wrote %s\n", name.c_str());
       else
         std::fprintf(stderr, "zarnekto watch: %s\n", error.c_str());

@@ -18,8 +18,10 @@
 
 class LiveView {
  public:
-  static std::unique_ptr<LiveView> Open(const std::string& source, const WatchLimits& limits,
-                                        std::string& error);
+  // `watch` gives the limits and the run options, `warnings` the warning limits in force (the
+  // settings file holds them beside the measurement's settings).
+  static std::unique_ptr<LiveView> Open(const std::string& source, const WatchSettings& watch,
+                                        const WarningLimits& warnings, std::string& error);
   ~LiveView();
   // A record and the image it was measured on.
   void Add(const BatchResult& record, const BatchItem& item);
@@ -37,6 +39,8 @@ class LiveView {
   std::unique_ptr<media::LiveWindow> window_;
   std::string source_;
   WatchLimits limits_;
+  RunOptions run_;
+  WarningLimits warnings_;
   media::LivePicture picture_;
   sim::CameraImage image_;  // the frame shown
   BatchResult last_;

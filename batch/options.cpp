@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "media.h"
+#include "sim.h"
 
 namespace {
 
@@ -149,6 +151,22 @@ OptionApply ChoiceValue(int& into, const std::vector<std::string>& choices) {
   return [&into, choices](const std::string& v) {
     return ParseChoice(v, choices, into) ? std::string() : Choices(choices);
   };
+}
+
+OptionCurrent IntegerCurrent(const int& from) {
+  return [&from] { return std::to_string(from); };
+}
+
+OptionCurrent RealCurrent(const double& from) {
+  return [&from] { return sim::JsonNumber(from); };
+}
+
+OptionCurrent ChoiceCurrent(const int& from, const std::vector<std::string>& choices) {
+  return [&from, choices] { return JsonText(choices[static_cast<size_t>(from)]); };
+}
+
+std::string JsonText(const std::string& text) {
+  return nlohmann::json(text).dump();
 }
 
 bool ParseInteger(const std::string& text, long low, long high, int& value) {

@@ -15,6 +15,10 @@ struct Option {
   // Takes the value (empty for a flag); answers "" when it is good, otherwise what the option
   // takes, in words ("0 to 3").
   std::function<std::string(const std::string& value)> apply;
+  // The option's value as it is now, as a settings file holds it (JSON text: a number, a text in
+  // quotes, a list of numbers); "" when a file need not hold it. Absent for an option that is no
+  // setting (settings_file.h writes every option that has it).
+  std::function<std::string()> current = nullptr;
 };
 
 // Parses args against the table; the operands are appended to `operands`. Answers -1 to go on,
@@ -42,6 +46,14 @@ OptionApply FlagValue(bool& into);
 OptionApply TextValue(std::string& into);
 OptionApply ChoiceValue(int& into, const std::vector<std::string>& choices);
 
+// Current values for option tables (Option::current): an integer, a real, one of the choices.
+using OptionCurrent = std::function<std::string()>;
+OptionCurrent IntegerCurrent(const int& from);
+OptionCurrent RealCurrent(const double& from);
+OptionCurrent ChoiceCurrent(const int& from, const std::vector<std::string>& choices);
+// A text as JSON (in quotes, escaped).
+std::string JsonText(const std::string& text);
+
 // Value parsers for option tables: each answers false when the text is not one.
 bool ParseInteger(const std::string& text, long low, long high, int& value);
 bool ParseReal(const std::string& text, double low, double high, double& value);
@@ -58,6 +70,12 @@ OptionApply EnumValue(Enum& into, const std::vector<std::string>& choices) {
     into = static_cast<Enum>(index);
     return std::string();
   };
+}
+
+// The current value of an enumeration whose members are listed in the same order as the choices.
+template <typename Enum>
+OptionCurrent EnumCurrent(const Enum& from, const std::vector<std::string>& choices) {
+  return [&from, choices] { return JsonText(choices[static_cast<size_t>(from)]); };
 }
 
 // Comma-separated integers, exactly `count` of them.

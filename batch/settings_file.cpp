@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "settings_options.h"
 #include "sim.h"
 
 namespace {
@@ -98,19 +99,21 @@ bool ExpandSettingsFiles(const std::vector<std::string>& args, std::vector<std::
   return true;
 }
 
-std::string SettingsFileText(const BatchSettings& s,
+std::string SettingsFileText(const BatchSettings& settings, const RunOptions& run,
+                             const WarningLimits& limits,
                              const std::vector<std::pair<std::string, std::string>>& extra) {
-  std::vector<std::pair<std::string, std::string>> items = {
-      {"window", "[" + std::to_string(s.window[0]) + ", " + std::to_string(s.window[1]) + ", " +
-                     std::to_string(s.window[2]) + ", " + std::to_string(s.window[3]) + "]"},
-      {"direction", "\"" + kDirectionNames[s.direction] + "\""},
-      {"average", std::to_string(s.averageCount)},
-      {"slope", std::to_string(s.slopeThreshold)},
-      {"level", std::to_string(s.levelThreshold)},
-      {"precision", "\"" + std::string(PrecisionName(s.precision)) + "\""},
-      {"polarity", "\"" + kPolarityNames[static_cast<int>(s.polarity)] + "\""},
-  };
-  if (s.pixelSize > 0) items.push_back({"pixel-size", sim::JsonNumber(s.pixelSize)});
+  // The tables read copies: an option answers its value from what it would set.
+  BatchSettings s = settings;
+  RunOptions r = run;
+  WarningLimits l = limits;
+  std::vector<Option> table = SettingsOptions(s, r);
+  std::vector<Option> warnings = WarningOptions(l);
+  table.insert(table.end(), warnings.begin(), warnings.end());
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const Option& o : table) {
+    std::string value = o.current ? o.current() : std::string();
+    if (!value.empty()) items.push_back({std::string(o.name).substr(2), value});
+  }
   items.insert(items.end(), extra.begin(), extra.end());
   std::string text = "{\n";
   for (size_t i = 0; i < items.size(); ++i)

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host.h"
 #include "results.h"
+#include "warnings.h"
 
 // The arguments with every "--settings FILE" replaced by the options the file holds, placed
 // before the other arguments; false with the reason when a file cannot be read or is not such an
@@ -16,7 +18,9 @@
 bool ExpandSettingsFiles(const std::vector<std::string>& args, std::vector<std::string>& out,
                          std::string& error);
 
-// The settings as such a file: the measurement's settings options and any `extra` options
-// (name and value, already in JSON), one per line.
-std::string SettingsFileText(const BatchSettings& settings,
+// The settings in force as such a file, one option a line: every option of the settings and
+// warning tables that holds a value (Option::current), then any `extra` options (name and value,
+// already in JSON). Read back, the file gives exactly these settings and limits.
+std::string SettingsFileText(const BatchSettings& settings, const RunOptions& run,
+                             const WarningLimits& limits,
                              const std::vector<std::pair<std::string, std::string>>& extra = {});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "batch.h"
+#include "sim.h"
 #include "warnings.h"
 
 bool ParseWindow(const std::string& text, int window[4]) {
@@ -42,22 +43,28 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
                     : std::string(
                           "X0,Y0,X1,Y1 with 0 <= X0 <= X1 <= 511 and 0 <= Y0 <= Y1 <= "
                           "479, or X,Y,WxH inside 512 x 480");
+       },
+       [&s] {
+         return "[" + std::to_string(s.window[0]) + ", " + std::to_string(s.window[1]) + ", " +
+                std::to_string(s.window[2]) + ", " + std::to_string(s.window[3]) + "]";
        }},
-      {"--direction", "D", "xy, x or y", ChoiceValue(s.direction, kDirectionNames)},
-      {"--average", "N", "averaging passes, 0 to 3", IntegerValue(s.averageCount, 0, 3)},
+      {"--direction", "D", "xy, x or y", ChoiceValue(s.direction, kDirectionNames),
+       ChoiceCurrent(s.direction, kDirectionNames)},
+      {"--average", "N", "averaging passes, 0 to 3", IntegerValue(s.averageCount, 0, 3),
+       IntegerCurrent(s.averageCount)},
       {"--slope", "P", "differential threshold, 1 to 99 percent",
-       IntegerValue(s.slopeThreshold, 1, 99)},
+       IntegerValue(s.slopeThreshold, 1, 99), IntegerCurrent(s.slopeThreshold)},
       {"--level", "P", "grey-level threshold, 1 to 99 percent",
-       IntegerValue(s.levelThreshold, 1, 99)},
+       IntegerValue(s.levelThreshold, 1, 99), IntegerCurrent(s.levelThreshold)},
       {"--precision", "P",
        "grid (default: the application's own, edges on its 1/16-pixel grid) or\n"
        "fine (the same edges placed again in floating point against their local\n"
        "background, the centre to 1/1000 pixel)",
-       EnumValue(s.precision, kPrecisionNames)},
+       EnumValue(s.precision, kPrecisionNames), EnumCurrent(s.precision, kPrecisionNames)},
       {"--polarity", "P",
        "auto (default: the bar the profile shows, brighter or darker than its\n"
        "surroundings), bright or dark (a bar of the other kind is an edge error)",
-       EnumValue(s.polarity, kPolarityNames)},
+       EnumValue(s.polarity, kPolarityNames), EnumCurrent(s.polarity, kPolarityNames)},
       {"--pixel-size", "UM",
        "micrometres a pixel (more than 0, at most 1e6): the centre also in\n"
        "micrometres (x_um, y_um)",
@@ -66,7 +73,8 @@ std::vector<Option> SettingsOptions(BatchSettings& s, RunOptions& run) {
          if (!ParseReal(v, 0, 1e6, um) || um <= 0) return std::string("more than 0 to 1e6");
          s.pixelSize = um;
          return std::string();
-       }},
+       },
+       [&s] { return s.pixelSize > 0 ? sim::JsonNumber(s.pixelSize) : std::string(); }},
       KernelsOption(run.kernels),
   };
 }
@@ -75,31 +83,33 @@ std::vector<Option> WarningOptions(WarningLimits& limits) {
   return {
       {"--min-contrast", "L",
        "warn when an axis's edge contrast is below L grey levels (0 to 255;\ndefault 5)",
-       IntegerValue(limits.minContrast, 0, 255)},
+       IntegerValue(limits.minContrast, 0, 255), IntegerCurrent(limits.minContrast)},
       {"--max-edge-ratio", "R",
        "warn when one edge is more than R times as steep as the other (1 to 100;\ndefault 2.5)",
-       RealValue(limits.maxEdgeRatio, 1, 100, "1 to 100")},
+       RealValue(limits.maxEdgeRatio, 1, 100, "1 to 100"), RealCurrent(limits.maxEdgeRatio)},
       {"--max-outside-slope", "S",
        "warn when the profile outside the bar changes by more than S of the\n"
        "contrast (0 to 10; default 0.5)",
-       RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10")},
+       RealValue(limits.maxOutsideSlope, 0, 10, "0 to 10"), RealCurrent(limits.maxOutsideSlope)},
       {"--min-margin", "M",
        "warn when a second peak of the profile comes within M of the bar's\n"
        "height of the level (0 to 1; default 0.25)",
-       RealValue(limits.minMargin, 0, 1, "0 to 1")},
+       RealValue(limits.minMargin, 0, 1, "0 to 1"), RealCurrent(limits.minMargin)},
       {"--max-uncertainty", "PX",
        "warn when a centre's uncertainty (one standard deviation) is above PX\n"
        "pixels (0 to 1000; default 0.3)",
-       RealValue(limits.maxUncertainty, 0, 1000, "0 to 1000 pixels")},
+       RealValue(limits.maxUncertainty, 0, 1000, "0 to 1000 pixels"),
+       RealCurrent(limits.maxUncertainty)},
       {"--max-disagreement", "PX",
        "grid: warn when the grid centre may lie more than PX pixels off: its\n"
        "distance from the precise centre of the same pair and twice that centre's\n"
        "uncertainty (0 to 1000; default 0.25)",
-       RealValue(limits.maxDisagreement, 0, 1000, "0 to 1000 pixels")},
+       RealValue(limits.maxDisagreement, 0, 1000, "0 to 1000 pixels"),
+       RealCurrent(limits.maxDisagreement)},
       {"--max-width-ratio", "R",
        "warn when the bar on one axis is more than R times as wide as on the\n"
        "other (1 to 100; default 1.3)",
-       RealValue(limits.maxWidthRatio, 1, 100, "1 to 100")},
+       RealValue(limits.maxWidthRatio, 1, 100, "1 to 100"), RealCurrent(limits.maxWidthRatio)},
       {"--bar-width", "W[:TOL]",
        "warn when a bar is not W pixels wide, give or take TOL (default 1)",
        [&limits](const std::string& v) {
@@ -111,6 +121,11 @@ std::vector<Option> WarningOptions(WarningLimits& limits) {
          limits.barWidth = w;
          limits.barWidthTolerance = tol;
          return std::string();
+       },
+       [&limits] {
+         return limits.barWidth > 0 ? JsonText(sim::JsonNumber(limits.barWidth) + ":" +
+                                               sim::JsonNumber(limits.barWidthTolerance))
+                                    : std::string();
        }},
   };
 }

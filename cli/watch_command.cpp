@@ -158,7 +158,7 @@ int WatchCommand(const std::vector<std::string>& args) {
     return 2;
   }
   std::unique_ptr<LiveView> view;
-  if (o.view && !(view = LiveView::Open(operands[0], o.watch.limits, error))) {
+  if (o.view && !(view = LiveView::Open(operands[0], o.watch, o.limits, error))) {
     std::fprintf(stderr, "zarnekto watch: --view: %s\n", error.c_str());
     return 2;
   }

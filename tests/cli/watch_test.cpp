@@ -12,6 +12,7 @@
 
 #include "process.h"
 #include "settings_file.h"
+#include "settings_options.h"
 
 namespace {
 
@@ -235,27 +236,64 @@ TEST(Watch, SavedSettingsGiveTheResultsOfTheOptionsTheyHold) {
   EXPECT_EQ(RunZarnekto("selftest --settings " + file + " --help").status, 0);
 }
 
+// The settings and limits the options give, as measure's tables set them.
+struct InForce {
+  BatchSettings settings;
+  RunOptions run;
+  WarningLimits limits;
+};
+
+InForce ParseInForce(const std::vector<std::string>& args) {
+  InForce f;
+  std::vector<Option> table = SettingsOptions(f.settings, f.run);
+  std::vector<Option> warnings = WarningOptions(f.limits);
+  table.insert(table.end(), warnings.begin(), warnings.end());
+  std::vector<std::string> operands;
+  EXPECT_EQ(ParseOptions("measure", table, "", "", SplitOptionValues(args), operands), -1);
+  return f;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::stringstream ss(text);
+  for (std::string w; ss >> w;) words.push_back(w);
+  return words;
+}
+
 TEST(Watch, TheSettingsTheLiveViewWritesGiveTheResultsOfTheSettingsInForce) {
-  // Every settings option away from its default, a dark mark that only the dark polarity takes.
-  BatchSettings inForce;
-  const int window[4] = {100, 120, 400, 360};
-  std::copy_n(window, 4, inForce.window);
-  inForce.direction = 1;
-  inForce.averageCount = 2;
-  inForce.slopeThreshold = 40;
-  inForce.levelThreshold = 60;
-  inForce.precision = Precision::Fine;
-  inForce.polarity = Polarity::Dark;
-  inForce.pixelSize = 4.4;
-  std::string file = WriteTemp("view-settings.json", SettingsFileText(inForce));
-  std::string image = "mark:250.3,233.7,background=200,foreground=40";
-  ProcessResult saved = RunZarnekto("measure --format json --settings " + file + " " + image);
-  ProcessResult given = RunZarnekto(
-      "measure --format json --window 100,120,400,360 --direction x --average 2 --slope 40 "
-      "--level 60 --precision fine --polarity dark --pixel-size 4.4 " +
-      image);
-  EXPECT_EQ(given.status, 0) << given.output;
-  EXPECT_EQ(saved.output, given.output) << SettingsFileText(inForce);
+  // A dark mark, of contrast about 100 and bars about 24 pixels wide: each limit on its own line
+  // warns on it, so a limit the file loses shows in the results.
+  const std::string image = "mark:250.3,233.7,background=200,foreground=40";
+  const std::vector<std::string> cases = {
+      "",
+      // Every settings option away from its default.
+      "--window 100,120,400,360 --direction x --average 2 --slope 40 --level 60 "
+      "--precision fine --polarity dark --pixel-size 4.4 --kernels scalar",
+      "--min-contrast 200",
+      "--bar-width 12.5:0.25",
+      "--max-edge-ratio 1.001",
+      "--max-outside-slope 0.001",
+      "--min-margin 0.9",
+      "--max-uncertainty 0.001",
+      "--max-disagreement 0.0001",
+      "--polarity bright --max-width-ratio 1.01 --bar-width 24",
+  };
+  for (const std::string& options : cases) {
+    SCOPED_TRACE(options);
+    InForce given = ParseInForce(Words(options));
+    std::string text = SettingsFileText(given.settings, given.run, given.limits);
+    std::string file = WriteTemp("view-settings.json", text);
+    // Read back, the file gives the same settings and limits: written again, the same file.
+    std::vector<std::string> read;
+    std::string error;
+    ASSERT_TRUE(ExpandSettingsFiles({"--settings", file}, read, error)) << error;
+    InForce back = ParseInForce(read);
+    EXPECT_EQ(SettingsFileText(back.settings, back.run, back.limits), text);
+    // And measure gives the results of the options themselves.
+    ProcessResult saved = RunZarnekto("measure --format json --settings " + file + " " + image);
+    ProcessResult direct = RunZarnekto("measure --format json " + options + " " + image);
+    EXPECT_EQ(saved.output, direct.output) << text;
+  }
 }
 
 TEST(Watch, UsageErrorsNameTheOptionOrTheSource) {
