@@ -100,8 +100,12 @@ std::string Judge(const char* name, const AxisResult& a, const WarningLimits& l)
                     100 * std::max(0.0, a.margin));
       break;
     case WarningKind::Uncertain:
-      std::snprintf(text, sizeof text, "%s: uncertainty %.3f px is above %.3f", name, a.uncertainty,
-                    l.maxUncertainty);
+      if (a.uncertainty < 0)
+        std::snprintf(text, sizeof text,
+                      "%s: the uncertainty cannot be told (too few samples beyond the bar)", name);
+      else
+        std::snprintf(text, sizeof text, "%s: uncertainty %.3f px is above %.3f", name,
+                      a.uncertainty, l.maxUncertainty);
       break;
     case WarningKind::Disagreeing:
       std::snprintf(text, sizeof text,
@@ -127,7 +131,8 @@ WarningKind AxisWarning(const AxisResult& a, const WarningLimits& l) {
   if (a.edgeRatio > l.maxEdgeRatio) return WarningKind::UnequalEdges;
   if (a.outsideSlope > l.maxOutsideSlope) return WarningKind::OutsideSlope;
   if (a.margin < l.minMargin) return WarningKind::LowMargin;
-  if (a.uncertainty > l.maxUncertainty) return WarningKind::Uncertain;
+  // A centre whose uncertainty the profile cannot tell is no more trusted than a large one.
+  if (a.uncertainty < 0 || a.uncertainty > l.maxUncertainty) return WarningKind::Uncertain;
   if (a.hasPrecise && FarFromPrecise(a) > l.maxDisagreement) return WarningKind::Disagreeing;
   if (l.barWidth > 0 && std::fabs(a.barTo - a.barFrom - l.barWidth) > l.barWidthTolerance)
     return WarningKind::BarWidth;

@@ -79,12 +79,21 @@ TEST(MeasureWarnings, TheReasonSaysWhichAxisAndStrictMakesItAnError) {
   EXPECT_NE(r.output.find("1 ok (1 with a warning)"), std::string::npos) << r.output;
   EXPECT_EQ(RunZarnekto("measure --strict " + slope).status, 1);
   EXPECT_EQ(RunZarnekto("measure --strict mark:300.5,250.25").status, 0);
-  // The limits are the user's: nothing is flagged with all of them opened up.
+  // The limits are the user's: with all of them opened up, only what no limit can pass is
+  // flagged: this X centre (39 px off) has an uncertainty its profile cannot tell.
   ProcessResult open = RunZarnekto(
       "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 "
       "--min-margin 0 --max-uncertainty 1000 --max-disagreement 1000 --max-width-ratio 100 " +
       slope);
-  EXPECT_NE(open.output.find("\"warning\": null"), std::string::npos) << open.output;
+  EXPECT_NE(open.output.find("\"warning\": \"X: the uncertainty cannot be told (too few samples "
+                             "beyond the bar)\","),
+            std::string::npos)
+      << open.output;
+  ProcessResult clean = RunZarnekto(
+      "measure --format json --min-contrast 0 --max-edge-ratio 100 --max-outside-slope 10 "
+      "--min-margin 0 --max-uncertainty 1000 --max-disagreement 1000 --max-width-ratio 100 "
+      "mark:300.5,250.25,background=40,foreground=60,seed=3");
+  EXPECT_NE(clean.output.find("\"warning\": null"), std::string::npos) << clean.output;
 }
 
 }  // namespace
