@@ -130,6 +130,20 @@ std::vector<Option> WarningOptions(WarningLimits& limits) {
   };
 }
 
+Option RegionOption(media::Region& region, const char* what) {
+  return {
+      "--region", "X,Y",
+      std::string("the 512 x 480 region of a larger ") + what +
+          ", by its top-left corner\n(default: the centred region)",
+      [&region](const std::string& v) {
+        std::vector<int> xy;
+        if (!ParseIntegers(v, 2, xy) || xy[0] < 0 || xy[1] < 0 || xy[0] > 16384 || xy[1] > 16384)
+          return std::string("X,Y from 0,0 to 16384,16384");
+        region = {xy[0], xy[1]};
+        return std::string();
+      }};
+}
+
 Option FormatOption(OutputFormat& format) {
   return {"--format", "F", "text (default), json (one object per line) or csv (with a header)",
           EnumValue(format, {"text", "json", "csv"})};

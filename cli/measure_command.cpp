@@ -59,16 +59,7 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
   table.insert(table.end(), warnings.begin(), warnings.end());
   std::vector<Option> own = {
       FormatOption(o.format),
-      {"--region", "X,Y",
-       "the 512 x 480 region of a larger image, by its top-left corner\n"
-       "(default: the centred region)",
-       [&o](const std::string& v) {
-         std::vector<int> xy;
-         if (!ParseIntegers(v, 2, xy) || xy[0] < 0 || xy[1] < 0 || xy[0] > 16384 || xy[1] > 16384)
-           return std::string("X,Y from 0,0 to 16384,16384");
-         o.region = {xy[0], xy[1]};
-         return std::string();
-       }},
+      RegionOption(o.region, "image"),
       {"--recursive", nullptr, "folders: also the images in the folders inside",
        FlagValue(o.recursive)},
       {"--every", "N", "videos: every N-th frame (1 to 1000000; default 1)",

@@ -89,16 +89,7 @@ std::vector<Option> WatchTable(WatchOptions& o) {
          return ParseReal(v, 0, 1e6, o.watch.limits.tolerance) ? std::string()
                                                                : std::string("0 to 1e6 pixels");
        }},
-      {"--region", "X,Y",
-       "the 512 x 480 region of a larger frame, by its top-left corner\n"
-       "(default: the centred region)",
-       [&o](const std::string& v) {
-         std::vector<int> xy;
-         if (!ParseIntegers(v, 2, xy) || xy[0] < 0 || xy[1] < 0 || xy[0] > 16384 || xy[1] > 16384)
-           return std::string("X,Y from 0,0 to 16384,16384");
-         o.source.region = {xy[0], xy[1]};
-         return std::string();
-       }},
+      RegionOption(o.source.region, "frame"),
       {"--feature", "NAME=VALUE",
        "GenICam cameras: set a feature before the acquisition starts\n"
        "(ExposureTime=5000, Gain=2, AcquisitionFrameRate=30); repeatable",
