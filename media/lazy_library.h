@@ -11,8 +11,7 @@
 //   LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)});
 //
 // Each library's list and loader: ffmpeg_library.h, cairo_library.h, tiff_library.h,
-// aravis_library.h (media/),
-// the window's in sim/window.cpp.
+// aravis_library.h and sdl_library.h (media/).
 #pragma once
 
 #include <initializer_list>

@@ -9,13 +9,6 @@
 namespace media {
 namespace {
 
-ZK_SDL_FUNCTIONS(ZK_LAZY_POINTER)
-
-bool LoadSdl(std::string& error) {
-  return LoadOnce([] { return LoadFunctions({kSdlLibrary}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
-                  error);
-}
-
 // A point of the window in frame pixels, clamped to the frame.
 void FramePoint(int x, int y, int& fx, int& fy) {
   fx = std::clamp(x, 0, kFrameWidth - 1);
@@ -38,19 +31,9 @@ std::unique_ptr<LiveWindow> LiveWindow::Open(const std::string& title, std::stri
     return nullptr;
   }
   std::unique_ptr<LiveWindow> w(new LiveWindow);
-  w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                kLiveWidth, kLiveHeight, 0);
-  if (w->window_) {
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (w->renderer_)
-    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STREAMING, kLiveWidth, kLiveHeight);
-  if (!w->texture_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  if (!OpenSdlCanvas(title, kLiveWidth, kLiveHeight, kLiveWidth, kLiveHeight,
+                     SDL_PIXELFORMAT_RGB888, w->window_, w->renderer_, w->texture_, error))
     return nullptr;
-  }
   return w;
 }
 

@@ -1,10 +1,11 @@
 // SDL2, opened when the first window opens, so that runs without a window do not load it and the
 // many libraries it brings (lazy_library.h): the functions the windows call (the board monitor's,
-// sim/window.cpp, and watch's live view, media/live_window.cpp), each expanding the list into
-// pointers of its own namespace.
+// sim/window.cpp, and watch's live view, media/live_window.cpp), one set of pointers in media.
 #pragma once
 
 #include <SDL.h>
+
+#include <string>
 
 #include "lazy_library.h"
 
@@ -20,7 +21,16 @@
 
 namespace media {
 
-// The library's file name.
-inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+ZK_SDL_FUNCTIONS(ZK_LAZY_EXTERN)
+
+// Opens the library (once); false with the reason when it cannot be had.
+bool LoadSdl(std::string& error);
+
+// A window of width x height with a renderer (the accelerated one, else the software one) and a
+// streaming texture of textureWidth x textureHeight in `format`; false with the reason, and
+// whatever was made is left for the caller's clean-up.
+bool OpenSdlCanvas(const std::string& title, int width, int height, int textureWidth,
+                   int textureHeight, Uint32 format, SDL_Window*& window, SDL_Renderer*& renderer,
+                   SDL_Texture*& texture, std::string& error);
 
 }  // namespace media

@@ -16,13 +16,11 @@
 namespace sim {
 namespace {
 
-ZK_SDL_FUNCTIONS(ZK_LAZY_POINTER)
-
-bool LoadSdl(std::string& error) {
-  return media::LoadOnce(
-      [] { return media::LoadFunctions({media::kSdlLibrary}, {ZK_SDL_FUNCTIONS(ZK_LAZY_ENTRY)}); },
-      error);
-}
+// SDL2's functions are media's pointers, opened on first use.
+#define ZK_SDL_USING(name) using media::name;
+ZK_SDL_FUNCTIONS(ZK_SDL_USING)
+#undef ZK_SDL_USING
+using media::LoadSdl;
 
 constexpr std::uint64_t kRedrawInterval = 16;  // ms: about 60 redraws a second at most
 constexpr int kRestWait = 50;  // ms: the longest a poll waits for input while nothing changes
@@ -117,19 +115,10 @@ std::unique_ptr<WindowOperator> WindowOperator::Open(int scale, std::string& err
   }
   if (scale == 0) scale = DefaultScale();
   std::unique_ptr<WindowOperator> w(new WindowOperator(scale));
-  w->window_ = SDL_CreateWindow("zarnekto", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                kScreenWidth * scale, kScreenHeight * scale, 0);
-  if (w->window_) {
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-    if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (w->renderer_)
-    w->texture_ = SDL_CreateTexture(w->renderer_, SDL_PIXELFORMAT_RGB24,
-                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidth, kScreenHeight);
-  if (!w->texture_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
+  if (!media::OpenSdlCanvas("zarnekto", kScreenWidth * scale, kScreenHeight * scale, kScreenWidth,
+                            kScreenHeight, SDL_PIXELFORMAT_RGB24, w->window_, w->renderer_,
+                            w->texture_, error))
     return nullptr;
-  }
   SDL_StartTextInput();
   return w;
 }
