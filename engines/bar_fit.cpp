@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@ constexpr int kTries = 12;         // larger dampings tried for one step
 constexpr double kMinBlur = 0.05;  // samples: a sharper edge is a step inside one pixel
 constexpr double kSettled = 1e-7;  // samples: an edge step this small ends the fit
 
-using Vector = std::array<double, kParameters>;
+// Parameter vectors and matrix rows carry one entry more, always 0, so that they split into pairs.
+constexpr int kPadded = 8;
+using Vector = std::array<double, kPadded>;
 using Matrix = std::array<Vector, kParameters>;
 
 // The weights of `passes` means of three neighbouring samples, from -passes to passes.
@@ -147,16 +150,58 @@ class BarSamples {
   EdgeTable up_, down_;
 };
 
-// Adds the products of the gradient's entries to the upper triangle of a (c >= r).
-void AddProducts(const Vector& g, Matrix& a) {
-  for (int r = 0; r < kParameters; ++r)
-    for (int c = r; c < kParameters; ++c) a[r][c] += g[r] * g[c];
+// Two neighbouring entries of a vector at once (GCC's and clang's vectors): each lane adds and
+// multiplies as a double does, so the sums below are those of entry by entry, in the same order.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairAt(const double* v) {
+  Pair p;
+  std::memcpy(&p, v, sizeof p);
+  return p;
+}
+
+// Row r of the sums over the samples of v[i][r] v[i][c], c >= r, in the samples' order: the pairs
+// of columns from r's own (an odd r's pair also takes column r - 1, which Mirror overwrites).
+template <int R>
+void AddRow(const std::vector<Vector>& v, Matrix& a) {
+  constexpr int kFirst = R / 2, kPairs = kPadded / 2 - kFirst;
+  Pair sum[kPairs] = {};
+  for (const Vector& g : v) {
+    const Pair r = {g[R], g[R]};
+#pragma GCC unroll 4
+    for (int k = 0; k < kPairs; ++k) sum[k] += r * PairAt(g.data() + 2 * (kFirst + k));
+  }
+  std::memcpy(a[R].data() + 2 * kFirst, sum, sizeof sum);
+}
+
+// The upper triangle of a (c >= r) from the sums of the products of the entries of v's vectors.
+template <int... R>
+void AddRows(const std::vector<Vector>& v, Matrix& a, std::integer_sequence<int, R...>) {
+  (AddRow<R>(v, a), ...);
 }
 
 // The lower triangle of a from its upper one.
 void Mirror(Matrix& a) {
   for (int r = 1; r < kParameters; ++r)
     for (int c = 0; c < r; ++c) a[r][c] = a[c][r];
+}
+
+// a: the sums over the vectors of v of the products of their entries, v[i][r] v[i][c].
+void Products(const std::vector<Vector>& v, Matrix& a) {
+  a = {};
+  AddRows(v, a, std::make_integer_sequence<int, kParameters>());
+  Mirror(a);
+}
+
+// y: the sums over the vectors of v of v[i][r] d[i].
+void Weighted(const std::vector<Vector>& v, const std::vector<double>& d, Vector& y) {
+  Pair sum[kPadded / 2] = {};
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Pair di = {d[i], d[i]};
+#pragma GCC unroll 4
+    for (int k = 0; k < kPadded / 2; ++k) sum[k] += PairAt(v[i].data() + 2 * k) * di;
+  }
+  std::memcpy(y.data(), sum, sizeof sum);
 }
 
 BarModel Moved(BarModel b, const Vector& d) {
@@ -179,9 +224,15 @@ bool Solve(Matrix a, Vector y, Vector& x) {
     std::swap(a[c], a[pivot]);
     std::swap(y[c], y[pivot]);
     if (!(std::fabs(a[c][c]) > 0)) return false;
+    // Whole rows in pairs: the columns before c take values that are never read again.
     for (int r = c + 1; r < kParameters; ++r) {
       const double f = a[r][c] / a[c][c];
-      for (int k = c; k < kParameters; ++k) a[r][k] -= f * a[c][k];
+      const Pair fr = {f, f};
+#pragma GCC unroll 4
+      for (int k = 0; k < kPadded; k += 2) {
+        const Pair v = PairAt(a[r].data() + k) - fr * PairAt(a[c].data() + k);
+        std::memcpy(a[r].data() + k, &v, sizeof v);
+      }
       y[r] -= f * y[c];
     }
   }
@@ -217,16 +268,16 @@ class Fit {
   void Take() { at_ = 1 - at_; }
 
   // The normal equations of the model linearised around the bar the fit stands at.
-  void Normal(Matrix& a, Vector& y) const {
-    a = {};
-    y = {};
+  void Normal(Matrix& a, Vector& y) {
+    gradients_.clear();
+    differences_.clear();
     for (int i = from_; i <= to_; ++i) {
       const Sample s = models_[at_].At(i);
-      const double d = profile_[i] - s.value;
-      for (int r = 0; r < kParameters; ++r) y[r] += s.gradient[r] * d;
-      AddProducts(s.gradient, a);
+      gradients_.push_back(s.gradient);
+      differences_.push_back(profile_[i] - s.value);
     }
-    Mirror(a);
+    Products(gradients_, a);
+    Weighted(gradients_, differences_, y);
   }
 
  private:
@@ -243,7 +294,9 @@ class Fit {
   int from_, to_;
   std::vector<double> w_;
   BarSamples models_[2];
-  int at_ = 0;  // the model of the bar the fit stands at
+  int at_ = 0;                       // the model of the bar the fit stands at
+  std::vector<Vector> gradients_;    // of the samples, for the normal equations
+  std::vector<double> differences_;  // the profile less the model
 };
 
 bool Usable(const BarModel& b) {
@@ -291,27 +344,24 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
   const std::vector<double> w = Smoothing(smoothing);
   const int reach = static_cast<int>(w.size() / 2);
   std::vector<Vector> g(n);
-  Matrix a{};
   BarSamples model(w, from, to);
   model.Set(bar);
-  for (int i = 0; i < n; ++i) {
-    g[i] = model.At(from + i).gradient;
-    AddProducts(g[i], a);
-  }
-  Mirror(a);
+  for (int i = 0; i < n; ++i) g[i] = model.At(from + i).gradient;
+  Matrix a;
+  Products(g, a);
   // m: the gradients' products under the noise's correlation (the smoothing applied to each
   // gradient column).
-  Matrix m{};
+  std::vector<Vector> smoothed(n);
   for (int i = 0; i < n; ++i) {
-    Vector k{};
+    Vector& k = smoothed[i];
     for (int d = 0; d < static_cast<int>(w.size()); ++d) {
       const int j = i + d - reach;
       if (j < 0 || j >= n) continue;
       for (int r = 0; r < kParameters; ++r) k[r] += w[d] * g[j][r];
     }
-    AddProducts(k, m);
   }
-  Mirror(m);
+  Matrix m;
+  Products(smoothed, m);
   // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
   Vector u{}, pu{};
   u[0] = u[1] = 0.5;
