@@ -35,10 +35,13 @@ std::vector<double> Smoothing(int passes) {
   return w;
 }
 
-// Beyond this many deviations from an edge its blurred step is 0 or 1 and its density 0 in
-// double precision (erfc(40 / sqrt 2) and exp(-800) underflow to 0): the special functions are
-// left out there, which changes no value, and their slow path for underflowing results with them.
-constexpr double kFar = 40;
+// Beyond this many deviations from an edge its blurred step is taken as 0 or 1 and its density as
+// 0, and the special functions are left out there. What is left out, at most erfc(12 / sqrt 2) / 2
+// = 1.8e-33 of the step and exp(-72) / sqrt(2 pi) = 2.2e-32 of the density, is 1e-17 of the
+// rounding of a double at the bar's height (2.2e-16 of it): no sample's value changes, and the
+// blur's derivatives far from the edge only lose terms that their sums did not hold either.
+// (40 deviations, where both underflow to 0, took four times the evaluations at a blur of 0.6.)
+constexpr double kFar = 12;
 
 // One edge's blurred unit step over the pixels of the samples: at each pixel's borders the
 // integral from -inf to t of the step blurred by a Gaussian of deviation s, and its derivatives in
