@@ -5,6 +5,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#include <sys/platform/x86.h>
 #endif
 
 #include "xxhash_library.h"
@@ -20,8 +21,7 @@ __attribute__((target("avx"))) void ClearUpperHalves() {
 }
 
 void AfterVectorHash() {
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) ClearUpperHalves();
+  if (CPU_FEATURE_ACTIVE(AVX)) ClearUpperHalves();
 }
 #else
 void AfterVectorHash() {}
