@@ -22,7 +22,7 @@ KernelTier SetAveragingTier(KernelTier wanted);
 KernelTier AutoAveragingTier();
 
 // The averaged frame's inner pixels (columns 1 to width - 2 of rows 1 to height - 2; the caller
-// copies the border) from a source frame that is not the destination, in strips of columns.
+// copies the border) from a source frame that is not the destination.
 // AVX2 builds only; the processor must offer AVX2.
 void AverageFrameAvx2(const std::uint8_t* source, std::uint8_t* destination);
 

@@ -10,8 +10,6 @@
 namespace sim {
 namespace {
 
-constexpr int kStrip = 64;  // columns of one strip: two vectors of 32
-
 // The horizontal 3-sums of one source row around 32 columns from x, in 16-bit lanes: lane k of
 // `even` is the sum around column x + 2k, of `odd` around x + 2k + 1. The pair sums of each lane
 // (x + 2k and x + 2k + 1, PMADDUBSW) take the low byte of the lane one column before (x + 2k - 1)
@@ -39,32 +37,35 @@ inline void StoreQuotients(std::uint8_t* out, __m256i even, __m256i odd) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), bytes);
 }
 
-// One strip of 64 columns from x down the frame: each source row's sums across are taken once
-// and kept in registers for the three averaged rows they meet.
-void AverageStrip(const std::uint8_t* source, std::uint8_t* destination, int x) {
-  auto row = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
-  Across above[2] = {SumsAcross(row(source, 0), x), SumsAcross(row(source, 0), x + 32)};
-  Across here[2] = {SumsAcross(row(source, 1), x), SumsAcross(row(source, 1), x + 32)};
-  for (int y = 1; y < kFrameHeight - 1; ++y) {
-    const std::uint8_t* next = row(source, y + 1);
-    for (int h = 0; h < 2; ++h) {
-      const Across below = SumsAcross(next, x + 32 * h);
-      StoreQuotients(row(destination, y) + x + 32 * h,
-                     _mm256_add_epi16(_mm256_add_epi16(above[h].even, here[h].even), below.even),
-                     _mm256_add_epi16(_mm256_add_epi16(above[h].odd, here[h].odd), below.odd));
-      above[h] = here[h];
-      here[h] = below;
-    }
-  }
+// A row's inner columns in chunks of 32: from column 1, the last one ending at column width - 2
+// (overlapping the one before).
+constexpr int kChunks = 16;
+int ChunkAt(int k) {
+  return k < kChunks - 1 ? 1 + 32 * k : kFrameWidth - 1 - 32;
 }
 
 }  // namespace
 
 void AverageFrameAvx2(const std::uint8_t* source, std::uint8_t* destination) {
-  // Strips from column 1; the last one ends at column width - 2, overlapping the one before.
-  int x = 1;
-  for (; x + kStrip <= kFrameWidth - 1; x += kStrip) AverageStrip(source, destination, x);
-  AverageStrip(source, destination, kFrameWidth - 1 - kStrip);
+  auto row = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
+  // The sums across of the three source rows around the current one, row y in sums[y % 3]: each
+  // source row's are taken once for the three averaged rows they meet (in the first-level cache),
+  // and the frame is read and written row after row.
+  alignas(32) Across sums[3][kChunks];
+  for (int y = 0; y < 2; ++y)
+    for (int k = 0; k < kChunks; ++k) sums[y][k] = SumsAcross(row(source, y), ChunkAt(k));
+  for (int y = 1; y < kFrameHeight - 1; ++y) {
+    const std::uint8_t* next = row(source, y + 1);
+    Across* above = sums[(y - 1) % 3];
+    Across* here = sums[y % 3];
+    Across* below = sums[(y + 1) % 3];
+    for (int k = 0; k < kChunks; ++k) {
+      below[k] = SumsAcross(next, ChunkAt(k));
+      StoreQuotients(row(destination, y) + ChunkAt(k),
+                     _mm256_add_epi16(_mm256_add_epi16(above[k].even, here[k].even), below[k].even),
+                     _mm256_add_epi16(_mm256_add_epi16(above[k].odd, here[k].odd), below[k].odd));
+    }
+  }
 }
 
 }  // namespace sim
