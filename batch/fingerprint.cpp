@@ -1,13 +1,14 @@
-// XXH3 128 through libxxhash: on x86 its dispatching form, which takes the widest vectors the
-// processor has (AVX2: 3 us a frame, against 16 us for the SSE2 form the plain entry takes).
+// XXH3 128 through libxxhash (opened on first use): on x86 its dispatching form, which takes the
+// widest vectors the processor has (AVX2: 3 us a frame, against 16 us for the SSE2 form the plain
+// entry takes).
 #include "fingerprint.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#include <xxh_x86dispatch.h>
-#else
-#include <xxhash.h>
+#include <sys/platform/x86.h>
 #endif
+
+#include "xxhash_library.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ __attribute__((target("avx"))) void ClearUpperHalves() {
 }
 
 void AfterVectorHash() {
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) ClearUpperHalves();
+  if (CPU_FEATURE_ACTIVE(AVX)) ClearUpperHalves();
 }
 #else
 void AfterVectorHash() {}
@@ -30,8 +30,10 @@ void AfterVectorHash() {}
 }  // namespace
 
 std::string ImageHash(const std::vector<std::uint8_t>& bytes) {
+  std::string error;
+  if (!media::LoadXxhash(error)) return {};  // without the library the image has no fingerprint
   XXH128_canonical_t canonical;
-  XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
+  media::XXH128_canonicalFromHash(&canonical, media::XXH3_128bits(bytes.data(), bytes.size()));
   AfterVectorHash();
   static const char kHex[] = "0123456789abcdef";
   std::string text = "xxh3-128:";

@@ -6,4 +6,5 @@
 #include <string>
 #include <vector>
 
+// Empty when libxxhash cannot be opened.
 std::string ImageHash(const std::vector<std::uint8_t>& bytes);

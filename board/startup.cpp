@@ -11,6 +11,7 @@
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>
+#include <sys/platform/x86.h>
 #endif
 
 namespace {
@@ -39,9 +40,10 @@ int RefuseToStart() {
 
 int ProbeMmx() {
 #if defined(__i386__) || defined(__x86_64__)
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  if (!__get_cpuid(1, &a, &b, &c, &d)) return 0;
-  return (d >> 23) & 1;
+  // The processor's feature bit (CPUID 1, EDX bit 23) as glibc read it when the process started:
+  // each start-up of the board asks, and the instruction itself takes some microseconds in a
+  // virtual machine.
+  return CPU_FEATURE_ACTIVE(MMX) ? 1 : 0;
 #else
   return 0;
 #endif

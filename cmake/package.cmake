@@ -28,17 +28,22 @@ function(package_of soname out)
   set(${out} ${owner} PARENT_SCOPE)
 endfunction()
 
-# The libraries opened on first use (media/lazy_library.cpp, sim/window.cpp) are not seen by
-# dpkg-shlibdeps: libtiff reads TIFF images, a need; FFmpeg's (videos and cameras), Cairo
-# (overlays and plots), SDL2 (the window) and Aravis (GenICam cameras) serve one option each.
+# The libraries opened on first use (media/lazy_library.cpp, media/sdl_library.cpp) are not seen
+# by dpkg-shlibdeps: libpng, libjpeg, libtiff and libnetpbm read the image files and libxxhash
+# gives their fingerprints, needs; FFmpeg's (videos and cameras), Cairo (overlays and plots), SDL2
+# (the window) and Aravis (GenICam cameras) serve one option each.
 string(REGEX MATCH "^[0-9]+" avutil ${FFMPEG_libavutil_VERSION})
 string(REGEX MATCH "^[0-9]+" avcodec ${FFMPEG_libavcodec_VERSION})
 string(REGEX MATCH "^[0-9]+" avformat ${FFMPEG_libavformat_VERSION})
 string(REGEX MATCH "^[0-9]+" avdevice ${FFMPEG_libavdevice_VERSION})
 string(REGEX MATCH "^[0-9]+" swscale ${FFMPEG_libswscale_VERSION})
 get_filename_component(aravis ${ARAVIS_INCLUDE_DIR} NAME)  # aravis-0.8
-package_of(libtiff.so.6 tiff)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "unifont, ${tiff}")
+set(depends unifont)
+foreach(soname libpng16.so.16 libjpeg.so.62 libtiff.so.6 libnetpbm.so.11 libxxhash.so.0)
+  package_of(${soname} package)
+  list(APPEND depends ${package})
+endforeach()
+list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(recommends)
 foreach(soname libavutil.so.${avutil} libavcodec.so.${avcodec} libavformat.so.${avformat}
                libavdevice.so.${avdevice} libswscale.so.${swscale} libcairo.so.2 libSDL2-2.0.so.0 lib${aravis}.so.0)

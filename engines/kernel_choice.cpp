@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(ZARNEKTO_AVX2_KERNELS)
+#include <sys/platform/x86.h>
+#endif
+
 #include "board.h"
 
 namespace {
@@ -20,12 +24,9 @@ constexpr NamedTier kTiers[] = {
 
 int IsWideAvailable() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-  // The processor's answer, asked once: every engine call asks for it.
-  static const int wide = [] {
-    __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
-    return __builtin_cpu_supports("avx2") ? 1 : 0;
-  }();
-  return wide;
+  // glibc's answer, found when the process started (asking the processor itself takes some
+  // microseconds an instruction in a virtual machine).
+  return CPU_FEATURE_ACTIVE(AVX2) ? 1 : 0;
 #else
   return 0;
 #endif

@@ -54,4 +54,8 @@ bool DecodePnm(const std::string& bytes, GreyFrame& frame, std::string& error);
 // such an image (the frame is then to be decoded from the file's bytes, which says why).
 bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame);
 
+// An RGB picture (3 bytes a pixel, rows one after the other) as the bytes of a PNG file.
+bool EncodeRgbPng(const std::uint8_t* rgb, int width, int height, std::string& png,
+                  std::string& error);
+
 }  // namespace media

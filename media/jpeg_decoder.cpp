@@ -1,11 +1,8 @@
 // JPEG through libjpeg-turbo: grey and colour, held to a frame's worth of memory; a file whose
 // data the library finds corrupt is refused rather than measured with filled-in rows.
 #include <csetjmp>
-#include <cstddef>
-#include <cstdio>
 
-// jpeglib.h after the declarations of size_t and FILE that it needs.
-#include <jpeglib.h>
+#include "jpeg_library.h"
 // jerror.h after jpeglib.h.
 #include <jerror.h>
 
@@ -65,6 +62,7 @@ bool ReadLines(jpeg_decompress_struct& cinfo, GreyFrame& frame, std::vector<JSAM
 }  // namespace
 
 bool DecodeJpeg(const std::string& bytes, GreyFrame& frame, std::string& error) {
+  if (!LoadJpeg(error)) return false;
   jpeg_decompress_struct cinfo;
   ErrorManager e;
   cinfo.err = jpeg_std_error(&e.base);

@@ -1,5 +1,6 @@
 // Opening libraries on first use (dlopen) and finding their functions (dlsym); the loaders of
-// FFmpeg's libraries, Cairo, libtiff and Aravis; Cairo's pictures as PNG bytes.
+// FFmpeg's libraries, Cairo, libtiff, Aravis, libpng, libjpeg, libnetpbm and libxxhash; Cairo's
+// pictures as PNG bytes.
 #include "lazy_library.h"
 
 #include <dlfcn.h>
@@ -9,7 +10,11 @@
 #include "aravis_library.h"
 #include "cairo_library.h"
 #include "ffmpeg_library.h"
+#include "jpeg_library.h"
+#include "netpbm_library.h"
+#include "png_library.h"
 #include "tiff_library.h"
+#include "xxhash_library.h"
 
 namespace media {
 
@@ -33,6 +38,10 @@ ZK_FFMPEG_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_CAIRO_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_TIFF_FUNCTIONS(ZK_LAZY_POINTER)
 ZK_ARAVIS_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_PNG_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_JPEG_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_NETPBM_FUNCTIONS(ZK_LAZY_POINTER)
+ZK_XXHASH_FUNCTIONS(ZK_LAZY_POINTER)
 
 namespace {
 
@@ -89,6 +98,40 @@ bool LoadAravis(std::string& error) {
                                             std::to_string(ARAVIS_MINOR_VERSION),
                                         0);
         return LoadFunctions({aravis.c_str()}, {ZK_ARAVIS_FUNCTIONS(ZK_LAZY_ENTRY)});
+      },
+      error);
+}
+
+bool LoadPng(std::string& error) {
+  return LoadOnce(
+      [] {
+        std::string png =
+            SharedName("libpng" + std::to_string(PNG_LIBPNG_VER_DLLNUM), PNG_LIBPNG_VER_SONUM);
+        return LoadFunctions({png.c_str()}, {ZK_PNG_FUNCTIONS(ZK_LAZY_ENTRY)});
+      },
+      error);
+}
+
+bool LoadJpeg(std::string& error) {
+  return LoadOnce(
+      [] {
+        std::string jpeg = SharedName("libjpeg", JPEG_LIB_VERSION);
+        return LoadFunctions({jpeg.c_str()}, {ZK_JPEG_FUNCTIONS(ZK_LAZY_ENTRY)});
+      },
+      error);
+}
+
+bool LoadNetpbm(std::string& error) {
+  return LoadOnce(
+      [] { return LoadFunctions({"libnetpbm.so.11"}, {ZK_NETPBM_FUNCTIONS(ZK_LAZY_ENTRY)}); },
+      error);
+}
+
+bool LoadXxhash(std::string& error) {
+  return LoadOnce(
+      [] {
+        std::string xxhash = SharedName("libxxhash", XXH_VERSION_MAJOR);
+        return LoadFunctions({xxhash.c_str()}, {ZK_XXHASH_FUNCTIONS(ZK_LAZY_ENTRY)});
       },
       error);
 }

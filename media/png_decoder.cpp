@@ -1,6 +1,4 @@
 // PNG through libpng: every colour type and depth, interlaced or not, held to its limits.
-#include <png.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,6 +6,7 @@
 
 #include "file_limits.h"
 #include "image_files.h"
+#include "png_library.h"
 
 namespace media {
 namespace {
@@ -85,6 +84,7 @@ bool ReadRows(png_structp png, png_infop info, GreyFrame& frame, Rows& rows, std
 }  // namespace
 
 bool DecodePng(const std::string& bytes, GreyFrame& frame, std::string& error) {
+  if (!LoadPng(error)) return false;
   Input in{&bytes, 0, &error};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &in, Error, Warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -8,12 +8,9 @@
 #include <memory>
 #include <vector>
 
-extern "C" {
-#include <netpbm/pam.h>
-}
-
 #include "file_limits.h"
 #include "image_files.h"
+#include "netpbm_library.h"
 
 namespace media {
 namespace {
@@ -25,12 +22,15 @@ void KeepError(const char* message) {
   std::snprintf(netpbmError, sizeof netpbmError, "%s", message);
 }
 
-void PrepareLibrary() {
+// Opens the library and sets it up, once; false with the reason when it cannot be had.
+bool PrepareLibrary(std::string& error) {
   static bool prepared = false;
-  if (prepared) return;
+  if (prepared) return true;
+  if (!LoadNetpbm(error)) return false;
   pm_init("zarnekto", 0);
   pm_setusererrormsgfn(KeepError);
   prepared = true;
+  return true;
 }
 
 // The header, or the next row, through the library. Only its C frames lie between the setjmp and
@@ -65,7 +65,8 @@ struct FileCloser {
 // The header of a PNM in memory, through the library; false when it has none it reads (the
 // library's message kept for the caller).
 bool ReadHeaderOf(const char* bytes, std::size_t size, struct pam* pam, long* end) {
-  PrepareLibrary();
+  std::string error;
+  if (!PrepareLibrary(error)) return false;
   std::unique_ptr<FILE, FileCloser> file(fmemopen(const_cast<char*>(bytes), size, "rb"));
   if (!file || !ReadHeader(file.get(), pam)) return false;
   *end = std::ftell(file.get());
@@ -184,7 +185,7 @@ bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
 }
 
 bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {
-  PrepareLibrary();
+  if (!PrepareLibrary(error)) return false;
   std::unique_ptr<FILE, FileCloser> file(fmemopen(const_cast<char*>(s.data()), s.size(), "rb"));
   if (!file) {
     error = "cannot open the bytes as a stream";

@@ -1,17 +1,11 @@
 // The versions of the libraries media/ reads and writes with.
-#include <png.h>
-
-#include <cstddef>
-#include <cstdio>
-
-// jpeglib.h needs size_t and FILE declared before it.
-#include <jpeglib.h>
-
 #include <string>
 
 #include "cairo_library.h"
 #include "ffmpeg_library.h"
+#include "jpeg_library.h"
 #include "media.h"
+#include "png_library.h"
 #include "tiff_library.h"
 
 namespace media {
@@ -25,9 +19,15 @@ std::string AvVersion(unsigned v) {
 }  // namespace
 
 std::string LibraryVersions() {
-  std::string text = std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n" +
-                     "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n";
-  std::string error;
+  std::string text, error;
+  if (LoadPng(error))
+    text += std::string("libpng ") + png_get_libpng_ver(nullptr) + "\n";
+  else
+    text += "libpng: " + error + "\n";
+  if (LoadJpeg(error))
+    text += "libjpeg-turbo (libjpeg API " + std::to_string(JPEG_LIB_VERSION) + ")\n";
+  else
+    text += "libjpeg-turbo: " + error + "\n";
   if (LoadTiff(error)) {
     std::string tiff = TIFFGetVersion();
     text += tiff.substr(0, tiff.find('\n')) + "\n";

@@ -1,8 +1,6 @@
 // Composition of the monitor picture and its PNG form.
 #include "monitor.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
@@ -10,6 +8,7 @@
 #include "board_state.h"
 #include "file_output.h"
 #include "font.h"
+#include "image_files.h"
 #include "sjis.h"
 
 namespace sim {
@@ -226,24 +225,10 @@ Picture RenderMonitor(const Board& b) {
 bool WritePng(const Picture& picture, const std::string& path, std::string& error) {
   // Encoded in memory, then written whole: a failed write leaves no half picture behind.
   std::string bytes;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    error = "cannot encode " + path;
+  if (!media::EncodeRgbPng(picture.rgb.data(), picture.width, picture.height, bytes, error)) {
+    error = "cannot encode " + path + " (" + error + ")";
     return false;
   }
-  auto append = [](png_structp p, png_bytep data, png_size_t n) {
-    static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
-  };
-  png_set_write_fn(png, &bytes, append, nullptr);
-  png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y)
-    png_write_row(png, const_cast<png_bytep>(&picture.rgb[size_t(y) * picture.width * 3]));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
   return media::WriteWholeFile(path, bytes, error);
 }
 
