@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -17,7 +18,9 @@ constexpr int kTries = 12;         // larger dampings tried for one step
 constexpr double kMinBlur = 0.05;  // samples: a sharper edge is a step inside one pixel
 constexpr double kSettled = 1e-7;  // samples: an edge step this small ends the fit
 
-using Vector = std::array<double, kParameters>;
+// Parameter vectors and matrix rows carry one entry more, always 0, so that they split into pairs.
+constexpr int kPadded = 8;
+using Vector = std::array<double, kPadded>;
 using Matrix = std::array<Vector, kParameters>;
 
 // The weights of `passes` means of three neighbouring samples, from -passes to passes.
@@ -32,35 +35,50 @@ std::vector<double> Smoothing(int passes) {
   return w;
 }
 
-// Beyond this many deviations from an edge its blurred step is 0 or 1 and its density 0 in
-// double precision (erfc(40 / sqrt 2) and exp(-800) underflow to 0): the special functions are
-// left out there, which changes no value, and their slow path for underflowing results with them.
-constexpr double kFar = 40;
+// Beyond this many deviations from an edge its blurred step is taken as 0 or 1 and its density as
+// 0, and the special functions are left out there. What is left out, at most erfc(12 / sqrt 2) / 2
+// = 1.8e-33 of the step and exp(-72) / sqrt(2 pi) = 2.2e-32 of the density, is 1e-17 of the
+// rounding of a double at the bar's height (2.2e-16 of it): no sample's value changes, and the
+// blur's derivatives far from the edge only lose terms that their sums did not hold either.
+// (40 deviations, where both underflow to 0, took four times the evaluations at a blur of 0.6.)
+constexpr double kFar = 12;
 
-// One edge's blurred unit step at the points t0, t0 + 1, ..., t0 + n - 1 from the edge (the
-// borders of the samples' pixels): the integral from -inf to t of the step blurred by a Gaussian
-// of deviation s, and its derivatives in t (the blurred step) and in s (the Gaussian's density).
-// Neighbouring samples and the smoothing's neighbours share their borders, so each border's
-// erfc and exp are evaluated once for the whole profile, not once for every sample and weight
-// that meets it.
+// One edge's blurred unit step over the pixels of the samples: at each pixel's borders the
+// integral from -inf to t of the step blurred by a Gaussian of deviation s, and its derivatives in
+// t (the blurred step) and in s (the Gaussian's density), kept as their differences across each
+// pixel (what a sample's mean takes of them). Neighbouring pixels share their borders, so each
+// border's erfc and exp are evaluated once for the whole profile, not once for every sample and
+// weight that meets it. The buffers are filled again for every model of a fit.
 struct EdgeTable {
-  std::vector<double> integral, step, density;
+  std::vector<double> integral, step, density;  // pixel k: border k + 1 less border k
 
-  EdgeTable(double t0, int n, double s) : integral(n), step(n), density(n) {
-    for (int j = 0; j < n; ++j) {
-      const double t = t0 + j, u = t / s;
-      if (u <= -kFar) continue;  // all three 0
-      if (u >= kFar) {
-        integral[j] = t;
-        step[j] = 1;
-        continue;
-      }
-      const double e = std::erfc(-u / std::numbers::sqrt2);
-      const double g = std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
-      integral[j] = t * 0.5 * e + s * g;
-      step[j] = 0.5 * e;
-      density[j] = g;
+  // The borders t0, t0 + 1, ..., t0 + borders - 1 from the edge.
+  void Fill(double t0, int borders, double s) {
+    integral.resize(borders - 1);
+    step.resize(borders - 1);
+    density.resize(borders - 1);
+    Border last = At(t0, s);
+    for (int j = 1; j < borders; ++j) {
+      const Border next = At(t0 + j, s);
+      integral[j - 1] = next.integral - last.integral;
+      step[j - 1] = next.step - last.step;
+      density[j - 1] = next.density - last.density;
+      last = next;
     }
+  }
+
+ private:
+  struct Border {
+    double integral = 0, step = 0, density = 0;
+  };
+
+  static Border At(double t, double s) {
+    const double u = t / s;
+    if (u <= -kFar) return {};
+    if (u >= kFar) return {t, 1, 0};
+    const double e = std::erfc(-u / std::numbers::sqrt2);
+    const double g = std::exp(-0.5 * u * u) / std::sqrt(2 * std::numbers::pi);
+    return {t * 0.5 * e + s * g, 0.5 * e, g};
   }
 };
 
@@ -74,16 +92,26 @@ struct Sample {
   Vector gradient;  // in the order of kParameters
 };
 
-// The model of bar b in samples from..to: each edge's table over the borders those samples and
-// the smoothing's reach meet, border j lying at from - reach - 0.5 + j.
+// The model of a bar in samples from..to: each edge's table over the pixels those samples and
+// the smoothing's reach meet, pixel k lying at from - reach + k. Set to a bar, it answers the
+// model's samples and gradients until it is set again.
 class BarSamples {
  public:
-  BarSamples(const std::vector<double>& smoothing, const BarModel& b, int from, int to)
-      : w_(smoothing),
-        b_(b),
-        from_(from),
-        up_(Start(b.first), Borders(to), b.firstBlur),
-        down_(Start(b.second), Borders(to), b.secondBlur) {}
+  BarSamples(const std::vector<double>& smoothing, int from, int to)
+      : w_(smoothing), from_(from), to_(to) {}
+
+  void Set(const BarModel& b) {
+    b_ = b;
+    const int borders = to_ - from_ + static_cast<int>(w_.size()) + 1;
+    up_.Fill(Start(b.first), borders, b.firstBlur);
+    down_.Fill(Start(b.second), borders, b.secondBlur);
+  }
+
+  double Value(int i) const {
+    const double along = i - (b_.first + b_.second) / 2;
+    return b_.base + b_.shading * along +
+           b_.height * (Mean(up_.integral, i) - Mean(down_.integral, i));
+  }
 
   Sample At(int i) const {
     const StepSample up = Step(up_, i), down = Step(down_, i);
@@ -99,26 +127,85 @@ class BarSamples {
  private:
   int Reach() const { return static_cast<int>(w_.size() / 2); }
   double Start(double edge) const { return from_ - Reach() - edge - 0.5; }
-  int Borders(int to) const { return to - from_ + static_cast<int>(w_.size()) + 1; }
 
-  // Sample i meets the pixels of samples i - reach .. i + reach, weighted; pixel k of them lies
-  // between borders j and j + 1.
+  // Sample i meets the pixels of samples i - reach .. i + reach, weighted.
+  double Mean(const std::vector<double>& pixels, int i) const {
+    double sum = 0;
+    for (int k = 0, j = i - from_; k < static_cast<int>(w_.size()); ++k, ++j)
+      sum += w_[k] * pixels[j];
+    return sum;
+  }
+
   StepSample Step(const EdgeTable& e, int i) const {
     StepSample r;
     for (int k = 0, j = i - from_; k < static_cast<int>(w_.size()); ++k, ++j) {
       const double w = w_[k];
-      r.value += w * (e.integral[j + 1] - e.integral[j]);
-      r.dx -= w * (e.step[j + 1] - e.step[j]);
-      r.ds += w * (e.density[j + 1] - e.density[j]);
+      r.value += w * e.integral[j];
+      r.dx -= w * e.step[j];
+      r.ds += w * e.density[j];
     }
     return r;
   }
 
   const std::vector<double>& w_;
+  int from_, to_;
   BarModel b_;
-  int from_;
   EdgeTable up_, down_;
 };
+
+// Two neighbouring entries of a vector at once (GCC's and clang's vectors): each lane adds and
+// multiplies as a double does, so the sums below are those of entry by entry, in the same order.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairAt(const double* v) {
+  Pair p;
+  std::memcpy(&p, v, sizeof p);
+  return p;
+}
+
+// Row r of the sums over the samples of v[i][r] v[i][c], c >= r, in the samples' order: the pairs
+// of columns from r's own (an odd r's pair also takes column r - 1, which Mirror overwrites).
+template <int R>
+void AddRow(const std::vector<Vector>& v, Matrix& a) {
+  constexpr int kFirst = R / 2, kPairs = kPadded / 2 - kFirst;
+  Pair sum[kPairs] = {};
+  for (const Vector& g : v) {
+    const Pair r = {g[R], g[R]};
+#pragma GCC unroll 4
+    for (int k = 0; k < kPairs; ++k) sum[k] += r * PairAt(g.data() + 2 * (kFirst + k));
+  }
+  std::memcpy(a[R].data() + 2 * kFirst, sum, sizeof sum);
+}
+
+// The upper triangle of a (c >= r) from the sums of the products of the entries of v's vectors.
+template <int... R>
+void AddRows(const std::vector<Vector>& v, Matrix& a, std::integer_sequence<int, R...>) {
+  (AddRow<R>(v, a), ...);
+}
+
+// The lower triangle of a from its upper one.
+void Mirror(Matrix& a) {
+  for (int r = 1; r < kParameters; ++r)
+    for (int c = 0; c < r; ++c) a[r][c] = a[c][r];
+}
+
+// a: the sums over the vectors of v of the products of their entries, v[i][r] v[i][c].
+void Products(const std::vector<Vector>& v, Matrix& a) {
+  a = {};
+  AddRows(v, a, std::make_integer_sequence<int, kParameters>());
+  Mirror(a);
+}
+
+// y: the sums over the vectors of v of v[i][r] d[i].
+void Weighted(const std::vector<Vector>& v, const std::vector<double>& d, Vector& y) {
+  Pair sum[kPadded / 2] = {};
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Pair di = {d[i], d[i]};
+#pragma GCC unroll 4
+    for (int k = 0; k < kPadded / 2; ++k) sum[k] += PairAt(v[i].data() + 2 * k) * di;
+  }
+  std::memcpy(y.data(), sum, sizeof sum);
+}
 
 BarModel Moved(BarModel b, const Vector& d) {
   b.first += d[0];
@@ -140,9 +227,15 @@ bool Solve(Matrix a, Vector y, Vector& x) {
     std::swap(a[c], a[pivot]);
     std::swap(y[c], y[pivot]);
     if (!(std::fabs(a[c][c]) > 0)) return false;
+    // Whole rows in pairs: the columns before c take values that are never read again.
     for (int r = c + 1; r < kParameters; ++r) {
       const double f = a[r][c] / a[c][c];
-      for (int k = c; k < kParameters; ++k) a[r][k] -= f * a[c][k];
+      const Pair fr = {f, f};
+#pragma GCC unroll 4
+      for (int k = 0; k < kPadded; k += 2) {
+        const Pair v = PairAt(a[r].data() + k) - fr * PairAt(a[c].data() + k);
+        std::memcpy(a[r].data() + k, &v, sizeof v);
+      }
       y[r] -= f * y[c];
     }
   }
@@ -154,35 +247,59 @@ bool Solve(Matrix a, Vector y, Vector& x) {
   return true;
 }
 
-struct Fit {
-  const double* profile;
-  int from, to;
-  std::vector<double> smoothing;
+// The samples of the profile and the model at the bar the fit stands at and at the bar it tries.
+class Fit {
+ public:
+  Fit(const double* profile, int from, int to, int smoothing)
+      : profile_(profile),
+        from_(from),
+        to_(to),
+        w_(Smoothing(smoothing)),
+        models_{BarSamples(w_, from, to), BarSamples(w_, from, to)} {}
 
-  double Squares(const BarModel& b) const {
-    const BarSamples model(smoothing, b, from, to);
+  // The squares at b, the bar the fit stands at from now on.
+  double StandAt(const BarModel& b) {
+    models_[at_].Set(b);
+    return Squares(models_[at_]);
+  }
+
+  // The squares at b, kept as the bar tried until Take() or the next Try().
+  double Try(const BarModel& b) {
+    models_[1 - at_].Set(b);
+    return Squares(models_[1 - at_]);
+  }
+  void Take() { at_ = 1 - at_; }
+
+  // The normal equations of the model linearised around the bar the fit stands at.
+  void Normal(Matrix& a, Vector& y) {
+    gradients_.clear();
+    differences_.clear();
+    for (int i = from_; i <= to_; ++i) {
+      const Sample s = models_[at_].At(i);
+      gradients_.push_back(s.gradient);
+      differences_.push_back(profile_[i] - s.value);
+    }
+    Products(gradients_, a);
+    Weighted(gradients_, differences_, y);
+  }
+
+ private:
+  double Squares(const BarSamples& model) const {
     double sum = 0;
-    for (int i = from; i <= to; ++i) {
-      const double d = profile[i] - model.At(i).value;
+    for (int i = from_; i <= to_; ++i) {
+      const double d = profile_[i] - model.Value(i);
       sum += d * d;
     }
     return sum;
   }
 
-  // The normal equations of the linearised model around b.
-  void Normal(const BarModel& b, Matrix& a, Vector& y) const {
-    a = {};
-    y = {};
-    const BarSamples model(smoothing, b, from, to);
-    for (int i = from; i <= to; ++i) {
-      const Sample s = model.At(i);
-      const double d = profile[i] - s.value;
-      for (int r = 0; r < kParameters; ++r) {
-        y[r] += s.gradient[r] * d;
-        for (int c = 0; c < kParameters; ++c) a[r][c] += s.gradient[r] * s.gradient[c];
-      }
-    }
-  }
+  const double* profile_;
+  int from_, to_;
+  std::vector<double> w_;
+  BarSamples models_[2];
+  int at_ = 0;                       // the model of the bar the fit stands at
+  std::vector<Vector> gradients_;    // of the samples, for the normal equations
+  std::vector<double> differences_;  // the profile less the model
 };
 
 bool Usable(const BarModel& b) {
@@ -201,10 +318,12 @@ double ProfileNoise(const double* profile, int count, int smoothing, const BarMo
   const double skipFrom = bar.first - reach(bar.firstBlur),
                skipTo = bar.second + reach(bar.secondBlur);
   std::vector<double> d;
+  d.reserve(count);
   for (int i = 0; i + 1 < count; ++i)
     if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);
   if (d.size() < 8) return -1;
-  auto median = [](std::vector<double> v) {
+  // The median of d, reordering it.
+  auto median = [](std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
     return v[v.size() / 2];
   };
@@ -228,26 +347,24 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
   const std::vector<double> w = Smoothing(smoothing);
   const int reach = static_cast<int>(w.size() / 2);
   std::vector<Vector> g(n);
-  Matrix a{};
-  const BarSamples model(w, bar, from, to);
-  for (int i = 0; i < n; ++i) {
-    g[i] = model.At(from + i).gradient;
-    for (int r = 0; r < kParameters; ++r)
-      for (int c = 0; c < kParameters; ++c) a[r][c] += g[i][r] * g[i][c];
-  }
+  BarSamples model(w, from, to);
+  model.Set(bar);
+  for (int i = 0; i < n; ++i) g[i] = model.At(from + i).gradient;
+  Matrix a;
+  Products(g, a);
   // m: the gradients' products under the noise's correlation (the smoothing applied to each
   // gradient column).
-  Matrix m{};
+  std::vector<Vector> smoothed(n);
   for (int i = 0; i < n; ++i) {
-    Vector k{};
+    Vector& k = smoothed[i];
     for (int d = 0; d < static_cast<int>(w.size()); ++d) {
       const int j = i + d - reach;
       if (j < 0 || j >= n) continue;
       for (int r = 0; r < kParameters; ++r) k[r] += w[d] * g[j][r];
     }
-    for (int r = 0; r < kParameters; ++r)
-      for (int c = 0; c < kParameters; ++c) m[r][c] += k[r] * k[c];
   }
+  Matrix m;
+  Products(smoothed, m);
   // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
   Vector u{}, pu{};
   u[0] = u[1] = 0.5;
@@ -261,15 +378,15 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
 
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
   if (to - from + 1 < kParameters || !Usable(*bar)) return false;
-  const Fit fit{profile, from, to, Smoothing(smoothing)};
+  Fit fit(profile, from, to, smoothing);
   BarModel b = *bar;
   b.firstBlur = std::fmax(kMinBlur, b.firstBlur);
   b.secondBlur = std::fmax(kMinBlur, b.secondBlur);
-  double squares = fit.Squares(b), damping = 1e-3;
+  double squares = fit.StandAt(b), damping = 1e-3;
   for (int round = 0; round < kRounds; ++round) {
     Matrix a;
     Vector y, d{};
-    fit.Normal(b, a, y);
+    fit.Normal(a, y);
     // The smallest damping, from the last one down, whose step lowers the squares.
     damping /= 10;
     int t = 0;
@@ -278,8 +395,9 @@ bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarMo
       for (int k = 0; k < kParameters; ++k) damped[k][k] *= 1 + damping;
       if (!Solve(damped, y, d)) continue;
       const BarModel next = Moved(b, d);
-      const double s = fit.Squares(next);
+      const double s = fit.Try(next);
       if (!(s <= squares) || !Usable(next)) continue;
+      fit.Take();
       b = next;
       squares = s;
       break;

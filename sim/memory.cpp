@@ -121,7 +121,13 @@ FrameBuffer AllocateBinaryFrame() {
 std::uint8_t* FrameStore::Gray(int handle) const {
   if (handle == -1) handle = currentGray;
   if (handle < 0 || handle >= kFrameCount) return nullptr;
+  if (handle == 0) Receive();
   return gray[handle].get();
+}
+
+void FrameStore::ReceiveIncoming() const {
+  std::memcpy(gray[0].get(), incoming_->data(), kGrayBytes);
+  incoming_.reset();
 }
 
 std::uint32_t* FrameStore::Binary(int handle) const {

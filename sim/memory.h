@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -48,8 +50,27 @@ struct FrameStore {
   int currentBinary = 0;  // and this binary one
   int handedOut = 0;      // frame memories allocated and not freed
 
-  std::uint8_t* Gray(int handle) const;     // -1: the current one; null when it does not exist
-  std::uint32_t* Binary(int handle) const;  // likewise
+  // -1: the current one; null when it does not exist. Frame memory 0 has received the camera's
+  // incoming image first.
+  std::uint8_t* Gray(int handle) const;
+  std::uint32_t* Binary(int handle) const;  // likewise (without receiving)
+
+  // While the camera is live, frame memory 0 follows it: the image it is to show is kept here
+  // and written into it when anything looks at frame memory 0 (Gray, Receive), so that a live
+  // image nobody looks at before the next snap costs no copy.
+  void Incoming(std::shared_ptr<const std::vector<std::uint8_t>> image) {
+    incoming_ = std::move(image);
+  }
+  // Frame memory 0 holds the incoming image, if any (for a command that reaches frame memory
+  // by an address).
+  void Receive() const {
+    if (incoming_) ReceiveIncoming();
+  }
+
+ private:
+  void ReceiveIncoming() const;
+  // Receiving changes nothing any reader can tell apart: const readers may.
+  mutable std::shared_ptr<const std::vector<std::uint8_t>> incoming_;
 };
 
 struct BlockStore {
