@@ -2,7 +2,6 @@
 #include "camera.h"
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 #include "board_state.h"
@@ -52,11 +51,13 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
   return true;
 }
 
-// Frame memory 0 receives the image the next snap takes, and the camera keeps it and its truth; the
-// trace of the command that delivered it carries the truth when it is known.
+// Frame memory 0 receives the image the next snap takes (while live when anything looks at it,
+// FrameStore::Incoming), and the camera keeps it and its truth; the trace of the command that
+// delivered it carries the truth when it is known.
 void Deliver(Board& b) {
   b.camera.delivered = b.camera.NextImage();
-  std::memcpy(b.frames.Gray(0), b.camera.delivered->data(), kGrayBytes);
+  b.frames.Incoming(b.camera.delivered);
+  if (!b.camera.live) b.frames.Receive();
   b.camera.truth = b.camera.NextTruth();
   if (b.camera.truth.known)
     b.trace.Note("truth",
@@ -84,13 +85,16 @@ std::int32_t StartLive(Board& b, Words w) {
 }
 
 // 255: with a non-zero snap flag one new image into frame memory 0; the live input stops.
+// Frame memory 0 keeps the image it shows from then on, as the application may read it through
+// its address at any time.
 std::int32_t FreezeVideo(Board& b, Words w) {
+  b.camera.live = false;
   if (Int(w, 1) != 0) {
     Deliver(b);
     ++b.camera.snaps;
     b.camera.Advance();
   }
-  b.camera.live = false;
+  b.frames.Receive();
   return Answer(w, 0);
 }
 

@@ -12,7 +12,9 @@
 // Frames taken in turn: the k-th snap of the mark (k = 0, 1, ...) uses the noise seed + k, of a
 // folder its k-th image (sorted by name, from the first again after the last), of a video its
 // k-th frame (from the first again after the last; a camera device gives its newest). While
-// live, frame memory 0 shows the image that the next snap takes.
+// live, frame memory 0 shows the image that the next snap takes: it is written there when a
+// command, the monitor or the address of frame memory 0 looks at it, or the live input stops
+// (FrameStore::Incoming).
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // code; every block is traced before it is handled.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <span>
 
@@ -31,8 +32,12 @@ struct CommandHandler {
 using CommandTable = std::span<const CommandHandler>;
 
 // Word k as a 32-bit integer (integers travel sign-extended; the low 32 bits are the value).
+// Read as a word of its own (a relaxed atomic load is never merged with its neighbours): the
+// caller has just stored the block word by word, and one wider load across two of those stores
+// waits until both have reached the cache, which costs more than the rest of a small command.
 inline int Int(Words w, int k) {
-  return static_cast<int>(static_cast<std::int32_t>(w[k]));
+  std::intptr_t word = std::atomic_ref<std::intptr_t>(w[k]).load(std::memory_order_relaxed);
+  return static_cast<int>(static_cast<std::int32_t>(word));
 }
 // Word k as a host address.
 template <typename T>

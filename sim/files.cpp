@@ -102,11 +102,10 @@ bool Inside(std::uintptr_t at, size_t bytes, std::uintptr_t start, size_t size) 
 // The destination range lies inside a frame memory or a memory block handed out.
 bool IsBoardMemory(const Board& b, std::uintptr_t at, size_t bytes) {
   for (int n = 0; n < kFrameCount; ++n) {
-    const FrameBuffer& gray = b.frames.gray[n];
-    const FrameBuffer& binary = b.frames.binary[n];
-    if (gray && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(gray.get()), kGrayBytes))
-      return true;
-    if (binary && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(binary.get()), kBinaryBytes))
+    const std::uint8_t* gray = b.frames.Gray(n);  // frame memory 0 with the live image in it
+    const std::uint32_t* binary = b.frames.Binary(n);
+    if (gray && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(gray), kGrayBytes)) return true;
+    if (binary && Inside(at, bytes, reinterpret_cast<std::uintptr_t>(binary), kBinaryBytes))
       return true;
   }
   auto it = b.blocks.live.upper_bound(at);

@@ -1,6 +1,7 @@
 // Frame memories and host memory blocks of the simulated board.
-//   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing),
-//               the screen size, and the tracked memory blocks of commands 320 to 323.
+//   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing,
+//               the region their blocks come from), the screen size, and the tracked memory
+//               blocks of commands 320 to 323.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sim {
 
@@ -29,6 +32,11 @@ using FrameBuffer = std::unique_ptr<std::uint8_t[], AlignedFree>;
 // A zeroed block of `bytes` bytes aligned to 64, exactly as large as asked (so that the address
 // sanitizer sees any read past its end).
 FrameBuffer AllocateFrameBuffer(size_t bytes);
+// A zeroed grey (kGrayBytes) or binary (kBinaryBytes) frame memory, aligned to 64: a block of
+// the frame region (memory.cpp), or AllocateFrameBuffer's while the region has none free (and
+// always under the address sanitizer).
+FrameBuffer AllocateGrayFrame();
+FrameBuffer AllocateBinaryFrame();
 
 struct FrameStore {
   // Grey frame memory n, or null while it does not exist. 0 is the camera frame and always exists;
@@ -42,8 +50,27 @@ struct FrameStore {
   int currentBinary = 0;  // and this binary one
   int handedOut = 0;      // frame memories allocated and not freed
 
-  std::uint8_t* Gray(int handle) const;     // -1: the current one; null when it does not exist
-  std::uint32_t* Binary(int handle) const;  // likewise
+  // -1: the current one; null when it does not exist. Frame memory 0 has received the camera's
+  // incoming image first.
+  std::uint8_t* Gray(int handle) const;
+  std::uint32_t* Binary(int handle) const;  // likewise (without receiving)
+
+  // While the camera is live, frame memory 0 follows it: the image it is to show is kept here
+  // and written into it when anything looks at frame memory 0 (Gray, Receive), so that a live
+  // image nobody looks at before the next snap costs no copy.
+  void Incoming(std::shared_ptr<const std::vector<std::uint8_t>> image) {
+    incoming_ = std::move(image);
+  }
+  // Frame memory 0 holds the incoming image, if any (for a command that reaches frame memory
+  // by an address).
+  void Receive() const {
+    if (incoming_) ReceiveIncoming();
+  }
+
+ private:
+  void ReceiveIncoming() const;
+  // Receiving changes nothing any reader can tell apart: const readers may.
+  mutable std::shared_ptr<const std::vector<std::uint8_t>> incoming_;
 };
 
 struct BlockStore {

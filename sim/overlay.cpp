@@ -90,16 +90,17 @@ std::uint8_t Planes::PlanesOfValue(int value) {
 }
 
 void Overlay::ClearAll() {
-  figures_.clear();
+  kept_ = 0;
   Now().PutRect(0, 0, kScreenWidth - 1, kScreenHeight - 1, kOverlayPlanes, false);
 }
 
 void Overlay::PaintFigures() const {
-  for (const Figure& f : figures_) {
+  for (size_t k = 0; k < kept_; ++k) {
+    const Figure& f = figures_[k];
     planes_.stamp = f.stamp;
     f.paint(planes_, f);
   }
-  figures_.clear();
+  kept_ = 0;
   planes_.stamp = stamp;
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "memory.h"
@@ -104,7 +105,7 @@ class Overlay {
 
   // The planes as every command so far left them (the figures kept painted first).
   const Planes& Painted() const {
-    if (!figures_.empty()) PaintFigures();
+    if (kept_ != 0) PaintFigures();
     return planes_;
   }
   // The planes to write at once, with the stamp of now.
@@ -122,10 +123,11 @@ class Overlay {
     planes_.KeepStamps(y0, y1);
   }
 
-  // Keeps a figure to be painted with the stamp of now when the planes are next read.
+  // Keeps a figure to be painted with the stamp of now when the planes are next read. (Inline
+  // and into a store of fixed size: the application draws its waveforms a line a sample.)
   void Draw(Figure::Painter paint, const std::array<int, 6>& words) {
-    figures_.push_back({paint, words, stamp});
-    if (figures_.size() >= kMostFigures) PaintFigures();
+    if (kept_ == kMostFigures) PaintFigures();
+    figures_[kept_++] = {paint, words, stamp};
   }
   // Clears both planes of the whole screen; the figures kept are dropped unpainted.
   void ClearAll();
@@ -136,7 +138,9 @@ class Overlay {
 
   // Painting the figures kept changes nothing a reader can tell apart: const readers may.
   mutable Planes planes_;
-  mutable std::vector<Figure> figures_;
+  // The figures kept, the first `kept_` of the store (its pages are touched as they are used).
+  std::unique_ptr<Figure[]> figures_ = std::make_unique_for_overwrite<Figure[]>(kMostFigures);
+  mutable size_t kept_ = 0;
 };
 
 }  // namespace sim

@@ -20,6 +20,7 @@ std::int32_t Transfer104(Board& b, Words w) {
     return Answer(w, 0);
   }
   if (Int(w, 1) != 0) return Answer(w, -1);
+  b.frames.Receive();  // the buffer may be frame memory 0
   if (!b.hostDisplay.Transfer(Int(w, 2), Ptr<const void>(w, 3), Int(w, 4) & 255))
     return Answer(w, -1);
   b.Changed();

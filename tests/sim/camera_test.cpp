@@ -343,6 +343,45 @@ TEST_F(CameraTest, ANewSourceReachesFrameMemoryZeroAtOnceWhileLive) {
   EXPECT_EQ(Frame0(), a);  // not live: the frame stays
 }
 
+// While live, frame memory 0 is written only when something looks at it; every way of looking
+// sees the live image, and whatever was written into it while live stands as it would have.
+TEST_F(CameraTest, EveryReaderOfFrameMemoryZeroSeesTheLiveImage) {
+  Image a = Pattern(5), b = Pattern(6);
+  WriteFile(dir_ / "a.raw", Bytes(a));
+  WriteFile(dir_ / "b.raw", Bytes(b));
+  std::string error;
+  auto* frame0 = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
+  auto live = [&](const fs::path& file) {
+    SendFreezeVideo(0);
+    std::fill_n(board().frames.Gray(0), sim::kGrayBytes, 1);  // not the image
+    ASSERT_TRUE(sim::SetCameraSource(file.string(), error)) << error;
+    StartLive();
+  };
+  live(dir_ / "a.raw");
+  auto* address = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
+  EXPECT_EQ(Image(address, address + sim::kGrayBytes), a) << "through the address asked for";
+  live(dir_ / "a.raw");
+  ShowFrame(0, 32);
+  EXPECT_EQ(sim::RenderMonitor(board()).At(300, 200).r, a[200 * 512 + 300]) << "on the monitor";
+  live(dir_ / "a.raw");
+  int work = AllocFrameMemory();
+  ASSERT_GT(work, 0);
+  ASSERT_EQ(AverageFilter(0, work), 0);
+  EXPECT_EQ(board().frames.Gray(work)[0], a[0]) << "by a command (the border is copied)";
+  live(dir_ / "a.raw");
+  ASSERT_EQ(FillRect(0, 0, 9, 0, 32, 200), 0);  // drawn into the live frame
+  Image filled = a;
+  std::fill_n(filled.begin(), 10, 200);
+  EXPECT_EQ(Frame0(), filled);
+  live(dir_ / "a.raw");
+  ASSERT_TRUE(sim::SetCameraSource((dir_ / "b.raw").string(), error)) << error;
+  SendFreezeVideo(0);  // stops the input: the last live image stays, a never seen
+  EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), b) << "through the address asked before";
+  live(dir_ / "a.raw");
+  SendFreezeVideo(1);
+  EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), a) << "the snap";
+}
+
 TEST_F(CameraTest, ShowFrameChoosesTheMonitorsFrame) {
   EXPECT_EQ(ShowFrame(3, 32), -1);  // not allocated
   int frame = AllocFrameMemory();
