@@ -88,6 +88,7 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
   OpenFile file;
   if (!OpenBounded(path, kMaxFileBytes, file, error)) return false;
   GreyFrame grey(region);
+  grey.Pixels().swap(frame);  // its memory, for a PGM read in place
   if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
     if (extent) *extent = grey.ImageExtent();
     frame = grey.Take();
