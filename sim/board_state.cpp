@@ -46,8 +46,8 @@ Board& ResetBoard(const BoardSettings& settings) {
   Instance() = std::move(fresh);
   Board& b = *theBoard;
   b.settings = settings;
-  b.frames.gray[0] = AllocateFrameBuffer(kGrayBytes);
-  b.frames.binary[0] = AllocateFrameBuffer(kBinaryBytes);
+  b.frames.gray[0] = AllocateGrayFrame();
+  b.frames.binary[0] = AllocateBinaryFrame();
   b.blocks.failAfter = settings.workMemoryFailAfter;
   b.state.Reset();
   b.hostDisplay.reduction = settings.hostDisplay;

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
+#include <cstdio>
 #include <numbers>
-#include <sstream>
 
 #include "board_state.h"
 
@@ -108,12 +107,17 @@ const MarkKey kMarkKeys[] = {
 };
 #undef MARK_FIELD
 
+// A number as a stream writes it with the precision given (%g); formatted without a stream, whose
+// locale the process would otherwise set up at every start for the help text alone.
+std::string Number(double v, int precision) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*g", precision, v);
+  return text;
+}
+
 std::string Range(const MarkKey& k) {
-  std::ostringstream s;
-  s.precision(10);
-  s << (k.positive ? "more than " : "") << k.low << " to " << k.high
-    << (k.whole ? ", whole numbers" : "");
-  return s.str();
+  return (k.positive ? "more than " : "") + Number(k.low, 10) + " to " + Number(k.high, 10) +
+         (k.whole ? ", whole numbers" : "");
 }
 
 // One KEY=VALUE of a mark source.
@@ -234,9 +238,12 @@ bool IsMarkSource(const std::string& source) {
 
 bool ParseMark(const std::string& source, MarkParams& m, std::string& error) {
   if (source == "mark") return true;
-  std::vector<std::string> items;
-  std::stringstream ss(source.substr(5));
-  for (std::string item; std::getline(ss, item, ',');) items.push_back(item);
+  std::vector<std::string> items;  // split at the commas; nothing after a last one
+  const std::string list = source.substr(5);
+  for (size_t at = 0, comma; at < list.size(); at = comma + 1) {
+    comma = std::min(list.find(',', at), list.size());
+    items.push_back(list.substr(at, comma - at));
+  }
   // A centre beyond 1e6 pixels lies as far outside the frame as a mark can reach.
   auto centre = [](const std::string& text, double& into) {
     return ToNumber(text, into) && std::fabs(into) <= 1e6;
@@ -255,10 +262,10 @@ std::string MarkKeysUsage() {
   const MarkParams defaults;
   std::string out = "The keys of mark:CX,CY[,KEY=VALUE...], the synthetic register mark:\n";
   for (const MarkKey& k : kMarkKeys) {
-    std::ostringstream line;
-    line << "  " << std::left << std::setw(18) << k.name << " " << k.help << ";\n"
-         << std::string(21, ' ') << Range(k) << " (default " << k.get(defaults) << ")\n";
-    out += line.str();
+    std::string name = k.name;
+    name.resize(std::max<size_t>(name.size(), 18), ' ');
+    out += "  " + name + " " + k.help + ";\n" + std::string(21, ' ') + Range(k) + " (default " +
+           Number(k.get(defaults), 6) + ")\n";
   }
   return out;
 }

@@ -1,6 +1,8 @@
 // Frame memories, screen size and tracked memory blocks.
 #include "memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -8,9 +10,97 @@
 #include "dispatch.h"
 
 namespace sim {
+namespace {
+
+// The frame region: the blocks of every grey and binary frame memory a board can have, in one
+// mapping reserved at the first use and kept for the life of the process (its pages cost nothing
+// until written), in transparent huge pages where the kernel gives them. The frame memories a run
+// writes (0, the application's work frame and their binary ones) then lie in one 2 MiB page that
+// faults in once, instead of some 140 faults of 4 KiB pages, each about 1 us in a virtual machine.
+// A block that was never handed out is zero as the kernel gave it and is not written; one handed
+// out again is cleared. The board is used by one thread at a time, and so is the region.
+class FrameRegion {
+ public:
+  // A zeroed block of the kind, or null when the region has no free one.
+  std::uint8_t* Take(bool binary) {
+    if (!Reserved()) return nullptr;
+    for (int n = 0; n < kFrameCount; ++n) {
+      Slot& s = slots_[binary][n];
+      if (s.lent) continue;
+      std::uint8_t* p = Address(binary, n);
+      if (s.used) std::memset(p, 0, binary ? kBinaryBytes : kGrayBytes);
+      s.lent = s.used = true;
+      return p;
+    }
+    return nullptr;
+  }
+  // Takes a block back; false when `p` is not one of the region's.
+  bool Give(void* p) {
+    auto* at = static_cast<std::uint8_t*>(p);
+    if (!base_ || at < base_ || at >= base_ + kBytes) return false;
+    bool binary = at < base_ + kGrayOffset;
+    std::size_t offset = binary ? at - base_ : at - base_ - kGrayOffset;
+    slots_[binary][offset / (binary ? kBinaryBytes : kGrayBytes)].lent = false;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kGrayOffset = kFrameCount * kBinaryBytes;  // binary blocks first
+  static constexpr std::size_t kBytes = kGrayOffset + kFrameCount * kGrayBytes;
+
+  struct Slot {
+    bool lent = false;  // handed out and not given back
+    bool used = false;  // handed out before: may have been written
+  };
+
+  std::uint8_t* Address(bool binary, int n) const {
+    return binary ? base_ + n * kBinaryBytes : base_ + kGrayOffset + n * kGrayBytes;
+  }
+
+  // Maps the region (once), aligned to a huge page; false when it cannot be had.
+  bool Reserved() {
+    if (base_ || failed_) return base_ != nullptr;
+    std::size_t span = kBytes + kHugePage;
+    void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) {
+      failed_ = true;
+      return false;
+    }
+    auto* start = static_cast<std::uint8_t*>(p);
+    auto misaligned = reinterpret_cast<std::uintptr_t>(start) % kHugePage;
+    std::size_t before = misaligned ? kHugePage - misaligned : 0;
+    base_ = start + before;
+    if (before) munmap(start, before);  // the mapping beyond the region's ends goes back
+    munmap(base_ + kBytes, span - before - kBytes);
+    madvise(base_, kBytes, MADV_HUGEPAGE);  // without them, small pages as elsewhere
+    return true;
+  }
+
+  std::uint8_t* base_ = nullptr;
+  bool failed_ = false;
+  Slot slots_[2][kFrameCount] = {};  // [binary][n]
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer frame memories are heap blocks exactly as large as a frame, so that
+// it sees any read past a frame's end.
+constexpr bool kFramesInRegion = false;
+#else
+constexpr bool kFramesInRegion = true;
+#endif
+// Trivially destroyed, so that the boards that go when the process ends still find it.
+constinit FrameRegion frameRegion;
+
+FrameBuffer FrameOfRegion(bool binary) {
+  std::uint8_t* p = kFramesInRegion ? frameRegion.Take(binary) : nullptr;
+  return p ? FrameBuffer(p) : AllocateFrameBuffer(binary ? kBinaryBytes : kGrayBytes);
+}
+
+}  // namespace
 
 void AlignedFree::operator()(void* p) const {
-  std::free(p);
+  if (!frameRegion.Give(p)) std::free(p);
 }
 
 FrameBuffer AllocateFrameBuffer(size_t bytes) {
@@ -18,6 +108,14 @@ FrameBuffer AllocateFrameBuffer(size_t bytes) {
   auto* p = static_cast<std::uint8_t*>(std::aligned_alloc(64, rounded));
   std::memset(p, 0, rounded);
   return FrameBuffer(p);
+}
+
+FrameBuffer AllocateGrayFrame() {
+  return FrameOfRegion(false);
+}
+
+FrameBuffer AllocateBinaryFrame() {
+  return FrameOfRegion(true);
 }
 
 std::uint8_t* FrameStore::Gray(int handle) const {
@@ -56,8 +154,8 @@ std::int32_t AllocFrameMemory(Board& b, Words w) {
   if (b.frames.handedOut >= b.settings.frameMemories) return Answer(w, -1);
   for (int n = 1; n < kFrameCount; ++n) {
     if (!b.frames.gray[n]) {
-      b.frames.gray[n] = AllocateFrameBuffer(kGrayBytes);
-      b.frames.binary[n] = AllocateFrameBuffer(kBinaryBytes);
+      b.frames.gray[n] = AllocateGrayFrame();
+      b.frames.binary[n] = AllocateBinaryFrame();
       ++b.frames.handedOut;
       return Answer(w, n);
     }

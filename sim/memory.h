@@ -1,6 +1,7 @@
 // Frame memories and host memory blocks of the simulated board.
-//   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing),
-//               the screen size, and the tracked memory blocks of commands 320 to 323.
+//   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing,
+//               the region their blocks come from), the screen size, and the tracked memory
+//               blocks of commands 320 to 323.
 #pragma once
 
 #include <array>
@@ -31,6 +32,11 @@ using FrameBuffer = std::unique_ptr<std::uint8_t[], AlignedFree>;
 // A zeroed block of `bytes` bytes aligned to 64, exactly as large as asked (so that the address
 // sanitizer sees any read past its end).
 FrameBuffer AllocateFrameBuffer(size_t bytes);
+// A zeroed grey (kGrayBytes) or binary (kBinaryBytes) frame memory, aligned to 64: a block of
+// the frame region (memory.cpp), or AllocateFrameBuffer's while the region has none free (and
+// always under the address sanitizer).
+FrameBuffer AllocateGrayFrame();
+FrameBuffer AllocateBinaryFrame();
 
 struct FrameStore {
   // Grey frame memory n, or null while it does not exist. 0 is the camera frame and always exists;

@@ -2,10 +2,8 @@
 #include "script.h"
 
 #include <charconv>
-#include <fstream>
-#include <iostream>
+#include <cstdio>
 #include <optional>
-#include <sstream>
 
 #include "monitor.h"
 #include "sjis.h"
@@ -293,21 +291,32 @@ bool OperatorScript::Parse(std::string_view source, OperatorScript& script, std:
   return true;
 }
 
+namespace {
+
+// The rest of a stream; false when it cannot be read.
+bool ReadAll(std::FILE* stream, std::string& text) {
+  char buffer[1 << 14];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, stream)) text.append(buffer, n);
+  return !std::ferror(stream);
+}
+
+}  // namespace
+
 bool OperatorScript::Load(const std::string& path, OperatorScript& script, std::string& error) {
-  std::stringstream ss;
-  std::string name = path;
+  std::string name = path, text;
   if (path == "-") {
     name = "standard input";
-    ss << std::cin.rdbuf();
+    ReadAll(stdin, text);
   } else {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    bool read = in && ReadAll(in, text);
+    if (in) std::fclose(in);
+    if (!read) {
       error = "cannot read operator script " + path;
       return false;
     }
-    ss << in.rdbuf();
   }
-  if (!Parse(ss.str(), script, error)) {
+  if (!Parse(text, script, error)) {
     error = name + ": " + error;
     return false;
   }
