@@ -42,7 +42,8 @@ AxisResult Axis(const AxisReport& a) {
   r.fall = a.fall * 0.0625;
   r.first = a.first;
   r.profile.assign(a.profile, a.profile + a.length);
-  for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
+  r.means.resize(std::max(a.length, 0));  // then divided as one loop (the divisions overlap)
+  for (int i = 0; i < a.length; ++i) r.means[i] = double(a.sums[i]) / a.count;
   r.slopePercent = a.slopePercent;
   r.levelPercent = a.levelPercent;
   if (!r.profile.empty())
