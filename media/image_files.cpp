@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "file_limits.h"
 
@@ -12,8 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The extension of the path's file name in lower case, as std::filesystem tells it (from the
+// name's last dot; none for ".", "..", a name whose only dot leads it, or a path ending in a
+// separator), without building a path: the batch asks it of every image file.
 std::string Extension(const std::string& path) {
-  std::string ext = fs::path(path).extension().string();
+  std::string_view name = path;
+  name.remove_prefix(name.find_last_of('/') + 1);  // npos + 1 is 0
+  const std::size_t dot = name.rfind('.');
+  if (name == "." || name == ".." || dot == std::string_view::npos || dot == 0) return "";
+  std::string ext(name.substr(dot));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }

@@ -214,6 +214,18 @@ TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
   EXPECT_EQ(Load(TempPath("frame.pgm")), Picture());
 }
 
+// Names are told apart by their extension as std::filesystem tells it, in any case.
+TEST(ImageFiles, NamesAreToldByTheirFileNamesExtension) {
+  for (const char* name : {"a.pgm", "dir/a.PNG", "/x.y/b.Jpeg", "a.b.tif", "./c.raw", "..d.dat"})
+    EXPECT_TRUE(media::IsImageName(name)) << name;
+  for (const char* name : {".pgm", "dir/.png", "a.pgm/", "a.pgm/b", "pgm", "a.", ".", "..",
+                           "/x.png/..", "a.pgmx", "dir.png/raw"})
+    EXPECT_FALSE(media::IsImageName(name)) << name;
+  EXPECT_TRUE(media::IsVideoName("clip.MKV"));
+  EXPECT_TRUE(media::IsRawName("frame.Dat"));
+  EXPECT_FALSE(media::IsRawName("frame.pgm"));
+}
+
 // A PNG header that claims a huge image with (almost) no data: refused by the largest side, as
 // every format is, or by the end of the data, never by allocating the image.
 TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
