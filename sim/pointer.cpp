@@ -23,7 +23,7 @@ Waiting PointerWaiting(const Board& b) {
   for (const auto& [at, button] : b.gui.buttons)
     drawn.push_back({button.stamp,
                      {at.first, at.second, ButtonWidth(static_cast<int>(button.label.size())),
-                      kButtonHeight, button.shown}});
+                      kButtonHeight, button.label}});
   std::stable_sort(drawn.begin(), drawn.end(),
                    [](const auto& l, const auto& r) { return l.first < r.first; });
   for (auto& [stamp, button] : drawn) where.buttons.push_back(std::move(button));
