@@ -255,7 +255,9 @@ class Fit {
         from_(from),
         to_(to),
         w_(Smoothing(smoothing)),
-        models_{BarSamples(w_, from, to), BarSamples(w_, from, to)} {}
+        models_{BarSamples(w_, from, to), BarSamples(w_, from, to)},
+        gradients_(to - from + 1),
+        differences_(to - from + 1) {}
 
   // The squares at b, the bar the fit stands at from now on.
   double StandAt(const BarModel& b) {
@@ -272,12 +274,10 @@ class Fit {
 
   // The normal equations of the model linearised around the bar the fit stands at.
   void Normal(Matrix& a, Vector& y) {
-    gradients_.clear();
-    differences_.clear();
     for (int i = from_; i <= to_; ++i) {
       const Sample s = models_[at_].At(i);
-      gradients_.push_back(s.gradient);
-      differences_.push_back(profile_[i] - s.value);
+      gradients_[i - from_] = s.gradient;
+      differences_[i - from_] = profile_[i] - s.value;
     }
     Products(gradients_, a);
     Weighted(gradients_, differences_, y);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,7 +19,6 @@
 namespace sim {
 namespace {
 
-using Row = std::array<std::uint8_t, kFrameWidth>;
 using Sums = std::array<std::uint16_t, kFrameWidth>;
 using AverageRowFn = void (*)(const std::uint8_t* above, const std::uint8_t* here,
                               const std::uint8_t* below, std::uint8_t* out);
@@ -73,9 +73,8 @@ void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const s
 
 KernelTier WidestTier() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-  // glibc's answer, found when the process started (asking the processor itself takes some
-  // microseconds an instruction in a virtual machine).
-  if (CPU_FEATURE_ACTIVE(AVX2)) return KernelTier::Avx2;
+  __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
+  if (__builtin_cpu_supports("avx2")) return KernelTier::Avx2;
 #endif
 #if defined(__SSE2__)
   return KernelTier::Sse2;
@@ -86,53 +85,55 @@ KernelTier WidestTier() {
 
 KernelTier tier = WidestTier();
 
-AverageRowFn RowOfTier(KernelTier f) {
-  switch (f) {
+const std::uint8_t* RowOf(const std::uint8_t* frame, int y) {
+  return frame + size_t(y) * kFrameWidth;
+}
+std::uint8_t* RowOf(std::uint8_t* frame, int y) {
+  return frame + size_t(y) * kFrameWidth;
+}
+
+// The inner pixels of the averaged frame, row by row.
+void AverageRows(AverageRowFn averageRow, const std::uint8_t* source, std::uint8_t* destination) {
+  for (int y = 1; y < kFrameHeight - 1; ++y)
+    averageRow(RowOf(source, y - 1), RowOf(source, y), RowOf(source, y + 1), RowOf(destination, y));
+}
+
+// The inner pixels of the averaged frame in the tier set; source and destination apart.
+void AverageInner(const std::uint8_t* source, std::uint8_t* destination) {
+  switch (tier) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
     case KernelTier::Avx2:
-      return AverageRowAvx2;
+      return AverageFrameAvx2(source, destination);
 #endif
 #if defined(__SSE2__)
     case KernelTier::Sse2:
-      return AverageRowSse2;
+      return AverageRows(AverageRowSse2, source, destination);
 #endif
     default:
-      return AverageRowScalar;
+      return AverageRows(AverageRowScalar, source, destination);
   }
 }
 
 // 456 (source, destination; -1: the current grey frame memory): destination (x, y) is the sum
 // of the 3 x 3 neighbourhood of the source divided by 9, truncated, for 1 <= x <= width - 2 and
-// 1 <= y <= height - 2; the border pixels are copied. The source may be the destination.
-// -1 when either frame memory does not exist.
-// Row by row: the vertical sums of each column, then three of them across. In place, the source
-// rows around the current one are kept aside first (row y in kept[y % 3]), since the destination
-// rows overwrite them.
+// 1 <= y <= height - 2; the border pixels are copied. The source may be the destination (it is
+// averaged from a copy then). -1 when either frame memory does not exist.
 std::int32_t AverageFilter(Board& b, Words w) {
   const std::uint8_t* src = b.frames.Gray(Int(w, 1));
   std::uint8_t* dst = b.frames.Gray(Int(w, 2));
   if (!src || !dst) return Answer(w, -1);
-  AverageRowFn averageRow = RowOfTier(tier);
-  auto rowOf = [](auto* frame, int y) { return frame + size_t(y) * kFrameWidth; };
-  std::array<Row, 3> kept;
-  auto source = [&](int y) { return dst == src ? kept[y % 3].data() : rowOf(src, y); };
-  auto keep = [&](int y) {
-    if (dst == src) std::memcpy(kept[y % 3].data(), rowOf(src, y), kFrameWidth);
-  };
-  if (dst != src) {
-    std::memcpy(rowOf(dst, 0), rowOf(src, 0), kFrameWidth);
-    std::memcpy(rowOf(dst, kFrameHeight - 1), rowOf(src, kFrameHeight - 1), kFrameWidth);
+  std::vector<std::uint8_t> copy;
+  if (src == dst) {
+    copy.assign(src, src + kGrayBytes);
+    src = copy.data();
   }
-  keep(0);
-  keep(1);
+  std::memcpy(RowOf(dst, 0), RowOf(src, 0), kFrameWidth);
+  std::memcpy(RowOf(dst, kFrameHeight - 1), RowOf(src, kFrameHeight - 1), kFrameWidth);
   for (int y = 1; y < kFrameHeight - 1; ++y) {
-    keep(y + 1);
-    const std::uint8_t *above = source(y - 1), *here = source(y), *below = source(y + 1);
-    std::uint8_t* out = rowOf(dst, y);
-    out[0] = here[0];
-    out[kFrameWidth - 1] = here[kFrameWidth - 1];
-    averageRow(above, here, below, out);
+    RowOf(dst, y)[0] = RowOf(src, y)[0];
+    RowOf(dst, y)[kFrameWidth - 1] = RowOf(src, y)[kFrameWidth - 1];
   }
+  AverageInner(src, dst);
   b.Changed();
   return Answer(w, 0);
 }

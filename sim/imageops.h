@@ -1,8 +1,8 @@
 // The board's 3 x 3 averaging (456) in the tiers the build and the processor offer: rows of
-// scalar words, of SSE2 vectors or of AVX2 vectors. Every tier gives the same bytes; the widest
-// one the processor offers runs unless a tier is set (the tests run each).
+// scalar words or of SSE2 vectors, or strips of AVX2 vectors. Every tier gives the same bytes; the
+// widest one the processor offers runs unless a tier is set (the tests run each).
 //   imageops.cpp: the command, the scalar and SSE2 rows and the choice; imageops_avx2.cpp: the
-//                 AVX2 row.
+//                 AVX2 frame.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,9 @@ KernelTier SetAveragingTier(KernelTier wanted);
 // Back to the widest tier offered; answers it.
 KernelTier AutoAveragingTier();
 
-// One averaged row: columns 1 to width - 2 of `out` from the three source rows around it (the
-// caller copies the border columns). AVX2 builds only; the processor must offer AVX2.
-void AverageRowAvx2(const std::uint8_t* above, const std::uint8_t* here, const std::uint8_t* below,
-                    std::uint8_t* out);
+// The averaged frame's inner pixels (columns 1 to width - 2 of rows 1 to height - 2; the caller
+// copies the border) from a source frame that is not the destination.
+// AVX2 builds only; the processor must offer AVX2.
+void AverageFrameAvx2(const std::uint8_t* source, std::uint8_t* destination);
 
 }  // namespace sim
