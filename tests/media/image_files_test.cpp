@@ -206,6 +206,10 @@ TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
     EXPECT_EQ(ok, media::DecodeFrame(c.bytes, path, c.region, decoded, decodeError)) << c.name;
     EXPECT_EQ(readError, decodeError) << c.name;
     EXPECT_TRUE(read == decoded) << c.name;
+    GreyPixels reused(512 * 480, 77);  // the memory of an earlier frame, read into uncleared
+    std::string reusedError;
+    EXPECT_EQ(media::LoadFrame(path, c.region, reused, reusedError), ok) << c.name;
+    if (ok) EXPECT_TRUE(reused == decoded) << c.name << " into an earlier frame";
   }
   EXPECT_EQ(Load(TempPath("frame.pgm")), Picture());
 }
