@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "board_state.h"
 #include "dispatch.h"
@@ -41,14 +40,8 @@ std::int32_t DrawMenuButton(Board& b, Words w) {
   if (state == 0) {
     b.gui.buttons.erase(at);
   } else {
-    std::string_view sjis = label ? label : "";
-    MenuButton& button = b.gui.buttons[at];
-    if (button.label != sjis) {  // a label redrawn where it was keeps its UTF-8 form
-      button.label = sjis;
-      button.shown = SjisToUtf8(sjis);
-    }
-    button.state = state;
-    button.stamp = b.gui.stamp;
+    std::string sjis = label ? label : "";
+    b.gui.buttons[at] = MenuButton{sjis, state, b.gui.stamp};
     b.overlay.KeepStamps(at.second, at.second + kButtonHeight - 1);
   }
   b.Changed();

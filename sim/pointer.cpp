@@ -35,7 +35,7 @@ Waiting& PointerWaiting(Board& b) {
     shown.y = at.second;
     shown.width = ButtonWidth(static_cast<int>(button.label.size()));
     shown.height = kButtonHeight;
-    shown.label = button.shown;
+    shown.sjis = button.label;
   }
   where.cursorShown = b.pointer.cursorShown;
   return where;
