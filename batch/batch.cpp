@@ -11,23 +11,8 @@
 
 namespace {
 
-// The buttons the operator presses, by their labels as the board shows them (UTF-8): Execute and
-// Quit in either language, and the run's two confirm buttons.
-struct PressedLabels {
-  std::string execute[2], quit[2], waveformConfirm, resultConfirm;
-};
-
-const PressedLabels& Labels() {
-  static const PressedLabels labels = {
-      {sim::SjisToUtf8(kExecLabels[0]), sim::SjisToUtf8(kExecLabels[1])},
-      {sim::SjisToUtf8(kQuitLabels[0]), sim::SjisToUtf8(kQuitLabels[1])},
-      sim::SjisToUtf8(kConfirmWaveform),
-      sim::SjisToUtf8(kConfirmResult)};
-  return labels;
-}
-
-// The newest button shown with either label, or null.
-const sim::ShownButton* EitherLabel(const sim::Waiting& where, const std::string (&labels)[2]) {
+// The newest button shown with either label (Shift-JIS, as the board shows it), or null.
+const sim::ShownButton* EitherLabel(const sim::Waiting& where, const char* const (&labels)[2]) {
   const sim::ShownButton* b = where.ButtonLabelled(labels[0]);
   return b ? b : where.ButtonLabelled(labels[1]);
 }
@@ -42,7 +27,8 @@ AxisResult Axis(const AxisReport& a) {
   r.fall = a.fall * 0.0625;
   r.first = a.first;
   r.profile.assign(a.profile, a.profile + a.length);
-  for (int i = 0; i < a.length; ++i) r.means.push_back(double(a.sums[i]) / a.count);
+  r.means.resize(std::max(a.length, 0));  // then divided as one loop (the divisions overlap)
+  for (int i = 0; i < a.length; ++i) r.means[i] = double(a.sums[i]) / a.count;
   r.slopePercent = a.slopePercent;
   r.levelPercent = a.levelPercent;
   if (!r.profile.empty())
@@ -94,17 +80,16 @@ class BatchOperator : public sim::Operator {
       pressed_ = false;
       return Pointer(x_, y_, 0);
     }
-    const PressedLabels& labels = Labels();
-    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.waveformConfirm))
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(kConfirmWaveform))
       return Click(*confirm);
-    if (const sim::ShownButton* confirm = where.ButtonLabelled(labels.resultConfirm)) {
+    if (const sim::ShownButton* confirm = where.ButtonLabelled(kConfirmResult)) {
       Record(where);
       taken_ = TakeNext();
       return Click(*confirm);
     }
     bool another = std::exchange(taken_, false) || TakeNext();
     // Without the button (a menu that is not the main menu's) the pointer rests.
-    const sim::ShownButton* button = EitherLabel(where, another ? labels.execute : labels.quit);
+    const sim::ShownButton* button = EitherLabel(where, another ? kExecLabels : kQuitLabels);
     return button ? Click(*button) : Pointer(x_, y_, 0);
   }
 

@@ -67,27 +67,38 @@ bool BatchInputs::NextFrame(BatchItem& item) {
 
 void BatchInputs::Load(const std::string& input, BatchItem& item) {
   std::string error;
-  std::vector<std::uint8_t> pixels;
   if (sim::IsMarkSource(input)) {
     item.source = input;
     item.loaded = true;
   } else if (input == "-") {
     std::string bytes;
+    std::vector<std::uint8_t> pixels;
     item.loaded = media::ReadStdinBounded(media::kMaxFileBytes, bytes, error) &&
                   media::DecodeFrame(bytes, "-", region_, pixels, error, &item.extent);
+    if (item.loaded) item.pixels = Shared(std::move(pixels));
     if (!item.loaded && error == "the file is empty") error = "standard input is empty";
   } else {
-    item.loaded = media::LoadFrame(input, region_, pixels, error, &item.extent);
+    std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
+    item.loaded = media::LoadFrame(input, region_, *frame, error, &item.extent);
+    if (item.loaded) item.pixels = std::move(frame);
   }
   if (!item.loaded) item.result.reason = error;
-  if (item.loaded && item.source.empty()) item.pixels = Shared(std::move(pixels));
+}
+
+std::shared_ptr<std::vector<std::uint8_t>> BatchInputs::FreeFrame() {
+  for (const auto& frame : frames_)
+    if (frame.use_count() == 1) return frame;
+  if (frames_.size() == kKeptFrames) frames_.erase(frames_.begin());
+  return frames_.emplace_back(std::make_shared<std::vector<std::uint8_t>>());
 }
 
 namespace {
 
-// A video file or a camera device: read frame by frame.
+// A video file or a camera device: read frame by frame. A name of an image file is taken as one
+// without a look at the file (a device so named is refused as no regular file when it is read).
 bool IsVideo(const std::string& input) {
-  return input != "-" && (media::IsVideoName(input) || media::IsDevice(input));
+  if (input == "-" || media::IsImageName(input)) return false;
+  return media::IsVideoName(input) || media::IsDevice(input);
 }
 
 }  // namespace

@@ -41,6 +41,9 @@ class BatchInputs {
  private:
   bool NextFrame(BatchItem& item);
   void Load(const std::string& input, BatchItem& item);
+  // Memory for the next image file read: that of an earlier image nobody holds any more (the
+  // camera has moved on from it), so that an image costs no allocation and no clearing.
+  std::shared_ptr<std::vector<std::uint8_t>> FreeFrame();
 
   std::vector<std::string> inputs_;        // the operands with every folder replaced by its files
   std::vector<std::string> folderErrors_;  // per input: why its folder gave no files
@@ -51,4 +54,6 @@ class BatchInputs {
   std::unique_ptr<media::VideoReader> video_;  // the video being read
   std::string videoName_;
   int videoFrame_ = 0;  // the number of the next frame of the video
+  static constexpr size_t kKeptFrames = 4;
+  std::vector<std::shared_ptr<std::vector<std::uint8_t>>> frames_;  // images read, kept to reuse
 };

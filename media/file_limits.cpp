@@ -48,6 +48,19 @@ const char* KindOf(const struct stat& st) {
   return "not a file of data";
 }
 
+// Why `path` is no regular file (empty when it is one), from one look at it, kept in `st`.
+std::string WhyNotRegular(const std::string& path, struct stat& st) {
+  if (stat(path.c_str(), &st) != 0) {
+    int why = errno;
+    if (why == ENOENT && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+      return "a symbolic link to nothing (its target does not exist)";
+    return std::string("cannot open: ") + std::strerror(why);
+  }
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (") + KindOf(st) + ")";
+  return "";
+}
+
 }  // namespace
 
 OpenFile::~OpenFile() {
@@ -57,10 +70,8 @@ OpenFile::~OpenFile() {
 bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
                  std::string& error) {
   struct stat st;
-  std::string why = NotARegularFile(path);
+  std::string why = WhyNotRegular(path, st);
   if (!why.empty()) return Fail(error, why);
-  if (stat(path.c_str(), &st) != 0)
-    return Fail(error, std::string("cannot open: ") + std::strerror(errno));
   if (std::size_t(st.st_size) > maxBytes)
     return Fail(error, "larger than " + std::to_string(maxBytes >> 20) + " MiB");
   file.fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -73,15 +84,7 @@ bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
 
 std::string NotARegularFile(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) {
-    int why = errno;
-    if (why == ENOENT && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-      return "a symbolic link to nothing (its target does not exist)";
-    return std::string("cannot open: ") + std::strerror(why);
-  }
-  if (S_ISDIR(st.st_mode)) return "is a folder";
-  if (!S_ISREG(st.st_mode)) return std::string("not a regular file (") + KindOf(st) + ")";
-  return "";
+  return WhyNotRegular(path, st);
 }
 
 bool ReadOpenFile(const OpenFile& file, std::size_t maxBytes, std::string& bytes,

@@ -23,7 +23,8 @@ std::uint8_t Grey(const Sample* p, int channels, int bits) {
 
 }  // namespace
 
-bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& error) {
+bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& error,
+                      bool writesEveryRow) {
   if (width > kMaxSide || height > kMaxSide) {
     error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
     return false;
@@ -44,7 +45,10 @@ bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& erro
   sizeRefused_ = false;
   extent_ = {static_cast<int>(std::min<std::int64_t>(width, kWidth)),
              static_cast<int>(std::min<std::int64_t>(height, kHeight))};
-  pixels_.assign(std::size_t(kWidth) * kHeight, 0);
+  if (writesEveryRow)
+    pixels_.resize(std::size_t(kWidth) * kHeight);
+  else
+    pixels_.assign(std::size_t(kWidth) * kHeight, 0);
   return true;
 }
 

@@ -43,8 +43,11 @@ class GreyFrame {
   explicit GreyFrame(Region region = {}) : region_(region) {}
 
   // Checks the image's size against the largest side and the region; places the region. Decoders
-  // call it before they allocate rows.
-  bool Begin(std::int64_t width, std::int64_t height, std::string& error);
+  // call it before they allocate rows. The frame starts black; a decoder that writes every row
+  // in [FirstRow, LastRow] whole (`writesEveryRow`) finds the frame's memory as it was handed in
+  // (Pixels: the memory of an earlier frame, not cleared first).
+  bool Begin(std::int64_t width, std::int64_t height, std::string& error,
+             bool writesEveryRow = false);
   // Begin refused the image's size against the region (the file itself may be sound; a side
   // above kMaxSide is the file's fault).
   bool SizeRefused() const { return sizeRefused_; }
@@ -55,6 +58,7 @@ class GreyFrame {
   // Row y of the image: width pixels of `channels` samples (1 grey, 2 grey and alpha, 3 RGB,
   // 4 RGBA), 8-bit (bytes) or 16-bit (native std::uint16_t). `inverted`: 0 is white.
   void Row(int y, const void* samples, int channels, int bits, bool inverted = false);
+  // The frame's memory (a frame's worth of memory may be handed in before Begin, to be reused).
   std::vector<std::uint8_t>& Pixels() { return pixels_; }
   // The frame, after the rows: the part beyond a smaller image filled, the pixels moved out.
   std::vector<std::uint8_t> Take();

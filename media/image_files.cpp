@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "file_limits.h"
 
@@ -12,8 +13,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The extension of the path's file name in lower case, as std::filesystem tells it (from the
+// name's last dot; none for ".", "..", a name whose only dot leads it, or a path ending in a
+// separator), without building a path: the batch asks it of every image file.
 std::string Extension(const std::string& path) {
-  std::string ext = fs::path(path).extension().string();
+  std::string_view name = path;
+  name.remove_prefix(name.find_last_of('/') + 1);  // npos + 1 is 0
+  const std::size_t dot = name.rfind('.');
+  if (name == "." || name == ".." || dot == std::string_view::npos || dot == 0) return "";
+  std::string ext(name.substr(dot));
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return ext;
 }
@@ -88,6 +96,7 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
   OpenFile file;
   if (!OpenBounded(path, kMaxFileBytes, file, error)) return false;
   GreyFrame grey(region);
+  grey.Pixels().swap(frame);  // its memory, for a PGM read in place
   if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
     if (extent) *extent = grey.ImageExtent();
     frame = grey.Take();
@@ -122,13 +131,17 @@ bool ListInto(const fs::path& folder, bool recursive, std::vector<FolderEntry>& 
   for (; !ec && it != end; it.increment(ec)) {
     const fs::directory_entry& e = *it;
     std::error_code type;
-    fs::file_status own = e.symlink_status(type);
-    if (fs::is_directory(own)) {
+    // The entry's own type as the listing gave it (no look at the file unless it had none).
+    const bool link = e.is_symlink(type);
+    std::string path = e.path().string();
+    if (!link && e.is_directory(type)) {
       std::string why;
-      if (recursive && !ListInto(e.path(), true, entries, why))
-        entries.push_back({e.path().string(), why});
-    } else if (IsImageName(e.path().string()) && !fs::is_directory(e.status(type))) {
-      entries.push_back({e.path().string(), NotARegularFile(e.path().string())});
+      if (recursive && !ListInto(e.path(), true, entries, why)) entries.push_back({path, why});
+    } else if (IsImageName(path) && !link && e.is_regular_file(type)) {
+      entries.push_back({std::move(path), ""});
+    } else if (IsImageName(path) && !fs::is_directory(e.status(type))) {
+      std::string problem = NotARegularFile(path);
+      entries.push_back({std::move(path), std::move(problem)});
     }
   }
   if (!ec) return true;

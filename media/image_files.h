@@ -17,7 +17,9 @@ namespace media {
 bool DecodeFrame(const std::string& bytes, const std::string& name, Region region,
                  std::vector<std::uint8_t>& frame, std::string& error, Extent* extent = nullptr);
 // Reads (bounded, regular files only) and decodes an image file. An 8-bit grey PGM as wide as
-// the frame is read straight into the frame (ReadGreyPgmInPlace), any other file whole first.
+// the frame is read straight into the frame (ReadGreyPgmInPlace), into the memory `frame` holds
+// when it holds a frame already (an earlier image's, not cleared first); any other file whole
+// first.
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
                std::string& error, Extent* extent = nullptr);
 

@@ -22,7 +22,9 @@ std::string LoadFunctions(std::initializer_list<const char*> libraries,
                           std::initializer_list<std::pair<const char*, void**>> functions) {
   std::vector<void*> handles;
   for (const char* name : libraries) {
-    void* handle = dlopen(name, RTLD_NOW | RTLD_GLOBAL);
+    // The library's own calls are bound when first made, as at a program's start: a run that
+    // reads one PGM binds some 200 of libnetpbm's that it never makes otherwise (0.02 ms).
+    void* handle = dlopen(name, RTLD_LAZY | RTLD_GLOBAL);
     if (!handle) return std::string("cannot load ") + name + ": " + dlerror();
     handles.push_back(handle);
   }

@@ -1,6 +1,7 @@
 // PBM, PGM and PPM, binary (P4, P5, P6) or plain (P1, P2, P3), up to 16 bits, read by libnetpbm;
 // samples scaled to 16 bits so that every depth takes the one rounding to 8. The file must hold
 // exactly one image (a plain one may end in white space).
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <csetjmp>
@@ -176,12 +177,19 @@ bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
       std::size_t(at) + width * rows != fileSize)
     return false;
   std::string error;
-  if (!frame.Begin(pam.width, pam.height, error)) return false;
+  if (!frame.Begin(pam.width, pam.height, error, true)) return false;
   off_t from = off_t(at) + off_t(frame.FirstRow()) * off_t(width);
-  char beyond;
   const ssize_t bytes = ssize_t(width) * frame.ImageExtent().height;
-  return pread(fd, frame.Pixels().data(), std::size_t(bytes), from) == bytes &&
-         pread(fd, &beyond, 1, off_t(fileSize)) == 0;  // and the file has not grown since
+  std::uint8_t* into = frame.Pixels().data();
+  // The file must not have grown since: where the rows end it, the byte after them is asked for
+  // in the same read, and none may come.
+  char beyond;
+  if (std::size_t(from + bytes) == fileSize) {
+    iovec parts[2] = {{into, std::size_t(bytes)}, {&beyond, 1}};
+    return preadv(fd, parts, 2, from) == bytes;
+  }
+  return pread(fd, into, std::size_t(bytes), from) == bytes &&
+         pread(fd, &beyond, 1, off_t(fileSize)) == 0;
 }
 
 bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {

@@ -41,7 +41,7 @@ std::int32_t DrawMenuButton(Board& b, Words w) {
     b.gui.buttons.erase(at);
   } else {
     std::string sjis = label ? label : "";
-    b.gui.buttons[at] = MenuButton{sjis, state, b.gui.stamp, SjisToUtf8(sjis)};
+    b.gui.buttons[at] = MenuButton{sjis, state, b.gui.stamp};
     b.overlay.KeepStamps(at.second, at.second + kButtonHeight - 1);
   }
   b.Changed();

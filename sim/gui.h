@@ -20,7 +20,6 @@ struct MenuButton {
   std::string label;        // Shift-JIS
   int state = 1;            // 1 normal, 2 pressed
   std::uint32_t stamp = 0;  // paint stamp of its drawing: buttons are painted in drawing order
-  std::string shown;        // the label in UTF-8, as the operator is told it at every poll
 };
 
 struct MessageBox {

@@ -73,8 +73,9 @@ void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const s
 
 KernelTier WidestTier() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
-  __builtin_cpu_init();  // may run before the runtime's own initialisation (static set-up)
-  if (__builtin_cpu_supports("avx2")) return KernelTier::Avx2;
+  // glibc's answer, found when the process started (asking the processor itself takes some
+  // microseconds an instruction in a virtual machine).
+  if (CPU_FEATURE_ACTIVE(AVX2)) return KernelTier::Avx2;
 #endif
 #if defined(__SSE2__)
   return KernelTier::Sse2;

@@ -21,6 +21,7 @@
 #include "keys.h"
 #include "mark.h"
 #include "monitor.h"
+#include "sjis.h"
 
 namespace sim {
 
@@ -30,7 +31,10 @@ enum class WaitKind { Pointer, MessageBox, EntryBox, Dialog };
 // A menu button on the monitor, as the operator sees it.
 struct ShownButton {
   int x = 0, y = 0, width = 0, height = 0;  // top-left corner and size in pixels
-  std::string label;                        // UTF-8, with the spaces the label has
+  std::string sjis;  // the label's Shift-JIS bytes as drawn, with the spaces the label has
+  // The label in UTF-8, converted when asked: an operator that finds its buttons by their bytes
+  // (the batch) converts none, and the process needs no Shift-JIS converter.
+  std::string Label() const { return SjisToUtf8(sjis); }
   int CentreX() const { return x + width / 2; }
   int CentreY() const { return y + height / 2; }
 };
@@ -67,10 +71,10 @@ struct Waiting {
   CameraView camera;
   const MonitorView* monitor = nullptr;  // null only from a board that shows nothing
 
-  // The newest button shown whose label is `label` (UTF-8, spaces included), or nullptr.
-  const ShownButton* ButtonLabelled(std::string_view label) const {
+  // The newest button shown whose label is `sjis` (Shift-JIS bytes, spaces included), or nullptr.
+  const ShownButton* ButtonLabelled(std::string_view sjis) const {
     for (auto b = buttons.rbegin(); b != buttons.rend(); ++b)
-      if (b->label == label) return &*b;
+      if (b->sjis == sjis) return &*b;
     return nullptr;
   }
 };

@@ -137,7 +137,7 @@ std::int32_t FillRect(Board& b, Words w) {
     b.overlay.ClearAll();
   else if (planes && x0 <= x1 && y0 <= y1)
     b.overlay.Draw(PaintFill, {x0, y0, x1, y1, planes, value != 0});
-  for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+  for (int y = y0; y <= y1 && x0 <= x1 && (gray || binary); ++y) {
     if (gray) std::memset(gray + size_t(y) * kFrameWidth + x0, value & 0xFF, size_t(x1 - x0 + 1));
     if (binary) PutBinarySpan(binary + size_t(y) * (kFrameWidth / 32), x0, x1, value != 0);
   }

@@ -16,25 +16,36 @@ namespace {
 constexpr int kEscapeAnswer = 27;
 
 // What the operator sees while the pointer is polled: the menu buttons on the monitor, in the
-// order they were drawn.
-Waiting PointerWaiting(const Board& b) {
-  Waiting where(WaitKind::Pointer, "ReadPointer");
-  std::vector<std::pair<std::uint32_t, ShownButton>> drawn;
-  for (const auto& [at, button] : b.gui.buttons)
-    drawn.push_back({button.stamp,
-                     {at.first, at.second, ButtonWidth(static_cast<int>(button.label.size())),
-                      kButtonHeight, button.shown}});
-  std::stable_sort(drawn.begin(), drawn.end(),
-                   [](const auto& l, const auto& r) { return l.first < r.first; });
-  for (auto& [stamp, button] : drawn) where.buttons.push_back(std::move(button));
+// order they were drawn (each by a command of its own: no two have the same stamp).
+Waiting& PointerWaiting(Board& b) {
+  auto& drawn = b.pointer.drawn;
+  drawn.clear();
+  for (const auto& button : b.gui.buttons) drawn.push_back({button.second.stamp, &button});
+  std::sort(drawn.begin(), drawn.end(),
+            [](const auto& l, const auto& r) { return l.first < r.first; });
+  Waiting& where = b.pointer.polled;
+  where.kind = WaitKind::Pointer;
+  where.what = "ReadPointer";
+  where.title.clear();
+  where.buttons.resize(drawn.size());
+  for (size_t k = 0; k < drawn.size(); ++k) {
+    const auto& [at, button] = *drawn[k].second;
+    ShownButton& shown = where.buttons[k];
+    shown.x = at.first;
+    shown.y = at.second;
+    shown.width = ButtonWidth(static_cast<int>(button.label.size()));
+    shown.height = kButtonHeight;
+    shown.sjis = button.label;
+  }
   where.cursorShown = b.pointer.cursorShown;
   return where;
 }
 
 // 1006: one poll of the pointer; the operator gives the state for this poll.
 std::int32_t ReadPointer(Board& b, Words w) {
-  Waiting where = PointerWaiting(b);
+  Waiting& where = PointerWaiting(b);
   OperatorEvent e = b.NextEvent(where);
+  where.camera = {};  // holds no image beyond the poll
   bool escape = e.kind == OperatorEvent::Key && e.key == Key::Escape;
   if (e.kind != OperatorEvent::Pointer && !escape) {
     b.op->Reject(e, where);

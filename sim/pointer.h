@@ -2,6 +2,13 @@
 //   pointer.cpp: ReadPointer (1006), the cursor commands (1010 to 1015), GetPointerPosition (1074).
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "gui.h"
+#include "operator.h"
+
 namespace sim {
 
 struct Pointer {
@@ -11,6 +18,11 @@ struct Pointer {
   bool cursorShown = false;
   int cursorX = 0, cursorY = 0;  // where the cursor is drawn
   int moves = 0;                 // MoveCursor commands received
+  // The wait of the last poll, refilled at the next (its memory kept: the application polls a
+  // few times for every click), and the buttons in the order they were drawn.
+  Waiting polled;
+  std::vector<std::pair<std::uint32_t, const std::pair<const std::pair<int, int>, MenuButton>*>>
+      drawn;
 };
 
 }  // namespace sim

@@ -234,10 +234,10 @@ std::string Unspaced(const std::string& utf8) {
 // click-button: the newest button shown with that label, its spaces aside.
 const ShownButton& ButtonNamed(const ScriptCommand& c, const Waiting& where) {
   for (auto b = where.buttons.rbegin(); b != where.buttons.rend(); ++b)
-    if (Unspaced(b->label) == Unspaced(c.text)) return *b;
+    if (Unspaced(b->Label()) == Unspaced(c.text)) return *b;
   std::string shown;
   for (const ShownButton& b : where.buttons)
-    shown += (shown.empty() ? "" : ", ") + QuoteScriptText(TrimSpaces(b.label));
+    shown += (shown.empty() ? "" : ", ") + QuoteScriptText(TrimSpaces(b.Label()));
   throw Fault(3, c,
               "no button " + QuoteScriptText(c.text) + " is shown; the application waits at " +
                   where.what + (shown.empty() ? "" : " with the buttons " + shown));

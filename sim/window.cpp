@@ -58,7 +58,7 @@ int DefaultScale() {
 }
 
 bool SameButton(const ShownButton& a, const ShownButton& b) {
-  return a.x == b.x && a.y == b.y && a.label == b.label;
+  return a.x == b.x && a.y == b.y && a.sjis == b.sjis;
 }
 
 // What the application waits for, in the operator's words; `poppedUp` is the label a pointer
@@ -244,7 +244,7 @@ void WindowOperator::FollowButtons(const Waiting& where) {
     if (std::none_of(buttons_.begin(), buttons_.end(),
                      [&](const ShownButton& old) { return SameButton(old, b); }))
       appeared.push_back(&b);
-  poppedUp_ = appeared.size() == 1 ? appeared[0]->label : std::string();
+  poppedUp_ = appeared.size() == 1 ? appeared[0]->Label() : std::string();
   buttons_ = now;
 }
 

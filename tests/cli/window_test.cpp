@@ -177,10 +177,13 @@ TEST(WindowEvents, F12WritesTheMonitorIntoTheFirstFreeName) {
 TEST(WindowEvents, TheTitleNamesTheButtonThatAppearedWhereverItLies) {
   std::unique_ptr<sim::WindowOperator> window = OpenDummyWindow();
   ASSERT_TRUE(window);
-  const std::vector<sim::ShownButton> menu = {{1, 0, 94, 22, "設定"},
-                                              {96, 0, 94, 22, "実行"},
-                                              {381, 0, 64, 22, "ﾍﾙﾌﾟ"},
-                                              {446, 0, 64, 22, "終了"}};
+  // The buttons as the board shows them: labels in Shift-JIS.
+  auto Button = [](int x, int y, int w, int h, const char* utf8) {
+    return sim::ShownButton{x, y, w, h, Sjis(utf8)};
+  };
+  const std::vector<sim::ShownButton> menu = {
+      Button(1, 0, 94, 22, "設定"), Button(96, 0, 94, 22, "実行"), Button(381, 0, 64, 22, "ﾍﾙﾌﾟ"),
+      Button(446, 0, 64, 22, "終了")};
   auto with = [&](std::vector<sim::ShownButton> extra) {
     std::vector<sim::ShownButton> all = menu;
     all.insert(all.end(), extra.begin(), extra.end());
@@ -192,11 +195,14 @@ TEST(WindowEvents, TheTitleNamesTheButtonThatAppearedWhereverItLies) {
     const char* waitingFor;
   } steps[] = {
       {"the menu", menu, "the pointer"},
-      {"a confirm button apart from the menu", with({{200, 100, 80, 22, "  確認  "}}), "確認"},
-      {"the same again", with({{200, 100, 80, 22, "  確認  "}}), "確認"},
-      {"another in its place, over Quit", with({{460, 0, 48, 22, "確認"}}), "確認"},
+      {"a confirm button apart from the menu", with({Button(200, 100, 80, 22, "  確認  ")}),
+       "確認"},
+      {"the same again", with({Button(200, 100, 80, 22, "  確認  ")}), "確認"},
+      {"another in its place, over Quit", with({Button(460, 0, 48, 22, "確認")}), "確認"},
       {"the menu alone again", menu, "the pointer"},
-      {"a menu elsewhere", {{1, 200, 94, 22, "設定"}, {96, 200, 94, 22, "実行"}}, "the pointer"},
+      {"a menu elsewhere",
+       {Button(1, 200, 94, 22, "設定"), Button(96, 200, 94, 22, "実行")},
+       "the pointer"},
   };
   for (const Step& s : steps) {
     sim::Waiting where{sim::WaitKind::Pointer, "ReadPointer"};

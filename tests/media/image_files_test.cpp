@@ -206,8 +206,24 @@ TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
     EXPECT_EQ(ok, media::DecodeFrame(c.bytes, path, c.region, decoded, decodeError)) << c.name;
     EXPECT_EQ(readError, decodeError) << c.name;
     EXPECT_TRUE(read == decoded) << c.name;
+    GreyPixels reused(512 * 480, 77);  // the memory of an earlier frame, read into uncleared
+    std::string reusedError;
+    EXPECT_EQ(media::LoadFrame(path, c.region, reused, reusedError), ok) << c.name;
+    if (ok) EXPECT_TRUE(reused == decoded) << c.name << " into an earlier frame";
   }
   EXPECT_EQ(Load(TempPath("frame.pgm")), Picture());
+}
+
+// Names are told apart by their extension as std::filesystem tells it, in any case.
+TEST(ImageFiles, NamesAreToldByTheirFileNamesExtension) {
+  for (const char* name : {"a.pgm", "dir/a.PNG", "/x.y/b.Jpeg", "a.b.tif", "./c.raw", "..d.dat"})
+    EXPECT_TRUE(media::IsImageName(name)) << name;
+  for (const char* name : {".pgm", "dir/.png", "a.pgm/", "a.pgm/b", "pgm", "a.", ".", "..",
+                           "/x.png/..", "a.pgmx", "dir.png/raw"})
+    EXPECT_FALSE(media::IsImageName(name)) << name;
+  EXPECT_TRUE(media::IsVideoName("clip.MKV"));
+  EXPECT_TRUE(media::IsRawName("frame.Dat"));
+  EXPECT_FALSE(media::IsRawName("frame.pgm"));
 }
 
 // A PNG header that claims a huge image with (almost) no data: refused by the largest side, as

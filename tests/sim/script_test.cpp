@@ -118,8 +118,9 @@ TEST(ScriptEvents, ClickButtonPressesTheNewestButtonOfThatLabelInItsMiddle) {
   ASSERT_TRUE(OperatorScript::Parse("click-button 確認\nclick-button 終了\nclick-button 実行\n",
                                     script, error));
   sim::Waiting where;
-  where.buttons = {
-      {440, 0, 72, 22, " 確認 "}, {96, 0, 94, 22, "  確認  "}, {446, 0, 65, 22, " 終\u3000了 "}};
+  where.buttons = {{440, 0, 72, 22, sim::Utf8ToSjis(" 確認 ")},
+                   {96, 0, 94, 22, sim::Utf8ToSjis("  確認  ")},
+                   {446, 0, 65, 22, sim::Utf8ToSjis(" 終\u3000了 ")}};
   OperatorEvent press = script.Next(where);
   OperatorEvent release = script.Next(where);
   EXPECT_EQ(press.x, 96 + 47);
