@@ -33,25 +33,72 @@ struct BoxFit {
   double level = 0, slope = 0, at = 0;
 };
 
+// The parts of a box fit from the sums over its samples (n of them, positions sx, grey sy,
+// squares sxx, products sxy) and over the box's (nb, positions sbx, grey sby): the centred
+// positions' squares stt and products sty, and the box orthogonal to the background, bb and yb.
+// T is a double or a Pair of two candidates, which takes the same arithmetic in each lane.
+template <typename T>
+struct BoxParts {
+  T mean, stt, sty, stb, bb, yb;
+};
+
+template <typename T>
+BoxParts<T> PartsOf(T n, T nb, T sx, T sy, T sxx, T sxy, T sbx, T sby) {
+  BoxParts<T> p;
+  p.mean = sx / n;
+  p.stt = sxx - sx * p.mean;
+  p.sty = sxy - p.mean * sy;
+  p.stb = sbx - p.mean * nb;  // the box against the centred positions
+  p.bb = nb - nb * nb / n - p.stb * p.stb / p.stt;
+  p.yb = sby - nb * sy / n - p.stb / p.stt * p.sty;
+  return p;
+}
+
+double Sum(const std::vector<double>& v, int lo, int hi) {
+  return v[hi + 1] - v[lo];
+}
+
 BoxFit FitBox(const Sums& s, int from, int to, int a, int b) {
-  auto sum = [](const std::vector<double>& v, int lo, int hi) { return v[hi + 1] - v[lo]; };
-  const double n = to - from + 1, nb = b - a + 1;
-  const double sx = sum(s.x, from, to), sy = sum(s.y, from, to);
-  const double mean = sx / n;
-  const double stt = sum(s.xx, from, to) - sx * mean;
-  const double sty = sum(s.xy, from, to) - mean * sy;
-  const double stb = sum(s.x, a, b) - mean * nb;  // the box against the centred positions
+  const double n = to - from + 1, nb = b - a + 1, sy = Sum(s.y, from, to);
+  const BoxParts<double> p = PartsOf(n, nb, Sum(s.x, from, to), sy, Sum(s.xx, from, to),
+                                     Sum(s.xy, from, to), Sum(s.x, a, b), Sum(s.y, a, b));
   BoxFit f;
-  if (!(stt > 0)) return f;
-  const double bb = nb - nb * nb / n - stb * stb / stt;
-  const double yb = sum(s.y, a, b) - nb * sy / n - stb / stt * sty;
-  if (!(bb > 0)) return f;
-  f.height = yb / bb;
-  f.gain = yb * yb / bb;
-  f.at = mean;
-  f.slope = (sty - f.height * stb) / stt;
+  if (!(p.stt > 0) || !(p.bb > 0)) return f;
+  f.height = p.yb / p.bb;
+  f.gain = p.yb * p.yb / p.bb;
+  f.at = p.mean;
+  f.slope = (p.sty - f.height * p.stb) / p.stt;
   f.level = (sy - f.height * nb) / n;
   return f;
+}
+
+// Two candidates' boxes of w samples from a and from a + 1 at once, each with its flank.
+using Pair = double __attribute__((vector_size(16)));
+
+struct Candidates {
+  int from[2], to[2], a[2], b[2];
+  double gain[2];  // -1 where the fit has no box (FitBox's gain)
+};
+
+Candidates TwoBoxes(const Sums& s, int n, int w, int flank, int a) {
+  Candidates c;
+  for (int k = 0; k < 2; ++k) {
+    c.a[k] = a + k;
+    c.b[k] = a + k + w - 1;
+    c.from[k] = std::max(0, c.a[k] - flank);
+    c.to[k] = std::min(n - 1, c.b[k] + flank);
+  }
+  auto sums = [&](const std::vector<double>& v, const int* lo, const int* hi) {
+    return Pair{Sum(v, lo[0], hi[0]), Sum(v, lo[1], hi[1])};
+  };
+  const Pair count = {double(c.to[0] - c.from[0] + 1), double(c.to[1] - c.from[1] + 1)};
+  const Pair nb = {double(w), double(w)};
+  const BoxParts<Pair> p =
+      PartsOf(count, nb, sums(s.x, c.from, c.to), sums(s.y, c.from, c.to), sums(s.xx, c.from, c.to),
+              sums(s.xy, c.from, c.to), sums(s.x, c.a, c.b), sums(s.y, c.a, c.b));
+  const Pair gain = p.yb * p.yb / p.bb;
+  for (int k = 0; k < 2; ++k) c.gain[k] = p.stt[k] > 0 && p.bb[k] > 0 ? gain[k] : -1;
+  return c;
 }
 
 // The box that lowers the squares most, as the start of the blurred-bar fit and its samples.
@@ -65,21 +112,27 @@ bool BestBox(const double* p, int n, Start& start) {
   double best = 0;
   for (int w = 2; w <= n / 3; ++w) {
     const int flank = std::max(w, kMinFlank);
-    for (int a = kMinFlank; a + w - 1 + kMinFlank <= n - 1; ++a) {
-      const int b = a + w - 1;
-      const int from = std::max(0, a - flank), to = std::min(n - 1, b + flank);
-      const BoxFit f = FitBox(s, from, to, a, b);
-      if (!(f.gain > best)) continue;
-      best = f.gain;
-      BarModel& m = start.model;
-      m.first = a - 0.5;
-      m.second = b + 0.5;
-      m.firstBlur = m.secondBlur = 1;
-      m.base = f.level + f.slope * ((a + b) / 2.0 - f.at);
-      m.shading = f.slope;
-      m.height = f.height;
-      start.from = from;
-      start.to = to;
+    // The candidates two at a time (the last pair may reach one beyond them); in their order,
+    // each fitted whole only where its gain is the best so far.
+    const int last = n - 1 - kMinFlank - (w - 1);
+    for (int pair = kMinFlank; pair <= last; pair += 2) {
+      const Candidates c = TwoBoxes(s, n, w, flank, pair);
+      for (int k = 0; k < 2 && pair + k <= last; ++k) {
+        if (!(c.gain[k] > best)) continue;
+        const int a = c.a[k], b = c.b[k], from = c.from[k], to = c.to[k];
+        const BoxFit f = FitBox(s, from, to, a, b);
+        if (!(f.gain > best)) continue;
+        best = f.gain;
+        BarModel& m = start.model;
+        m.first = a - 0.5;
+        m.second = b + 0.5;
+        m.firstBlur = m.secondBlur = 1;
+        m.base = f.level + f.slope * ((a + b) / 2.0 - f.at);
+        m.shading = f.slope;
+        m.height = f.height;
+        start.from = from;
+        start.to = to;
+      }
     }
   }
   return best > 0;
