@@ -1,6 +1,7 @@
 // Libraries opened on first use: FFmpeg's (video), Cairo (pictures), libtiff (TIFF images), Aravis
-// (GenICam cameras) and SDL2 (the window) are large or bring many libraries of their own, and most
-// runs need none of them, so the program is not linked against them. The functions used of such a
+// (GenICam cameras) and SDL2 (the window) are large or bring many libraries of their own, and
+// libpng, libjpeg, libnetpbm (image files) and libxxhash (fingerprints) each cost a run's start
+// some 40 us or more to load; a run needs few of them, so the program is not linked against any. The functions used of such a
 // library are one list; each becomes a pointer of the function's own type, with the function's own
 // name, in the namespace of the code that calls it (so that the calls read as usual), filled in by
 // LoadFunctions before the first call:
@@ -11,7 +12,8 @@
 //   LoadFunctions({"libcairo.so.2"}, {ZK_CAIRO_FUNCTIONS(ZK_LAZY_ENTRY)});
 //
 // Each library's list and loader: ffmpeg_library.h, cairo_library.h, tiff_library.h,
-// aravis_library.h and sdl_library.h (media/).
+// aravis_library.h, sdl_library.h, png_library.h, jpeg_library.h, netpbm_library.h and
+// xxhash_library.h (media/).
 #pragma once
 
 #include <initializer_list>

@@ -18,9 +18,11 @@
 //   error_plot.h       WriteLinePlot: line plots in stacked panels with axes, labels and a
 //                      legend (Cairo)
 //   versions.cpp       LibraryVersions
-//   lazy_library.h     libraries opened on first use (FFmpeg's, Cairo, libtiff, Aravis, and the
-//                      window's SDL2): ffmpeg_library.h, cairo_library.h, tiff_library.h and
-//                      aravis_library.h list the functions called
+//   lazy_library.h     libraries opened on first use (all of the above, the window's SDL2 and
+//                      the fingerprints' libxxhash): ffmpeg_library.h, cairo_library.h,
+//                      tiff_library.h, aravis_library.h, sdl_library.h, png_library.h,
+//                      jpeg_library.h, netpbm_library.h and xxhash_library.h list the functions
+//                      called; png_encoder.cpp writes the board's pictures as PNG
 //
 // Every call answers true on success, or false with the reason in words in `error`.
 #pragma once
