@@ -55,6 +55,9 @@ checks.append(("`BM_ProjectWindow/avx2/32` / (`BM_PlainSumsAvx2/32` + 3 `BM_Boar
                "`BM_PlainStatisticsAvx2/32`)",
                med("BM_ProjectWindow/avx2/32") / (med("BM_PlainSumsAvx2/32") + 3 * med("BM_BoardCommand")
                                                   + med("BM_PlainStatisticsAvx2/32")), "<= 1.3"))
+# The board's averaging against OpenCV's 3 x 3 box filter and against a copy of the frame.
+for peer in ("BM_OpenCV_Box3x3", "BM_Memcpy"):
+    checks.append((f"`BM_AverageFilter/avx2` / `{peer}`", med("BM_AverageFilter/avx2") / med(peer), ""))
 # The whole job against its floor over the same 64 images.
 checks.append(("`BM_MeasureBatch` / `BM_MeasureFloor`", med("BM_MeasureBatch") / med("BM_MeasureFloor"),
                ""))
@@ -64,6 +67,11 @@ for row in ("BM_MeasureBatch", "BM_MeasureFloor"):
     if t:
         print()
         print(f"`{row}`: {t / 1000:.2f} ms for 64 images, {t / 64:.1f} us per image")
+for row in ("BM_LocatePreciseEdges", "BM_FindBar"):
+    t = median.get(row)
+    if t:
+        print()
+        print(f"`{row}`: {t:.1f} us for 16 profiles, {t / 16:.2f} us per profile")
 
 print()
 print("| ratio of medians | value | target |")

@@ -22,6 +22,31 @@ void StorePixel(int x, int y) {
   area.sampleCount = n + 1;
 }
 
+// The pixels of a horizontal or vertical line inside the frame, in the order of the walk, without
+// the walk: along a (x across, y down) from a0 towards a1 at the other coordinate b.
+void SampleStraightLine(int x0, int y0, int x1, int y1) {
+  const bool across = y0 == y1;
+  const int a0 = across ? x0 : y0, a1 = across ? x1 : y1, b = across ? y0 : x0;
+  const int aSize = across ? area.frameWidth : area.frameHeight;
+  const int bSize = across ? area.frameHeight : area.frameWidth;
+  const int step = a1 < a0 ? -1 : 1;
+  const int first = step > 0 ? std::max(a0, 0) : std::min(a0, aSize - 1);
+  const int last = step > 0 ? std::min(a1, aSize - 1) : std::max(a1, 0);
+  if (b < 0 || b >= bSize || (last - first) * step < 0) return;
+  const std::ptrdiff_t stride = across ? step : std::ptrdiff_t{step} * area.frameWidth;
+  const std::uint8_t* pixel = area.pixels + (across ? std::ptrdiff_t{b} * area.frameWidth + first
+                                                    : std::ptrdiff_t{first} * area.frameWidth + b);
+  std::int32_t *xs = area.sampleX, *ys = area.sampleY, *samples = area.samples;
+  int n = area.sampleCount;
+  for (int a = first;; a += step, pixel += stride, ++n) {
+    xs[n] = across ? a : b;
+    ys[n] = across ? b : a;
+    samples[n] = *pixel;
+    if (a == last) break;
+  }
+  area.sampleCount = n + 1;
+}
+
 // An edge of pair i that either opens the pair (step 0) or completes it (step 1). Beyond the
 // 512 stored pairs an opening edge is dropped and a completing one fails the scan.
 enum class Edge { Rising, Falling };
@@ -111,7 +136,10 @@ int SampleLine(int x0, int y0, int x1, int y1) {
   area.pixels = FramePixels(-1);
   if (!area.pixels) return -999;
   // Only the pixels inside the frame are sampled, so the walk is clipped to it.
-  WalkLineInside(x0, y0, x1, y1, {0, 0, area.frameWidth - 1, area.frameHeight - 1}, StorePixel);
+  if (x0 == x1 || y0 == y1)
+    SampleStraightLine(x0, y0, x1, y1);
+  else
+    WalkLineInside(x0, y0, x1, y1, {0, 0, area.frameWidth - 1, area.frameHeight - 1}, StorePixel);
   return 0;
 }
 
@@ -120,9 +148,12 @@ void DifferentiateProfile() {
   for (int i = 1; i < area.sampleCount - 1; ++i) area.slope[i] = s[i + 1] - s[i - 1];
 }
 
+// The scan's loops read the work area through local pointers: a store into a flag buffer (bytes)
+// could otherwise change any field of the area, and each field would be read again every step.
 void MarkSlopePeaks(int p) {
   const int n = area.sampleCount;
   const std::int32_t* d = area.slope;
+  std::uint8_t *risePeak = area.risePeak, *fallPeak = area.fallPeak;
   bool riseArmed = false;
   bool fallArmed = false;
   int maxRise = -256;
@@ -132,14 +163,14 @@ void MarkSlopePeaks(int p) {
     if (v > 0) {
       if (v > d[i - 1]) riseArmed = true;
       if (riseArmed && v > d[i + 1]) {
-        area.risePeak[i] = 255;
+        risePeak[i] = 255;
         riseArmed = false;
         maxRise = std::max(maxRise, v);
       }
     } else if (v < 0) {
       if (v < d[i - 1]) fallArmed = true;
       if (fallArmed && v < d[i + 1]) {
-        area.fallPeak[i] = 255;
+        fallPeak[i] = 255;
         fallArmed = false;
         minFall = std::min(minFall, v);
       }
@@ -148,8 +179,8 @@ void MarkSlopePeaks(int p) {
   const int riseLimit = static_cast<int>(std::int64_t{p} * maxRise / 100);
   const int fallLimit = static_cast<int>(std::int64_t{p} * minFall / 100);
   for (int i = 2; i < n - 2; ++i) {
-    if (area.risePeak[i] == 255 && d[i] < riseLimit) area.risePeak[i] = 0;
-    if (area.fallPeak[i] == 255 && d[i] > fallLimit) area.fallPeak[i] = 0;
+    if (risePeak[i] == 255 && d[i] < riseLimit) risePeak[i] = 0;
+    if (fallPeak[i] == 255 && d[i] > fallLimit) fallPeak[i] = 0;
   }
 }
 
@@ -157,21 +188,24 @@ void MarkSlopePeaks(int p) {
 // falling one only the minimum (hi = 256 cannot be exceeded), before the first peak both.
 void MarkGreyExtrema() {
   const int n = area.sampleCount;
+  const std::int32_t* samples = area.samples;
+  const std::uint8_t *risePeak = area.risePeak, *fallPeak = area.fallPeak;
+  std::uint8_t *greyMax = area.greyMax, *greyMin = area.greyMin;
   int hi = -1;
   int lo = 256;
   int hiPos = 1;
   int loPos = 1;
   for (int i = 1; i < n - 1; ++i) {
-    if (area.risePeak[i] == 255) {
-      area.greyMin[loPos] = 255;
+    if (risePeak[i] == 255) {
+      greyMin[loPos] = 255;
       hi = -1;
       lo = -1;
-    } else if (area.fallPeak[i] == 255) {
-      area.greyMax[hiPos] = 255;
+    } else if (fallPeak[i] == 255) {
+      greyMax[hiPos] = 255;
       hi = 256;
       lo = 256;
     }
-    int v = area.samples[i];
+    int v = samples[i];
     if (v > hi) {
       hi = v;
       hiPos = i;
@@ -182,9 +216,9 @@ void MarkGreyExtrema() {
     }
   }
   if (lo == -1)
-    area.greyMax[hiPos] = 255;
+    greyMax[hiPos] = 255;
   else if (hi == 256)
-    area.greyMin[loPos] = 255;
+    greyMin[loPos] = 255;
 }
 
 // The first edge of the line decides the kind of bar: it is always of the wanted kind, so
@@ -205,9 +239,11 @@ int PairEdgesByPolarity(int q, int polarity) {
   int lastMax = 0;
   int pairIndex = 0;
   bool placed = false;
-  for (int i = 1; i < area.sampleCount - 1; ++i) {
-    const bool atMin = area.greyMin[i] == 255;
-    if (!atMin && area.greyMax[i] != 255) continue;
+  const int n = area.sampleCount;
+  const std::uint8_t *greyMin = area.greyMin, *greyMax = area.greyMax;
+  for (int i = 1; i < n - 1; ++i) {
+    const bool atMin = greyMin[i] == 255;
+    if (!atMin && greyMax[i] != 255) continue;
     // A darkest sample ends a falling edge from the last brightest one, and the other way round.
     const int from = atMin ? lastMax : lastMin;
     const int firstOfPolarity = atMin ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "line_walk.h"
 #include "profile_frame.h"
 
 namespace {
@@ -162,6 +163,31 @@ TEST_F(EdgeScanTest, LineWalkVisitsEachPixelOnce) {
     for (int i = 0; i < edgePairArea.sampleCount; ++i)
       seen.push_back({edgePairArea.sampleX[i], edgePairArea.sampleY[i]});
     EXPECT_EQ(seen, c.pixels);
+  }
+}
+
+// Horizontal and vertical lines (sampled without the walk) give the walk's pixels and values, in
+// either direction, from inside the frame or beyond any of its edges.
+TEST_F(EdgeScanTest, StraightLinesSampleThePixelsOfTheWalk) {
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 512; ++x) Put(x, y, (x * 7 + y * 13) % 256);
+  const int lines[][4] = {{0, 0, 511, 0},     {511, 479, 0, 479},   {-40, 17, 600, 17},
+                          {600, 17, -40, 17}, {3, -9, 3, 700},      {300, 700, 300, -1},
+                          {511, 5, 511, 5},   {-1, 100, -9, 100},   {20, 480, 20, 900},
+                          {512, 3, 512, 90},  {250, 200, 260, 200}, {0, 479, 0, 0}};
+  for (const auto& l : lines) {
+    SCOPED_TRACE(std::to_string(l[0]) + "," + std::to_string(l[1]) + " to " + std::to_string(l[2]) +
+                 "," + std::to_string(l[3]));
+    std::vector<std::vector<int>> walked, sampled;
+    WalkLineInside(l[0], l[1], l[2], l[3], {0, 0, 511, 479}, [&](int x, int y) {
+      walked.push_back({x, y, Frame()[y * 512 + x]});
+    });
+    ResetScan();
+    ASSERT_EQ(SampleLine(l[0], l[1], l[2], l[3]), 0);
+    for (int i = 0; i < edgePairArea.sampleCount; ++i)
+      sampled.push_back(
+          {edgePairArea.sampleX[i], edgePairArea.sampleY[i], edgePairArea.samples[i]});
+    EXPECT_EQ(sampled, walked);
   }
 }
 
