@@ -24,20 +24,47 @@ struct OutsideLine {
   double at = 0, slope = 0;
 };
 
-bool OutsideSamples(const AxisResult& a, int i) {
-  const double x = a.first + i, margin = std::max(3.0, (a.barTo - a.barFrom) / 2);
-  return !(x > a.barFrom - margin && x < a.barTo + margin);
+// The first index in [0, n) from which on `reached` holds (it holds from some index on).
+template <typename Reached>
+int FirstWhere(int n, Reached reached) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (reached(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+// The profile's position of sample i.
+double Position(const AxisResult& a, int i) {
+  return a.first + i;
+}
+
+// The samples outside the bar and its margin are those before `from` and from `to` on: the
+// loops below visit them in order without a test at each (the sums come out the same).
+struct Outside {
+  int from, to;
+};
+
+Outside OutsideSamples(const AxisResult& a) {
+  const int n = static_cast<int>(a.means.size());
+  const double margin = std::max(3.0, (a.barTo - a.barFrom) / 2);
+  const int from = FirstWhere(n, [&](int i) { return Position(a, i) > a.barFrom - margin; });
+  const int to = FirstWhere(n, [&](int i) { return !(Position(a, i) < a.barTo + margin); });
+  return {from, std::max(from, to)};
 }
 
 OutsideLine FitOutside(const AxisResult& a) {
   const int n = static_cast<int>(a.means.size());
+  const Outside outside = OutsideSamples(a);
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    if (!OutsideSamples(a, i)) continue;
-    sx += i, sy += a.means[i], sxx += double(i) * i, sxy += i * a.means[i];
-    ++count;
-  }
+  auto add = [&](int i) { sx += i, sy += a.means[i], sxx += double(i) * i, sxy += i * a.means[i]; };
+  for (int i = 0; i < outside.from; ++i) add(i);
+  for (int i = outside.to; i < n; ++i) add(i);
+  const int count = outside.from + (n - outside.to);
   const double d = count * sxx - sx * sx;
   if (count < 2 || d <= 0) return {count ? sy / count : 0, 0};
   const double slope = (count * sxy - sx * sy) / d;
@@ -50,15 +77,17 @@ OutsideLine FitOutside(const AxisResult& a) {
 double Margin(const AxisResult& a, const OutsideLine& line) {
   const int n = static_cast<int>(a.means.size());
   const double sense = a.dark ? -1 : 1;
+  auto v = [&](int i) { return sense * (a.means[i] - (line.at + line.slope * i)); };
   double height = 0, other = -INFINITY;
-  for (int i = 0; i < n; ++i) {
-    const double v = sense * (a.means[i] - (line.at + line.slope * i));
-    const double x = a.first + i;
-    if (x >= a.barFrom && x <= a.barTo) height = std::max(height, v);
-    // The bar's own skirts (its blur) lie beside it.
-    const double gap = std::max(4.0, (a.barTo - a.barFrom) / 2);
-    if (x < a.barFrom - gap || x > a.barTo + gap) other = std::max(other, v);
-  }
+  const int barFrom = FirstWhere(n, [&](int i) { return Position(a, i) >= a.barFrom; });
+  const int barTo = FirstWhere(n, [&](int i) { return Position(a, i) > a.barTo; });
+  for (int i = barFrom; i < barTo; ++i) height = std::max(height, v(i));
+  // The bar's own skirts (its blur) lie beside it.
+  const double gap = std::max(4.0, (a.barTo - a.barFrom) / 2);
+  const int before = FirstWhere(n, [&](int i) { return !(Position(a, i) < a.barFrom - gap); });
+  const int after = FirstWhere(n, [&](int i) { return Position(a, i) > a.barTo + gap; });
+  for (int i = 0; i < before; ++i) other = std::max(other, v(i));
+  for (int i = std::max(before, after); i < n; ++i) other = std::max(other, v(i));
   if (!(height > 0)) return 0;
   return std::isfinite(other) ? a.levelPercent / 100.0 - other / height : 1;
 }

@@ -82,10 +82,12 @@ class FrameRegion {
   Slot slots_[2][kFrameCount] = {};  // [binary][n]
 };
 
+// Under the address sanitizer (GCC's macro; clang's feature test) frame memories are heap blocks
+// exactly as large as a frame, so that it sees any read past a frame's end.
 #if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer frame memories are heap blocks exactly as large as a frame, so that
-// it sees any read past a frame's end.
 constexpr bool kFramesInRegion = false;
+#elif defined(__has_feature)
+constexpr bool kFramesInRegion = !__has_feature(address_sanitizer);
 #else
 constexpr bool kFramesInRegion = true;
 #endif
