@@ -221,9 +221,16 @@ BarModel Moved(BarModel b, const Vector& d) {
 // Solves a x = y by elimination with partial pivoting; false when a is singular.
 bool Solve(Matrix a, Vector y, Vector& x) {
   for (int c = 0; c < kParameters; ++c) {
+    // The first row of the largest magnitude in column c, that magnitude kept at hand.
     int pivot = c;
-    for (int r = c + 1; r < kParameters; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    double largest = std::fabs(a[c][c]);
+    for (int r = c + 1; r < kParameters; ++r) {
+      const double m = std::fabs(a[r][c]);
+      if (m > largest) {
+        largest = m;
+        pivot = r;
+      }
+    }
     std::swap(a[c], a[pivot]);
     std::swap(y[c], y[pivot]);
     if (!(std::fabs(a[c][c]) > 0)) return false;
