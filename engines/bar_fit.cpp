@@ -183,6 +183,16 @@ void AddRows(const std::vector<Vector>& v, Matrix& a, std::integer_sequence<int,
   (AddRow<R>(v, a), ...);
 }
 
+// k += w v, entry by entry, in pairs.
+void AddScaled(double w, const Vector& v, Vector& k) {
+  const Pair wide = {w, w};
+#pragma GCC unroll 4
+  for (int p = 0; p < kPadded; p += 2) {
+    const Pair sum = PairAt(k.data() + p) + wide * PairAt(v.data() + p);
+    std::memcpy(k.data() + p, &sum, sizeof sum);
+  }
+}
+
 // The lower triangle of a from its upper one.
 void Mirror(Matrix& a) {
   for (int r = 1; r < kParameters; ++r)
@@ -367,7 +377,7 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
     for (int d = 0; d < static_cast<int>(w.size()); ++d) {
       const int j = i + d - reach;
       if (j < 0 || j >= n) continue;
-      for (int r = 0; r < kParameters; ++r) k[r] += w[d] * g[j][r];
+      AddScaled(w[d], g[j], k);
     }
   }
   Matrix m;
