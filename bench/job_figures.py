@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The whole-job figures of bench/README.md ("Targets, side by side"), measured side by side.
 
-usage: bench/job_figures.py [--rounds R] [--runs N] [--cpu C] [--zarnekto PATH] [--reader PATH] IMAGES
+usage: bench/job_figures.py [--rounds R] [--runs N] [--cpu C] [--zarnekto PATH] [--reader PATH]
+                            [--workers] IMAGES
 
 IMAGES is a folder of images (bench/mark_images.py 200 imgs). Each round runs every command under
 `hyperfine -N` in turn, the order reversed every other round, and the figures are the means of the
 rounds' means, so a machine that changes its speed during the run slows every command alike.
-Prints each command's time and the ratios beside their targets."""
+Prints each command's time and the ratios beside their targets. With --workers, the figures of
+worker processes instead: the default -j against -j 1 on the first 10, 30, 100 and 200 images
+(not pinned), and -j N on N processors against N plain readers on as many, N = 2, 4, 8, over the
+images given ten times (processors counted down from --cpu)."""
 import argparse
 import json
 import os
@@ -25,12 +29,17 @@ def parse():
     p.add_argument("--cpu", default="12", help="processor every command is pinned to")
     p.add_argument("--zarnekto", default=os.path.join(HERE, "..", "build", "zarnekto"))
     p.add_argument("--reader", default=os.path.join(HERE, "..", "build-bench", "bench", "zarnekto-read-files"))
+    p.add_argument("--workers", action="store_true", help="the figures of worker processes")
     p.add_argument("images")
     return p.parse_args()
 
 
+def image_files(a):
+    return sorted(os.path.join(a.images, f) for f in os.listdir(a.images))
+
+
 def commands(a):
-    files = sorted(os.path.join(a.images, f) for f in os.listdir(a.images))
+    files = image_files(a)
     one, every = files[:1], files
     pin = ["taskset", "-c", a.cpu]
     z, r = pin + [a.zarnekto, "measure", "-j", "1"], pin + [a.reader]
@@ -63,8 +72,36 @@ def rounds(cmds, a):
     return {name: statistics.mean(m) for name, m in means.items()}
 
 
+def worker_figures(a):
+    files = image_files(a)
+    cmds = {}
+    for n in (10, 30, 100, 200):
+        cmds[f"default {n}"] = [a.zarnekto, "measure"] + files[:n]
+        cmds[f"one {n}"] = [a.zarnekto, "measure", "-j", "1"] + files[:n]
+    many, top = files * 10, int(a.cpu)
+    for n in (1, 2, 4, 8):
+        cpus = f"{top - n + 1}-{top}"
+        cmds[f"measure -j {n}"] = ["taskset", "-c", cpus, a.zarnekto, "measure", "-j", str(n)] + many
+        cmds[f"read -j {n}"] = ["taskset", "-c", cpus, a.reader, "-j", str(n)] + many
+    ms = rounds(cmds, a)
+    for name, t in ms.items():
+        print(f"{name:14s} {t:9.3f} ms")
+    print()
+    for n in (10, 30, 100, 200):
+        ratio = ms[f"default {n}"] / ms[f"one {n}"]
+        print(f"default -j / -j 1, {n:3d} images          {ratio:5.2f}  <= 1    {'met' if ratio <= 1 else 'not met'}")
+    for n in (2, 4, 8):
+        workers = ms["measure -j 1"] / ms[f"measure -j {n}"]
+        readers = ms["read -j 1"] / ms[f"read -j {n}"]
+        ratio = workers / readers
+        print(f"-j {n} speed-up / {n} readers' ({workers:.2f} / {readers:.2f})  {ratio:5.2f}  >= 0.9  "
+              f"{'met' if ratio >= 0.9 else 'not met'}")
+
+
 def main():
     a = parse()
+    if a.workers:
+        return worker_figures(a)
     count, cmds = commands(a)
     if count < 2:
         sys.exit("job_figures: IMAGES needs at least two images")
