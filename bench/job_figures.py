@@ -26,7 +26,7 @@ def parse():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument("--rounds", type=int, default=4)
     p.add_argument("--runs", type=int, default=15)
-    p.add_argument("--cpu", default="12", help="processor every command is pinned to")
+    p.add_argument("--cpu", default="12", help="the processor hyperfine and every command run on")
     p.add_argument("--zarnekto", default=os.path.join(HERE, "..", "build", "zarnekto"))
     p.add_argument("--reader", default=os.path.join(HERE, "..", "build-bench", "bench", "zarnekto-read-files"))
     p.add_argument("--workers", action="store_true", help="the figures of worker processes")
@@ -41,12 +41,11 @@ def image_files(a):
 def commands(a):
     files = image_files(a)
     one, every = files[:1], files
-    pin = ["taskset", "-c", a.cpu]
-    z, r = pin + [a.zarnekto, "measure", "-j", "1"], pin + [a.reader]
+    z, r = [a.zarnekto, "measure", "-j", "1"], [a.reader]
     return len(every), {
         "read 1": r + one,
         "read all": r + every,
-        "measure 1": pin + [a.zarnekto, "measure"] + one,
+        "measure 1": [a.zarnekto, "measure"] + one,
         "measure all": z + every,
         "json all": z + ["--format", "json"] + every,
         "csv all": z + ["--format", "csv"] + every,
@@ -54,7 +53,7 @@ def commands(a):
     }
 
 
-def rounds(cmds, a):
+def rounds(cmds, a, pin=None):
     means = {name: [] for name in cmds}
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "round.json")
@@ -62,7 +61,10 @@ def rounds(cmds, a):
             order = list(cmds.items())
             if k % 2:
                 order.reverse()
-            args = ["hyperfine", "-N", "-w", "2", "-r", str(a.runs), "--export-json", out]
+            # Pinned, hyperfine starts every command on that processor itself: a command started
+            # by taskset would carry taskset's own start (some 0.8 ms) in its time.
+            args = (["taskset", "-c", pin] if pin else []) + ["hyperfine", "-N", "-w", "2", "-r",
+                                                               str(a.runs), "--export-json", out]
             for name, cmd in order:
                 # hyperfine -N splits its command at spaces; the names hold none.
                 args += ["-n", name, " ".join(cmd)]
@@ -105,7 +107,7 @@ def main():
     count, cmds = commands(a)
     if count < 2:
         sys.exit("job_figures: IMAGES needs at least two images")
-    ms = rounds(cmds, a)
+    ms = rounds(cmds, a, a.cpu)
     for name, t in ms.items():
         print(f"{name:12s} {t:9.3f} ms")
 
