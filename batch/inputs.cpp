@@ -94,13 +94,16 @@ BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region
     if (!isFolder[k]) {
       inputs_.push_back(operand);
       folderErrors_.emplace_back();
+      listed_.push_back(false);
     } else if (!media::ListFolder(operand, recursive, entries, error) || entries.empty()) {
       inputs_.push_back(operand);  // one load error names the folder
       folderErrors_.push_back(error.empty() ? "no image files in the folder" : error);
+      listed_.push_back(false);
     } else {
       for (media::FolderEntry& e : entries) {  // a folder inside that cannot be read: its record
         inputs_.push_back(std::move(e.path));
         folderErrors_.push_back(std::move(e.problem));
+        listed_.push_back(e.regular);
       }
     }
   }
@@ -134,7 +137,7 @@ bool BatchInputs::NextFrame(BatchItem& item) {
   return false;
 }
 
-void BatchInputs::Load(const std::string& input, BatchItem& item) {
+void BatchInputs::Load(const std::string& input, bool listed, BatchItem& item) {
   std::string error;
   if (sim::IsMarkSource(input)) {
     item.source = input;
@@ -148,7 +151,7 @@ void BatchInputs::Load(const std::string& input, BatchItem& item) {
     if (!item.loaded && error == "the file is empty") error = "standard input is empty";
   } else {
     std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
-    item.loaded = media::LoadFrame(input, region_, *frame, error, &item.extent);
+    item.loaded = media::LoadFrame(input, region_, *frame, error, &item.extent, listed);
     if (item.loaded) item.pixels = std::move(frame);
   }
   if (!item.loaded) item.result.reason = error;
@@ -203,6 +206,6 @@ bool BatchInputs::Next(BatchItem& item) {
     item.result.reason = "the video has no frames";
     return true;
   }
-  Load(input, item);
+  Load(input, listed_[k], item);
   return true;
 }
