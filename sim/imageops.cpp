@@ -74,7 +74,9 @@ void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const s
 KernelTier WidestTier() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
   // glibc's answer, found when the process started (asking the processor itself takes some
-  // microseconds an instruction in a virtual machine).
+  // microseconds an instruction in a virtual machine), with the operating system saving the
+  // wide registers.
+  if (CPU_FEATURE_ACTIVE(AVX512BW)) return KernelTier::Avx512;
   if (CPU_FEATURE_ACTIVE(AVX2)) return KernelTier::Avx2;
 #endif
 #if defined(__SSE2__)
@@ -103,6 +105,8 @@ void AverageRows(AverageRowFn averageRow, const std::uint8_t* source, std::uint8
 void AverageInner(const std::uint8_t* source, std::uint8_t* destination) {
   switch (tier) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
+    case KernelTier::Avx512:
+      return AverageFrameAvx512(source, destination);
     case KernelTier::Avx2:
       return AverageFrameAvx2(source, destination);
 #endif
@@ -128,13 +132,15 @@ std::int32_t AverageFilter(Board& b, Words w) {
     copy.assign(src, src + kGrayBytes);
     src = copy.data();
   }
+  // The border after the inner pixels, whose rows are then in the cache: the two bytes of each
+  // row written first would each wait for a line of the destination.
+  AverageInner(src, dst);
   std::memcpy(RowOf(dst, 0), RowOf(src, 0), kFrameWidth);
   std::memcpy(RowOf(dst, kFrameHeight - 1), RowOf(src, kFrameHeight - 1), kFrameWidth);
   for (int y = 1; y < kFrameHeight - 1; ++y) {
     RowOf(dst, y)[0] = RowOf(src, y)[0];
     RowOf(dst, y)[kFrameWidth - 1] = RowOf(src, y)[kFrameWidth - 1];
   }
-  AverageInner(src, dst);
   b.Changed();
   return Answer(w, 0);
 }
@@ -151,7 +157,7 @@ KernelTier SetAveragingTier(KernelTier wanted) {
 }
 
 KernelTier AutoAveragingTier() {
-  return SetAveragingTier(KernelTier::Avx2);
+  return SetAveragingTier(KernelTier::Avx512);
 }
 
 const CommandTable kImageCommands = kHandlers;
