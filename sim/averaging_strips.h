@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "imageops.h"
 #include "memory.h"
 
 namespace sim {
@@ -46,9 +47,10 @@ struct AveragingStrips {
   }
   static std::uint8_t* Row(std::uint8_t* frame, int y) { return frame + size_t(y) * kFrameWidth; }
 
-  // The inner pixels of the averaged frame. The sums across of the three source rows around the
-  // current one, row y in sums[y % 3]: each source row's are taken once for the three averaged
-  // rows they meet (in the first-level cache), and the frame is read and written row after row.
+  // The inner rows of the averaged frame (AverageFrameAvx2). The sums across of the three source
+  // rows around the current one, row y in sums[y % 3]: each source row's are taken once for the
+  // three averaged rows they meet (in the first-level cache), and the frame is read and written row
+  // after row.
   static void Average(const std::uint8_t* source, std::uint8_t* destination) {
     alignas(64) Across sums[3][kChunks];
     for (int y = 0; y < 2; ++y)
@@ -65,6 +67,7 @@ struct AveragingStrips {
             Lanes::Bytes(Lanes::Add(Lanes::Add(above[k].even, here[k].even), below[k].even),
                          Lanes::Add(Lanes::Add(above[k].odd, here[k].odd), below[k].odd)));
       }
+      CopyRowEnds(Row(source, y), Row(destination, y));
     }
   }
 };

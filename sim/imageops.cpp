@@ -95,13 +95,15 @@ std::uint8_t* RowOf(std::uint8_t* frame, int y) {
   return frame + size_t(y) * kFrameWidth;
 }
 
-// The inner pixels of the averaged frame, row by row.
+// The inner rows of the averaged frame, row by row.
 void AverageRows(AverageRowFn averageRow, const std::uint8_t* source, std::uint8_t* destination) {
-  for (int y = 1; y < kFrameHeight - 1; ++y)
+  for (int y = 1; y < kFrameHeight - 1; ++y) {
     averageRow(RowOf(source, y - 1), RowOf(source, y), RowOf(source, y + 1), RowOf(destination, y));
+    CopyRowEnds(RowOf(source, y), RowOf(destination, y));
+  }
 }
 
-// The inner pixels of the averaged frame in the tier set; source and destination apart.
+// The inner rows of the averaged frame in the tier set; source and destination apart.
 void AverageInner(const std::uint8_t* source, std::uint8_t* destination) {
   switch (tier) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
@@ -132,15 +134,9 @@ std::int32_t AverageFilter(Board& b, Words w) {
     copy.assign(src, src + kGrayBytes);
     src = copy.data();
   }
-  // The border after the inner pixels, whose rows are then in the cache: the two bytes of each
-  // row written first would each wait for a line of the destination.
   AverageInner(src, dst);
   std::memcpy(RowOf(dst, 0), RowOf(src, 0), kFrameWidth);
   std::memcpy(RowOf(dst, kFrameHeight - 1), RowOf(src, kFrameHeight - 1), kFrameWidth);
-  for (int y = 1; y < kFrameHeight - 1; ++y) {
-    RowOf(dst, y)[0] = RowOf(src, y)[0];
-    RowOf(dst, y)[kFrameWidth - 1] = RowOf(src, y)[kFrameWidth - 1];
-  }
   b.Changed();
   return Answer(w, 0);
 }

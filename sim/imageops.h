@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "memory.h"
+
 namespace sim {
 
 // A 3 x 3 sum is at most 9 x 255 = 2295; for sums up to that, the high half of sum x 7282
@@ -22,8 +24,16 @@ KernelTier SetAveragingTier(KernelTier wanted);
 // Back to the widest tier offered; answers it.
 KernelTier AutoAveragingTier();
 
-// The averaged frame's inner pixels (columns 1 to width - 2 of rows 1 to height - 2; the caller
-// copies the border) from a source frame that is not the destination.
+// The first and the last pixel of a row, copied as they are (the border of the averaged frame).
+inline void CopyRowEnds(const std::uint8_t* source, std::uint8_t* destination) {
+  destination[0] = source[0];
+  destination[kFrameWidth - 1] = source[kFrameWidth - 1];
+}
+
+// The averaged frame's inner rows (1 to height - 2; the caller copies the first and the last)
+// from a source frame that is not the destination: the averages in columns 1 to width - 2 and
+// the row's ends copied, each row's while its lines are in the first-level cache (written before
+// or after, each of the row's ends waited for a line of the destination).
 // x86 builds only; the processor must offer AVX2, or AVX-512BW.
 void AverageFrameAvx2(const std::uint8_t* source, std::uint8_t* destination);
 void AverageFrameAvx512(const std::uint8_t* source, std::uint8_t* destination);
