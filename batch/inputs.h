@@ -40,13 +40,14 @@ class BatchInputs {
 
  private:
   bool NextFrame(BatchItem& item);
-  void Load(const std::string& input, BatchItem& item);
+  void Load(const std::string& input, bool listed, BatchItem& item);
   // Memory for the next image file read: that of an earlier image nobody holds any more (the
   // camera has moved on from it), so that an image costs no allocation and no clearing.
   std::shared_ptr<std::vector<std::uint8_t>> FreeFrame();
 
   std::vector<std::string> inputs_;        // the operands with every folder replaced by its files
   std::vector<std::string> folderErrors_;  // per input: why its folder gave no files
+  std::vector<bool> listed_;               // per input: its folder's listing gave a regular file
   media::Region region_;
   int every_;
   int taken_ = 0;

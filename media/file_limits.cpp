@@ -82,6 +82,19 @@ bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file,
   return true;
 }
 
+bool OpenListed(const std::string& path, std::size_t maxBytes, OpenFile& file, std::string& error) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      std::size_t(st.st_size) <= maxBytes) {
+    file.fd = fd;
+    file.size = std::size_t(st.st_size);
+    return true;
+  }
+  if (fd >= 0) close(fd);
+  return OpenBounded(path, maxBytes, file, error);
+}
+
 std::string NotARegularFile(const std::string& path) {
   struct stat st;
   return WhyNotRegular(path, st);

@@ -33,6 +33,10 @@ struct OpenFile {
 // Opens a regular file of at most maxBytes. Devices, FIFOs and folders are refused without
 // being read (a FIFO is opened without waiting for a writer).
 bool OpenBounded(const std::string& path, std::size_t maxBytes, OpenFile& file, std::string& error);
+// The same for a path a folder's listing gave as a regular file: opened at once (never through a
+// link, as the listing gave none), checked by its descriptor; anything else (it has changed
+// since) is looked at as by OpenBounded, with its messages.
+bool OpenListed(const std::string& path, std::size_t maxBytes, OpenFile& file, std::string& error);
 // Why `path` is not a regular file that can be opened ("not a regular file (a FIFO)", "a
 // symbolic link to nothing", "cannot open: Permission denied"); empty when it is one.
 std::string NotARegularFile(const std::string& path);

@@ -92,9 +92,9 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
 }
 
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error, Extent* extent) {
+               std::string& error, Extent* extent, bool listed) {
   OpenFile file;
-  if (!OpenBounded(path, kMaxFileBytes, file, error)) return false;
+  if (!(listed ? OpenListed : OpenBounded)(path, kMaxFileBytes, file, error)) return false;
   GreyFrame grey(region);
   grey.Pixels().swap(frame);  // its memory, for a PGM read in place
   if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
@@ -138,7 +138,7 @@ bool ListInto(const fs::path& folder, bool recursive, std::vector<FolderEntry>& 
       std::string why;
       if (recursive && !ListInto(e.path(), true, entries, why)) entries.push_back({path, why});
     } else if (IsImageName(path) && !link && e.is_regular_file(type)) {
-      entries.push_back({std::move(path), ""});
+      entries.push_back({std::move(path), "", true});
     } else if (IsImageName(path) && !fs::is_directory(e.status(type))) {
       std::string problem = NotARegularFile(path);
       entries.push_back({std::move(path), std::move(problem)});

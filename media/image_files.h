@@ -20,8 +20,10 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
 // the frame is read straight into the frame (ReadGreyPgmInPlace), into the memory `frame` holds
 // when it holds a frame already (an earlier image's, not cleared first); any other file whole
 // first.
+// `listed`: a folder's listing gave the path as a regular file (FolderEntry::regular), which is
+// opened at once and checked by its descriptor, with one look-up of the path instead of two.
 bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error, Extent* extent = nullptr);
+               std::string& error, Extent* extent = nullptr, bool listed = false);
 
 // By the name's extension: an image file (.png .jpg .jpeg .tif .tiff .pgm .ppm .pnm .raw .dat)
 // or a video file (.mp4 .mkv .avi .mov .webm .mpg .mpeg .m4v .ogv .y4m .nut).
@@ -33,7 +35,8 @@ bool IsVideoName(const std::string& path);
 // link to nothing, a FIFO, a device), or a folder inside that cannot be read.
 struct FolderEntry {
   std::string path;
-  std::string problem;  // why `path` cannot be read; empty for an image file to load
+  std::string problem;   // why `path` cannot be read; empty for an image file to load
+  bool regular = false;  // the listing gave a regular file (not a link to one)
 };
 // The image files of a folder in name order (with `recursive`, also those of its folders, in the
 // order of their full paths; links to folders are not followed). False with the reason when the

@@ -48,8 +48,9 @@ Board& ResetBoard(const BoardSettings& settings) {
   b.settings = settings;
   b.frames.gray[0] = AllocateGrayFrame();
   b.frames.binary[0] = AllocateBinaryFrame();
+  b.frames.HandedOut(0);
   b.blocks.failAfter = settings.workMemoryFailAfter;
-  b.state.Reset();
+  b.state.Start();
   b.hostDisplay.reduction = settings.hostDisplay;
   // In host display mode the grey frame memory is the one the display shows (flag word bit 32),
   // so that the program refreshes the display after each snapshot.

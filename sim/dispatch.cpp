@@ -14,10 +14,10 @@ namespace {
 constexpr int kUserCodes = CodeLimit(Family::User);
 constexpr int kVexaCodes = CodeLimit(Family::Vexa);
 
-// Where a code leads: its command in the list (-1: none) and the room that handles it (null: the
-// board does not model it), found with one look-up per block.
+// Where a code leads: its command in the list (null: none) and the room that handles it (null:
+// the board does not model it), found with one look-up per block.
 struct Route {
-  int command = -1;
+  const CommandInfo* command = nullptr;
   const CommandHandler* handler = nullptr;
 };
 
@@ -27,9 +27,9 @@ struct Lookup {
   std::array<Route, kVexaCodes> vexa{};
 };
 
-// Joins the rooms' tables; a command handled twice is a fault of the board and stops it at once.
-Lookup BuildLookup() {
-  Lookup l;
+// Joins the rooms' tables into `l` (as zero-initialised: statics are, without a write); a command
+// handled twice is a fault of the board and stops it at once.
+bool BuildLookup(Lookup& l) {
 #define ZK_SIM_ROOM_TABLE(room) k##room##Commands,
   for (CommandTable table : {ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)}) {
 #undef ZK_SIM_ROOM_TABLE
@@ -44,13 +44,17 @@ Lookup BuildLookup() {
   }
   for (int i = 0; i < kCommandCount; ++i) {
     const CommandInfo& c = kCommandList[i];
-    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = Route{i, l.handler[i]};
+    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = Route{&c, l.handler[i]};
   }
-  return l;
+  return true;
 }
 
+// In static storage, zero as the program starts: building it writes only the entries it fills.
+constinit Lookup lookup;
+
 const Lookup& TheLookup() {
-  static const Lookup lookup = BuildLookup();
+  static const bool built = BuildLookup(lookup);
+  (void)built;
   return lookup;
 }
 
@@ -91,7 +95,7 @@ enum class Outcome {
 Outcome Decide(const Board& b, Family family, const Route& route, std::intptr_t code) {
   if (family == Family::User && b.settings.notSupported.count(static_cast<int>(code)))
     return Outcome::NotSupported;
-  if (route.command < 0) return Outcome::Unknown;
+  if (!route.command) return Outcome::Unknown;
   return route.handler ? Outcome::Handled : Outcome::NotModelled;
 }
 
@@ -122,11 +126,10 @@ __attribute__((noinline)) std::int32_t HandleTraced(Board& b, Family family, Wor
   std::memcpy(record.words, w, sizeof record.words);
   const Route& route = RouteOf(family, w[0]);
   Outcome outcome = Decide(b, family, route, w[0]);
-  record.known = route.command >= 0;
-  record.name = record.known ? kCommandList[route.command].name : nullptr;
+  record.known = route.command != nullptr;
+  record.name = record.known ? route.command->name : nullptr;
   record.modelled = outcome == Outcome::Handled || outcome == Outcome::NotSupported;
-  if (record.known && outcome != Outcome::NotSupported)
-    RecordTexts(record, kCommandList[route.command], w);
+  if (record.known && outcome != Outcome::NotSupported) RecordTexts(record, *route.command, w);
   size_t index = b.trace.Begin(record);
   std::int32_t result = Perform(b, outcome, route, w);
   b.trace.End(index, w, result);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "board_state.h"
 #include "dispatch.h"
@@ -82,20 +83,20 @@ class FrameRegion {
   Slot slots_[2][kFrameCount] = {};  // [binary][n]
 };
 
-// Under the address sanitizer (GCC's macro; clang's feature test) frame memories are heap blocks
-// exactly as large as a frame, so that it sees any read past a frame's end.
+// Under the address sanitizer (GCC's macro; clang's feature test) frame memories and zero pages
+// are heap blocks exactly as large as asked, so that it sees any read past their end.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kFramesInRegion = false;
+constexpr bool kPagesOfOwn = false;
 #elif defined(__has_feature)
-constexpr bool kFramesInRegion = !__has_feature(address_sanitizer);
+constexpr bool kPagesOfOwn = !__has_feature(address_sanitizer);
 #else
-constexpr bool kFramesInRegion = true;
+constexpr bool kPagesOfOwn = true;
 #endif
 // Trivially destroyed, so that the boards that go when the process ends still find it.
 constinit FrameRegion frameRegion;
 
 FrameBuffer FrameOfRegion(bool binary) {
-  std::uint8_t* p = kFramesInRegion ? frameRegion.Take(binary) : nullptr;
+  std::uint8_t* p = kPagesOfOwn ? frameRegion.Take(binary) : nullptr;
   return p ? FrameBuffer(p) : AllocateFrameBuffer(binary ? kBinaryBytes : kGrayBytes);
 }
 
@@ -112,6 +113,21 @@ FrameBuffer AllocateFrameBuffer(size_t bytes) {
   return FrameBuffer(p);
 }
 
+void* AllocateZeroPages(size_t bytes) {
+  void* p = kPagesOfOwn
+                ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                : std::calloc(1, bytes);
+  if (p == MAP_FAILED || !p) throw std::bad_alloc();
+  return p;
+}
+
+void ReleaseZeroPages(void* p, size_t bytes) {
+  if (!kPagesOfOwn)
+    std::free(p);
+  else if (p)
+    munmap(p, bytes);
+}
+
 FrameBuffer AllocateGrayFrame() {
   return FrameOfRegion(false);
 }
@@ -124,7 +140,13 @@ std::uint8_t* FrameStore::Gray(int handle) const {
   if (handle == -1) handle = currentGray;
   if (handle < 0 || handle >= kFrameCount) return nullptr;
   if (handle == 0) Receive();
+  untouched_[handle] = false;
   return gray[handle].get();
+}
+
+int FrameStore::GrayIndex(int handle) const {
+  if (handle == -1) handle = currentGray;
+  return handle >= 0 && handle < kFrameCount && gray[handle] ? handle : -1;
 }
 
 void FrameStore::ReceiveIncoming() const {
@@ -158,6 +180,7 @@ std::int32_t AllocFrameMemory(Board& b, Words w) {
     if (!b.frames.gray[n]) {
       b.frames.gray[n] = AllocateGrayFrame();
       b.frames.binary[n] = AllocateBinaryFrame();
+      b.frames.HandedOut(n);
       ++b.frames.handedOut;
       return Answer(w, n);
     }
@@ -259,9 +282,9 @@ std::int32_t ClearBinaryFrame(Board& b, Words w) {
 }
 
 std::int32_t ClearGrayFrame(Board& b, Words w) {
-  std::uint8_t* p = b.frames.Gray(Int(w, 1));
-  if (!p) return Answer(w, -1);
-  std::memset(p, 0, kGrayBytes);
+  int n = b.frames.GrayIndex(Int(w, 1));
+  if (n < 0) return Answer(w, -1);
+  if (!b.frames.Untouched(n)) std::memset(b.frames.Gray(n), 0, kGrayBytes);
   b.Changed();
   return Answer(w, 0);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,24 @@ FrameBuffer AllocateFrameBuffer(size_t bytes);
 FrameBuffer AllocateGrayFrame();
 FrameBuffer AllocateBinaryFrame();
 
+// Zeroed memory of `bytes` bytes in pages of its own, straight from the kernel: a page is written
+// (and costs a fault) only when it is used. Under the address sanitizer an exact heap block.
+void* AllocateZeroPages(size_t bytes);
+void ReleaseZeroPages(void* p, size_t bytes);
+template <typename T>
+struct ZeroPagesFree {
+  void operator()(T* p) const { ReleaseZeroPages(p, sizeof(T)); }
+};
+// A T (trivial, all zero at its start) in zero pages of its own.
+template <typename T>
+using ZeroedBlock = std::unique_ptr<T, ZeroPagesFree<T>>;
+template <typename T>
+ZeroedBlock<T> AllocateZeroed() {
+  static_assert(std::is_trivially_default_constructible_v<T> &&
+                std::is_trivially_destructible_v<T>);
+  return ZeroedBlock<T>(static_cast<T*>(AllocateZeroPages(sizeof(T))));
+}
+
 struct FrameStore {
   // Grey frame memory n, or null while it does not exist. 0 is the camera frame and always exists;
   // 1 to 15 exist while AllocFrameMemory has handed them out.
@@ -51,8 +70,15 @@ struct FrameStore {
   int handedOut = 0;      // frame memories allocated and not freed
 
   // -1: the current one; null when it does not exist. Frame memory 0 has received the camera's
-  // incoming image first.
+  // incoming image first. Every reader and writer of a grey frame memory, the program through
+  // its address included, comes by here.
   std::uint8_t* Gray(int handle) const;
+  // The grey frame memory a handle names (-1: the current one), or -1 when it does not exist.
+  int GrayIndex(int handle) const;
+  // Grey frame memory n is new (zeroed as handed out) and nobody has come by Gray for it since:
+  // it holds zeros only, and a clear need not write it (its pages stay untouched).
+  bool Untouched(int n) const { return untouched_[n]; }
+  void HandedOut(int n) { untouched_[n] = true; }
   std::uint32_t* Binary(int handle) const;  // likewise (without receiving)
 
   // While the camera is live, frame memory 0 follows it: the image it is to show is kept here
@@ -60,6 +86,7 @@ struct FrameStore {
   // image nobody looks at before the next snap costs no copy.
   void Incoming(std::shared_ptr<const std::vector<std::uint8_t>> image) {
     incoming_ = std::move(image);
+    untouched_[0] = false;
   }
   // Frame memory 0 holds the incoming image, if any (for a command that reaches frame memory
   // by an address).
@@ -71,6 +98,7 @@ struct FrameStore {
   void ReceiveIncoming() const;
   // Receiving changes nothing any reader can tell apart: const readers may.
   mutable std::shared_ptr<const std::vector<std::uint8_t>> incoming_;
+  mutable std::array<bool, kFrameCount> untouched_{};
 };
 
 struct BlockStore {

@@ -52,7 +52,7 @@ void Planes::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   for (int k = x0 / kPixelsPerWord; k <= x1 / kPixelsPerWord; ++k) {
     int from = std::max(x0, k * kPixelsPerWord), to = std::min(x1, k * kPixelsPerWord + 31);
     std::uint64_t span = ~0ull >> (62 - Shift(to)) & ~0ull << Shift(from);
-    std::uint64_t& word = words_[WordOf(0, y) + k];
+    std::uint64_t& word = (*words_)[WordOf(0, y) + k];
     word = set ? (word | (span & planes)) : (word & ~(span & planes));
   }
 }
@@ -60,7 +60,7 @@ void Planes::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
 void Planes::PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set) {
   const std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
   for (int y = y0; y <= y1; ++y) {
-    std::uint64_t& word = words_[WordOf(x, y)];
+    std::uint64_t& word = (*words_)[WordOf(x, y)];
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
     if (KeepsStamps(y)) stamps[y][x] = stamp;
@@ -77,7 +77,7 @@ void Planes::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set
   for (int y = y0; y <= y1;) {
     int end = y;
     while (end <= y1 && (set || inked_[end])) rowStamps[end++] = stamp;
-    std::memset(&words_[WordOf(0, y)], set ? 0xFF : 0,  // every bit alike: a fill of bytes
+    std::memset(&(*words_)[WordOf(0, y)], set ? 0xFF : 0,  // every bit alike: a fill of bytes
                 (WordOf(0, end) - WordOf(0, y)) * sizeof(std::uint64_t));
     for (; end <= y1 && !set && !inked_[end]; ++end) rowStamps[end] = stamp;
     std::fill(inked_.begin() + y, inked_.begin() + end, set);

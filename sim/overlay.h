@@ -42,7 +42,7 @@ class Planes {
 
   // The planes set at (x, y), as the byte of their masks.
   std::uint8_t At(int x, int y) const {
-    return static_cast<std::uint8_t>((words_[WordOf(x, y)] >> Shift(x) & 3) << 6);
+    return static_cast<std::uint8_t>(((*words_)[WordOf(x, y)] >> Shift(x) & 3) << 6);
   }
   // Every pixel's byte (At), row by row.
   std::vector<std::uint8_t> Pixels() const;
@@ -56,7 +56,7 @@ class Planes {
   // (Inline: lines paint their pixels one at a time.)
   void Put(int x, int y, std::uint8_t mask, bool set) {
     if (x < 0 || y < 0 || x >= kScreenWidth || y >= kScreenHeight) return;
-    std::uint64_t& word = words_[WordOf(x, y)];
+    std::uint64_t& word = (*words_)[WordOf(x, y)];
     std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
@@ -83,8 +83,9 @@ class Planes {
   // Written only by Put, PutSpan and PutRect, which keep `inked_` true to it: the application
   // clears both planes of the whole screen a few times in every run, one of them a screen it
   // has just cleared, and a clear of a row that is not inked needs no write.
-  std::vector<std::uint64_t> words_ =
-      std::vector<std::uint64_t>(size_t{kWordsPerRow} * kScreenHeight);
+  // In zero pages of their own: a run touches the rows it draws on.
+  using PlaneWords = std::array<std::uint64_t, size_t{kWordsPerRow} * kScreenHeight>;
+  ZeroedBlock<PlaneWords> words_ = AllocateZeroed<PlaneWords>();
   std::vector<std::uint8_t> inked_ =
       std::vector<std::uint8_t>(kScreenHeight);  // per row: may hold a set plane
 };

@@ -20,8 +20,7 @@ void LibraryStateBlock::CurrentRect(int rect[4]) const {
   for (int k = 0; k < 4; ++k) rect[k] = corners[k];
 }
 
-void LibraryStateBlock::Reset() {
-  *block = LibraryState{};
+void LibraryStateBlock::Start() {
   WindowEntry& e = block->windows[0];
   std::memcpy(e.grayPlaneName, "GRAYMEM0.SYS", 13);
   std::memcpy(e.binaryPlaneName, "BIN_MEM0.SYS", 13);

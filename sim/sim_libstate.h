@@ -8,19 +8,23 @@
 #include <cstdint>
 #include <memory>
 
+#include "memory.h"
 #include "zk5.h"
 
 namespace sim {
 
 struct LibraryStateBlock {
-  std::unique_ptr<LibraryState> block = std::make_unique<LibraryState>();  // zeroed
+  // Zero pages of its own: the program and the board touch a few of its entries.
+  ZeroedBlock<LibraryState> block = AllocateZeroed<LibraryState>();
 
   LibraryState& State() { return *block; }
   const LibraryState& State() const { return *block; }
   int CurrentWindow() const { return block->currentWindow; }
   // The current window entry's rectangle (x0, y0, x1, y1).
   void CurrentRect(int rect[4]) const;
-  void Reset();  // zeroed, with window entry 0 valid (whole frame, the names of frame memories 0)
+  // Window entry 0 valid (whole frame, the names of frame memories 0) in the zeroed block of a
+  // new board.
+  void Start();
 };
 
 }  // namespace sim

@@ -7,6 +7,8 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "image_writers.h"
 #include "media.h"
@@ -270,6 +272,45 @@ TEST(ImageFiles, HugeClaimsAndFilesThatAreNotRegularAreRefused) {
     EXPECT_EQ(error, side > 16384 ? "cannot read PNG: larger than 16384 pixels a side"
                                   : "cannot read PNG: Not enough image data")
         << side;
+  }
+}
+
+// A file a folder's listing gave as a regular file is opened at once; one that has changed since
+// (removed, or replaced by a link, a FIFO, a folder) loads, or fails with the reason, exactly as
+// the same path given directly does.
+TEST(ImageFiles, AListedFileThatChangedSinceLoadsAsItsPathDoes) {
+  std::string folder = TempPath("listed");
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  std::string good = folder + "/good.pgm";
+  WriteBytes(good, PnmBytes(FromGrey(Picture(), 512, 480, 1, 8)));
+  const std::vector<std::function<void(const std::string&)>> changes = {
+      [](const std::string&) {},  // unchanged
+      [](const std::string& p) { fs::remove(p); },
+      [&](const std::string& p) { fs::remove(p), fs::create_symlink(good, p); },
+      [](const std::string& p) { fs::remove(p), fs::create_symlink("nowhere.pgm", p); },
+      [](const std::string& p) { fs::remove(p), mkfifo(p.c_str(), 0600); },
+      [](const std::string& p) { fs::remove(p), fs::create_directory(p); },
+      [](const std::string& p) { WriteBytes(p, "P5 512 480 255\n"); },
+  };
+  for (size_t k = 0; k < changes.size(); ++k) {
+    std::string path = folder + "/changed.pgm";
+    fs::remove_all(path);
+    WriteBytes(path, ReadFile(good));
+    std::vector<media::FolderEntry> entries;
+    std::string error;
+    ASSERT_TRUE(media::ListFolder(folder, false, entries, error));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].regular && entries[0].path == path) << entries[0].path;
+    changes[k](path);
+    GreyPixels listed, given;
+    std::string listedError, givenError;
+    bool listedOk = media::LoadFrame(path, {}, listed, listedError, nullptr, true);
+    bool givenOk = media::LoadFrame(path, {}, given, givenError);
+    EXPECT_EQ(listedOk, givenOk) << "change " << k;
+    EXPECT_EQ(listedError, givenError) << "change " << k;
+    EXPECT_EQ(listed, given) << "change " << k;
+    EXPECT_EQ(givenOk, k == 0 || k == 2) << "change " << k << ": " << givenError;
   }
 }
 

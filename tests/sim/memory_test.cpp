@@ -1,6 +1,7 @@
 // The simulated board's frame memories: zeroed and aligned whenever they are handed out, whether
 // their block is fresh, was written by an earlier frame memory or board, or lies beyond the region
-// the blocks come from.
+// the blocks come from; zero after a clear however they were written before (a clear of a new one
+// writes nothing).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "board.h"
 #include "fixture.h"
+#include "sim.h"
 
 namespace {
 
@@ -58,6 +60,30 @@ TEST_F(FrameMemoryTest, HandedOutAgainAfterBeingWrittenTheyAreZero) {
   ExpectZeroedAndAligned(0);
   ExpectZeroedAndAligned(AllocFrameMemory());
   ExpectZeroedAndAligned(AllocFrameMemory());
+}
+
+// Every way of looking at a cleared grey frame memory (its address, the monitor, a command that
+// reads it) finds zeros: a new one, one the program wrote through its address, one a command
+// wrote, and frame memory 0 while the camera is live.
+TEST_F(FrameMemoryTest, AClearedGreyFrameMemoryIsZeroHoweverItWasWritten) {
+  const int fresh = AllocFrameMemory(), held = AllocFrameMemory(), filled = AllocFrameMemory();
+  std::uint8_t* address = Grey(held);  // kept, as the program keeps it
+  std::memset(address, 0x77, sim::kGrayBytes);
+  ASSERT_EQ(SelectGrayFrame(filled), 0);
+  ASSERT_EQ(FillRect(0, 0, 511, 479, 32, 200), 0);  // the current grey frame memory
+  ASSERT_EQ(StartLive(), 0);                        // frame memory 0 follows the camera
+  for (int n : {fresh, held, -1, 0}) EXPECT_EQ(ClearGrayFrame(n), 0) << n;
+  EXPECT_TRUE(Zero(address, sim::kGrayBytes)) << "through the address kept";
+  for (int n : {0, fresh, held, filled}) {
+    EXPECT_EQ(ShowFrame(n, 0), 0);
+    EXPECT_TRUE(Zero(sim::ShownGrayImage(board()), sim::kGrayBytes)) << "the monitor, frame " << n;
+    EXPECT_TRUE(Zero(Grey(n), sim::kGrayBytes)) << "the address of frame " << n;
+  }
+  // Written again after its clear, a frame memory that was new is cleared by a write.
+  std::memset(Grey(fresh), 9, sim::kGrayBytes);
+  EXPECT_EQ(ClearGrayFrame(fresh), 0);
+  EXPECT_TRUE(Zero(Grey(fresh), sim::kGrayBytes));
+  EXPECT_EQ(ClearGrayFrame(sim::kFrameCount - 1), -1) << "a frame memory not handed out";
 }
 
 TEST_F(FrameMemoryTest, MoreBlocksThanTheRegionHoldsStillCome) {
