@@ -2,6 +2,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "app.h"
@@ -17,6 +18,19 @@ const sim::ShownButton* EitherLabel(const sim::Waiting& where, const char* const
   return b ? b : where.ButtonLabelled(labels[1]);
 }
 
+// The means of n sums of `count` pixels each, two divisions at a time: each lane divides as a
+// double does, and the pairs take half the time of single divisions, which wait for each other.
+void Means(const std::int32_t* sums, int n, int count, double* means) {
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair divisor = {double(count), double(count)};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Pair q = Pair{double(sums[i]), double(sums[i + 1])} / divisor;
+    std::memcpy(means + i, &q, sizeof q);
+  }
+  for (; i < n; ++i) means[i] = double(sums[i]) / count;
+}
+
 // What an axis of the run's report says, in pixels.
 AxisResult Axis(const AxisReport& a) {
   AxisResult r;
@@ -26,14 +40,16 @@ AxisResult Axis(const AxisReport& a) {
   r.rise = a.rise * 0.0625;
   r.fall = a.fall * 0.0625;
   r.first = a.first;
-  r.profile.assign(a.profile, a.profile + a.length);
-  r.means.resize(std::max(a.length, 0));  // then divided as one loop (the divisions overlap)
-  for (int i = 0; i < a.length; ++i) r.means[i] = double(a.sums[i]) / a.count;
+  const int n = std::max(a.length, 0);
+  r.profile.assign(a.profile, a.profile + n);
+  r.means.resize(n);
+  Means(a.sums, n, a.count, r.means.data());
   r.slopePercent = a.slopePercent;
   r.levelPercent = a.levelPercent;
-  if (!r.profile.empty())
-    r.contrast = *std::max_element(r.profile.begin(), r.profile.end()) -
-                 *std::min_element(r.profile.begin(), r.profile.end());
+  if (n > 0) {
+    const auto [lowest, highest] = std::minmax_element(a.profile, a.profile + n);
+    r.contrast = *highest - *lowest;
+  }
   return r;
 }
 

@@ -1,9 +1,14 @@
 // The inputs of a measure run: folders listed up front, videos read frame by frame.
 #include "inputs.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "fingerprint.h"
 #include "sim.h"
@@ -14,20 +19,91 @@ sim::CameraImage Shared(std::vector<std::uint8_t>&& pixels) {
   return std::make_shared<const std::vector<std::uint8_t>>(std::move(pixels));
 }
 
+// A folder that this many operands lie in (a shell's imgs/*.pgm) is listed once, and the types
+// its listing gives stand for a look at each of them: a look costs about 0.8 us here, which a
+// batch of 2,000 files paid before its first image, in one process however many workers follow.
+constexpr size_t kListedFrom = 32;
+// The listing stops after this many entries per operand, so that a few operands in a large
+// folder cost no more than their looks.
+constexpr size_t kEntriesPerOperand = 16;
+
+// Where the last part of a path starts (after its last slash).
+size_t NameAt(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// What an operand names: a folder, or anything else (a file, or nothing), which the folder's
+// listing may have given as a regular file.
+enum class Named { Other, Folder, ListedFile };
+
+// Takes the types of the operands `members` (names in `folder`) from the folder's listing: an
+// entry that is a link, or whose type the listing does not give, is left to a look, as is an
+// operand the listing does not reach.
+void TypesFromListing(const std::string& folder, const std::vector<std::string>& operands,
+                      const std::vector<size_t>& members, std::vector<Named>& named,
+                      std::vector<bool>& known) {
+  std::unordered_map<std::string_view, std::vector<size_t>> wanted;  // by name
+  for (size_t k : members)
+    wanted[std::string_view(operands[k]).substr(NameAt(operands[k]))].push_back(k);
+  DIR* listing = opendir(folder.c_str());
+  if (!listing) return;
+  size_t entries = kEntriesPerOperand * members.size();
+  while (!wanted.empty() && entries-- > 0) {
+    const dirent* e = readdir(listing);
+    if (!e) break;
+    auto found = wanted.find(e->d_name);
+    if (found == wanted.end()) continue;
+    if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+      for (size_t k : found->second) {
+        named[k] = e->d_type == DT_DIR   ? Named::Folder
+                   : e->d_type == DT_REG ? Named::ListedFile
+                                         : Named::Other;
+        known[k] = true;
+      }
+    wanted.erase(found);
+  }
+  closedir(listing);
+}
+
+// What each operand names; a folder (through links) as std::filesystem::is_directory answers.
+// `-` and mark sources name no folder.
+std::vector<Named> WhatOperandsName(const std::vector<std::string>& operands) {
+  std::vector<Named> named(operands.size(), Named::Other);
+  std::vector<bool> known(operands.size(), false);
+  std::map<std::string, std::vector<size_t>> byFolder;  // operands by the folder they lie in
+  for (size_t k = 0; k < operands.size(); ++k) {
+    const std::string& operand = operands[k];
+    size_t at = NameAt(operand);
+    std::string_view name = std::string_view(operand).substr(at);
+    if (operand == "-" || sim::IsMarkSource(operand))
+      known[k] = true;
+    else if (!name.empty() && name != "." && name != "..")
+      byFolder[at == 0 ? std::string(".") : operand.substr(0, at)].push_back(k);
+  }
+  for (const auto& [folder, members] : byFolder)
+    if (members.size() >= kListedFrom) TypesFromListing(folder, operands, members, named, known);
+  for (size_t k = 0; k < operands.size(); ++k) {
+    std::error_code ec;
+    if (!known[k] && std::filesystem::is_directory(operands[k], ec)) named[k] = Named::Folder;
+  }
+  return named;
+}
+
 }  // namespace
 
 BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region region,
                          bool recursive, int every)
     : region_(region), every_(every) {
-  for (const std::string& operand : operands) {
-    std::error_code ec;
+  const std::vector<Named> named = WhatOperandsName(operands);
+  for (size_t k = 0; k < operands.size(); ++k) {
+    const std::string& operand = operands[k];
     std::vector<media::FolderEntry> entries;
     std::string error;
-    if (operand == "-" || sim::IsMarkSource(operand) ||
-        !std::filesystem::is_directory(operand, ec)) {
+    if (named[k] != Named::Folder) {
       inputs_.push_back(operand);
       folderErrors_.emplace_back();
-      listed_.push_back(false);
+      listed_.push_back(named[k] == Named::ListedFile);
     } else if (!media::ListFolder(operand, recursive, entries, error) || entries.empty()) {
       inputs_.push_back(operand);  // one load error names the folder
       folderErrors_.push_back(error.empty() ? "no image files in the folder" : error);

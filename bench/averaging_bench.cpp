@@ -40,7 +40,8 @@ const bool kRegistered = [] {
   const std::pair<const char*, sim::KernelTier> rows[] = {
       {"BM_AverageFilter/scalar", sim::KernelTier::Scalar},
       {"BM_AverageFilter/sse2", sim::KernelTier::Sse2},
-      {"BM_AverageFilter/avx2", sim::KernelTier::Avx2}};
+      {"BM_AverageFilter/avx2", sim::KernelTier::Avx2},
+      {"BM_AverageFilter/avx512", sim::KernelTier::Avx512}};
   for (const auto& [name, tier] : rows) benchmark::RegisterBenchmark(name, Average, tier);
 #if defined(ZARNEKTO_HAVE_OPENCV)
   benchmark::RegisterBenchmark("BM_OpenCV_Box3x3", OpenCvBox);

@@ -87,11 +87,6 @@ struct StepSample {
   double value = 0, dx = 0, ds = 0;
 };
 
-struct Sample {
-  double value;
-  Vector gradient;  // in the order of kParameters
-};
-
 // The model of a bar in samples from..to: each edge's table over the pixels those samples and
 // the smoothing's reach meet, pixel k lying at from - reach + k. Set to a bar, it answers the
 // model's samples and gradients until it is set again.
@@ -113,15 +108,24 @@ class BarSamples {
            b_.height * (Mean(up_.integral, i) - Mean(down_.integral, i));
   }
 
-  Sample At(int i) const {
+  // Sample i's value, its gradient (in the order of kParameters) written into `gradient` entry by
+  // entry: a whole vector built aside and copied there is read in pairs just after its entries
+  // were written one by one, which the processor cannot forward from its stores.
+  double At(int i, Vector& gradient) const {
     const StepSample up = Step(up_, i), down = Step(down_, i);
     const double along = i - (b_.first + b_.second) / 2;
     const double bar = up.value - down.value;
     // The background is kept at the mid-point of the bar, which moves with its edges.
     const double centreShift = -b_.shading / 2;
-    return {b_.base + b_.shading * along + b_.height * bar,
-            {b_.height * up.dx + centreShift, -b_.height * down.dx + centreShift, b_.height * up.ds,
-             -b_.height * down.ds, 1, along, bar}};
+    gradient[0] = b_.height * up.dx + centreShift;
+    gradient[1] = -b_.height * down.dx + centreShift;
+    gradient[2] = b_.height * up.ds;
+    gradient[3] = -b_.height * down.ds;
+    gradient[4] = 1;
+    gradient[5] = along;
+    gradient[6] = bar;
+    gradient[7] = 0;
+    return b_.base + b_.shading * along + b_.height * bar;
   }
 
  private:
@@ -292,9 +296,7 @@ class Fit {
   // The normal equations of the model linearised around the bar the fit stands at.
   void Normal(Matrix& a, Vector& y) {
     for (int i = from_; i <= to_; ++i) {
-      const Sample s = models_[at_].At(i);
-      gradients_[i - from_] = s.gradient;
-      differences_[i - from_] = profile_[i] - s.value;
+      differences_[i - from_] = profile_[i] - models_[at_].At(i, gradients_[i - from_]);
     }
     Products(gradients_, a);
     Weighted(gradients_, differences_, y);
@@ -366,7 +368,7 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
   std::vector<Vector> g(n);
   BarSamples model(w, from, to);
   model.Set(bar);
-  for (int i = 0; i < n; ++i) g[i] = model.At(from + i).gradient;
+  for (int i = 0; i < n; ++i) model.At(from + i, g[i]);
   Matrix a;
   Products(g, a);
   // m: the gradients' products under the noise's correlation (the smoothing applied to each

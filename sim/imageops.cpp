@@ -74,7 +74,9 @@ void AverageRowSse2(const std::uint8_t* above, const std::uint8_t* here, const s
 KernelTier WidestTier() {
 #if defined(ZARNEKTO_AVX2_KERNELS)
   // glibc's answer, found when the process started (asking the processor itself takes some
-  // microseconds an instruction in a virtual machine).
+  // microseconds an instruction in a virtual machine), with the operating system saving the
+  // wide registers.
+  if (CPU_FEATURE_ACTIVE(AVX512BW)) return KernelTier::Avx512;
   if (CPU_FEATURE_ACTIVE(AVX2)) return KernelTier::Avx2;
 #endif
 #if defined(__SSE2__)
@@ -93,16 +95,20 @@ std::uint8_t* RowOf(std::uint8_t* frame, int y) {
   return frame + size_t(y) * kFrameWidth;
 }
 
-// The inner pixels of the averaged frame, row by row.
+// The inner rows of the averaged frame, row by row.
 void AverageRows(AverageRowFn averageRow, const std::uint8_t* source, std::uint8_t* destination) {
-  for (int y = 1; y < kFrameHeight - 1; ++y)
+  for (int y = 1; y < kFrameHeight - 1; ++y) {
     averageRow(RowOf(source, y - 1), RowOf(source, y), RowOf(source, y + 1), RowOf(destination, y));
+    CopyRowEnds(RowOf(source, y), RowOf(destination, y));
+  }
 }
 
-// The inner pixels of the averaged frame in the tier set; source and destination apart.
+// The inner rows of the averaged frame in the tier set; source and destination apart.
 void AverageInner(const std::uint8_t* source, std::uint8_t* destination) {
   switch (tier) {
 #if defined(ZARNEKTO_AVX2_KERNELS)
+    case KernelTier::Avx512:
+      return AverageFrameAvx512(source, destination);
     case KernelTier::Avx2:
       return AverageFrameAvx2(source, destination);
 #endif
@@ -128,13 +134,9 @@ std::int32_t AverageFilter(Board& b, Words w) {
     copy.assign(src, src + kGrayBytes);
     src = copy.data();
   }
+  AverageInner(src, dst);
   std::memcpy(RowOf(dst, 0), RowOf(src, 0), kFrameWidth);
   std::memcpy(RowOf(dst, kFrameHeight - 1), RowOf(src, kFrameHeight - 1), kFrameWidth);
-  for (int y = 1; y < kFrameHeight - 1; ++y) {
-    RowOf(dst, y)[0] = RowOf(src, y)[0];
-    RowOf(dst, y)[kFrameWidth - 1] = RowOf(src, y)[kFrameWidth - 1];
-  }
-  AverageInner(src, dst);
   b.Changed();
   return Answer(w, 0);
 }
@@ -151,7 +153,7 @@ KernelTier SetAveragingTier(KernelTier wanted) {
 }
 
 KernelTier AutoAveragingTier() {
-  return SetAveragingTier(KernelTier::Avx2);
+  return SetAveragingTier(KernelTier::Avx512);
 }
 
 const CommandTable kImageCommands = kHandlers;

@@ -1,6 +1,7 @@
 // zarnekto measure over what people have: files of every format and depth, broken files among
 // them, nested folders (CSV and JSON field by field, the summary), and a video made by ffmpeg.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -358,3 +359,40 @@ TEST(MeasureInputs, ImagesTheBoardReadsGiveTheResultsOfImagesLoadedFirst) {
 }
 
 }  // namespace
+
+// Many operands in one folder (a shell's *.pgm) are told apart by the folder's listing instead of
+// a look at each: each is still the file or folder it is alone, through links, and what the
+// listing cannot tell (a link, a missing name, a name ending in a slash) is looked at.
+TEST(MeasureInputs, ManyOperandsInOneFolderAreEachWhatItIsAlone) {
+  std::string dir = Folder("many-operands");
+  const std::string image = PnmBytes(FromGrey(Mark(240.5, 230.25, ",noise=0"), 512, 480, 1, 8));
+  std::vector<std::string> operands;
+  for (int k = 0; k < 34; ++k) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%02d.pgm", k);
+    WriteBytes(operands.emplace_back(dir + name), image);
+  }
+  fs::create_directory(dir + "/folder.pgm");  // a folder named like an image
+  WriteBytes(dir + "/folder.pgm/inside.pgm", image);
+  fs::create_directory_symlink("folder.pgm", dir + "/to-folder");
+  fs::create_symlink("00.pgm", dir + "/to-file.pgm");
+  fs::create_symlink("nowhere.pgm", dir + "/dangling.pgm");
+  mkfifo((dir + "/fifo.pgm").c_str(), 0600);
+  for (const char* name : {"/folder.pgm", "/to-folder", "/to-file.pgm", "/dangling.pgm",
+                           "/fifo.pgm", "/missing.pgm", "/folder.pgm/", "/.", "/01.pgm"})
+    operands.push_back(dir + name);
+  std::string all, alone;
+  for (const std::string& operand : operands) {
+    all += " " + operand;
+    alone += RunZarnekto("measure -j 1 " + operand).output;
+  }
+  auto results = [](const std::string& output) {
+    std::string lines;  // without the summaries
+    for (const std::string& line : SplitLines(output)) lines += line + "\n";
+    return lines;
+  };
+  ProcessResult together = RunZarnekto("measure -j 1" + all);
+  EXPECT_EQ(results(together.output), results(alone));
+  EXPECT_NE(together.output.find(dir + "/to-folder/inside.pgm"), std::string::npos)
+      << together.output;
+}

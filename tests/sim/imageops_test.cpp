@@ -100,14 +100,16 @@ std::string TierName(const ::testing::TestParamInfo<sim::KernelTier>& info) {
       return "scalar";
     case sim::KernelTier::Sse2:
       return "sse2";
-    default:
+    case sim::KernelTier::Avx2:
       return "avx2";
+    default:
+      return "avx512";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiers, AveragingTierTest,
                          ::testing::Values(sim::KernelTier::Scalar, sim::KernelTier::Sse2,
-                                           sim::KernelTier::Avx2),
+                                           sim::KernelTier::Avx2, sim::KernelTier::Avx512),
                          TierName);
 
 TEST_F(ImageOpsTest, TheRunMarkShowsAtItsPositionUntilTheNextRunStarts) {
