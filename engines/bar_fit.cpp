@@ -232,8 +232,9 @@ BarModel Moved(BarModel b, const Vector& d) {
   return b;
 }
 
-// Solves a x = y by elimination with partial pivoting; false when a is singular.
-bool Solve(Matrix a, Vector y, Vector& x) {
+// Solves a x = y by elimination with partial pivoting, a and y overwritten; false when a is
+// singular.
+bool Solve(Matrix& a, Vector& y, Vector& x) {
   for (int c = 0; c < kParameters; ++c) {
     // The first row of the largest magnitude in column c, that magnitude kept at hand.
     int pivot = c;
@@ -245,8 +246,10 @@ bool Solve(Matrix a, Vector y, Vector& x) {
         pivot = r;
       }
     }
-    std::swap(a[c], a[pivot]);
-    std::swap(y[c], y[pivot]);
+    if (pivot != c) {
+      std::swap(a[c], a[pivot]);
+      std::swap(y[c], y[pivot]);
+    }
     if (!(std::fabs(a[c][c]) > 0)) return false;
     // Whole rows in pairs: the columns before c take values that are never read again.
     for (int r = c + 1; r < kParameters; ++r) {
@@ -441,7 +444,8 @@ bool BarFit::Run(BarModel* bar) {
     for (; t < kTries; ++t, damping *= 10) {
       Matrix damped = a;
       for (int k = 0; k < kParameters; ++k) damped[k][k] *= 1 + damping;
-      if (!Solve(damped, y, d)) continue;
+      Vector right = y;
+      if (!Solve(damped, right, d)) continue;
       const BarModel next = Moved(b, d);
       const double s = fit.Try(next);
       if (!(s <= squares) || !Usable(next)) continue;
