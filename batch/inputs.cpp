@@ -4,11 +4,13 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string_view>
 #include <unordered_map>
 
+#include "fingerprint.h"
 #include "sim.h"
 
 namespace {
@@ -156,6 +158,17 @@ void BatchInputs::Load(const std::string& input, bool listed, BatchItem& item) {
                   media::DecodeFrame(bytes, "-", region_, pixels, error, &item.extent);
     if (item.loaded) item.pixels = Shared(std::move(pixels));
     if (!item.loaded && error == "the file is empty") error = "standard input is empty";
+  } else if (rowsToBoard_) {
+    auto file = std::make_shared<BoardReadFile>();
+    file->fingerprint = fingerprintRows_;
+    std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
+    bool inRows = false;
+    item.loaded = media::LoadFrameOrRows(input, region_, *frame, file->rows, inRows, error,
+                                         &item.extent, listed);
+    if (item.loaded && inRows)
+      item.file = std::move(file);
+    else if (item.loaded)
+      item.pixels = std::move(frame);
   } else {
     std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
     item.loaded = media::LoadFrame(input, region_, *frame, error, &item.extent, listed);
@@ -169,6 +182,16 @@ std::shared_ptr<std::vector<std::uint8_t>> BatchInputs::FreeFrame() {
     if (frame.use_count() == 1) return frame;
   if (frames_.size() == kKeptFrames) frames_.erase(frames_.begin());
   return frames_.emplace_back(std::make_shared<std::vector<std::uint8_t>>());
+}
+
+void BoardReadFile::WriteInto(std::uint8_t* frame) const {
+  failure_.clear();
+  if (rows.ReadInto(frame, failure_)) {
+    if (fingerprint) hash_ = ImageHash(frame, media::kFrameBytes);
+    return;
+  }
+  std::memset(frame, 0, media::kFrameBytes);
+  hash_.clear();
 }
 
 namespace {

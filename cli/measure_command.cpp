@@ -282,6 +282,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
   // The text lines leave the hash out; --expect compares it.
   o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
+  // Only the overlay pictures need an image's pixels beside the board's.
+  if (o.overlay.empty()) inputs.LeaveRowsToTheBoard(o.batch.imageHash);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = o.jobs > 0 ? std::min(o.jobs, inputs.Total()) : DefaultWorkers(inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;
