@@ -175,6 +175,10 @@ class BatchOperator : public sim::Operator {
 
   // The item becomes the camera's image; false (a load error) when its source is refused.
   static bool Take(BatchItem& item) {
+    if (item.file) {
+      sim::SetCameraWriter(item.file);
+      return true;
+    }
     if (item.source.empty()) {
       sim::SetCameraImage(item.pixels);
       return true;
@@ -187,14 +191,24 @@ class BatchOperator : public sim::Operator {
 
   // The run of the current image has shown its result, which the wait shows.
   void Record(const sim::Waiting& where) {
+    if (item_.file && !item_.file->Failure().empty()) {  // measured in vain: a load error
+      BatchResult unread;
+      unread.file = item_.result.file;
+      unread.frame = item_.result.frame;
+      unread.reason = item_.file->Failure();
+      item_.result = unread;
+      done_(item_.result, item_);
+      return;
+    }
     FromReport(measureReport, item_.result);
     const sim::MarkTruth& truth = item_.truth.known ? item_.truth : where.camera.truth;
     item_.result.hasTruth = truth.known;
     item_.result.truthX = truth.x;
     item_.result.truthY = truth.y;
     if (settings_.imageHash)
-      item_.result.imageHash =
-          ImageHash(item_.source.empty() ? *item_.pixels : *where.camera.delivered);
+      item_.result.imageHash = item_.file             ? item_.file->Hash()
+                               : item_.source.empty() ? ImageHash(*item_.pixels)
+                                                      : ImageHash(*where.camera.delivered);
     item_.result.settings = settings_;
     ApplyPrecision(item_.result);
     item_.measured = where.monitor ? where.monitor->GrayImage() : nullptr;

@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,14 +34,32 @@
 #include "results.h"
 #include "warnings.h"
 
+// An image file's rows that the board reads straight into frame memory 0 as it receives the
+// image (BatchItem::file). A read that fails there (the file has changed since it was opened)
+// leaves frame memory 0 black and its reason here: the image's result is then a load error.
+class BoardReadFile : public sim::FrameWriter {
+ public:
+  media::FrameRows rows;
+  bool fingerprint = false;  // the image's hash is taken as it is read
+  void WriteInto(std::uint8_t* frame) const override;
+  // Why the board's last read failed; empty when it did not.
+  const std::string& Failure() const { return failure_; }
+  // The fingerprint (ImageHash) of the image the board read last.
+  const std::string& Hash() const { return hash_; }
+
+ private:
+  mutable std::string failure_, hash_;
+};
+
 // One image of a batch: a camera source ("mark:..."), 512 x 480 grey pixels, or a load error.
 struct BatchItem {
   BatchResult result;  // file and frame; status LoadError with a reason when not loaded
   bool loaded = false;
   std::string source;       // a camera source taken as it is (the synthetic mark); or
-  sim::CameraImage pixels;  // the image, shared with the camera when it is taken
-  media::Extent extent;     // the part of the frame the image fills (a smaller one: less)
-  sim::MarkTruth truth;     // of the image, when it is a mark rendered elsewhere (a live source)
+  sim::CameraImage pixels;  // the image, shared with the camera when it is taken; or
+  std::shared_ptr<const BoardReadFile> file;  // its file, read by the board (pixels null)
+  media::Extent extent;  // the part of the frame the image fills (a smaller one: less)
+  sim::MarkTruth truth;  // of the image, when it is a mark rendered elsewhere (a live source)
   // While the result is handed over: the grey image the monitor shows at the result (512 x 480
   // bytes; the image as measured), or null.
   const std::uint8_t* measured = nullptr;

@@ -30,10 +30,14 @@ void AfterVectorHash() {}
 }  // namespace
 
 std::string ImageHash(const std::vector<std::uint8_t>& bytes) {
+  return ImageHash(bytes.data(), bytes.size());
+}
+
+std::string ImageHash(const std::uint8_t* bytes, std::size_t size) {
   std::string error;
   if (!media::LoadXxhash(error)) return {};  // without the library the image has no fingerprint
   XXH128_canonical_t canonical;
-  media::XXH128_canonicalFromHash(&canonical, media::XXH3_128bits(bytes.data(), bytes.size()));
+  media::XXH128_canonicalFromHash(&canonical, media::XXH3_128bits(bytes, size));
   AfterVectorHash();
   static const char kHex[] = "0123456789abcdef";
   std::string text = "xxh3-128:";

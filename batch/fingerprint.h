@@ -2,9 +2,11 @@
 // lower-case hex digits (the canonical, big-endian form of the hash).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // Empty when libxxhash cannot be opened.
 std::string ImageHash(const std::vector<std::uint8_t>& bytes);
+std::string ImageHash(const std::uint8_t* bytes, std::size_t size);

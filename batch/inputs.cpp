@@ -4,11 +4,13 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string_view>
 #include <unordered_map>
 
+#include "fingerprint.h"
 #include "sim.h"
 
 namespace {
@@ -31,11 +33,15 @@ size_t NameAt(const std::string& path) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// What an operand names: a folder, or anything else (a file, or nothing), which the folder's
+// listing may have given as a regular file.
+enum class Named { Other, Folder, ListedFile };
+
 // Takes the types of the operands `members` (names in `folder`) from the folder's listing: an
 // entry that is a link, or whose type the listing does not give, is left to a look, as is an
 // operand the listing does not reach.
 void TypesFromListing(const std::string& folder, const std::vector<std::string>& operands,
-                      const std::vector<size_t>& members, std::vector<bool>& isFolder,
+                      const std::vector<size_t>& members, std::vector<Named>& named,
                       std::vector<bool>& known) {
   std::unordered_map<std::string_view, std::vector<size_t>> wanted;  // by name
   for (size_t k : members)
@@ -50,7 +56,9 @@ void TypesFromListing(const std::string& folder, const std::vector<std::string>&
     if (found == wanted.end()) continue;
     if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
       for (size_t k : found->second) {
-        isFolder[k] = e->d_type == DT_DIR;
+        named[k] = e->d_type == DT_DIR   ? Named::Folder
+                   : e->d_type == DT_REG ? Named::ListedFile
+                                         : Named::Other;
         known[k] = true;
       }
     wanted.erase(found);
@@ -58,10 +66,11 @@ void TypesFromListing(const std::string& folder, const std::vector<std::string>&
   closedir(listing);
 }
 
-// Whether each operand names a folder (through links), as std::filesystem::is_directory
-// answers; `-` and mark sources do not.
-std::vector<bool> NamesFolder(const std::vector<std::string>& operands) {
-  std::vector<bool> isFolder(operands.size(), false), known(operands.size(), false);
+// What each operand names; a folder (through links) as std::filesystem::is_directory answers.
+// `-` and mark sources name no folder.
+std::vector<Named> WhatOperandsName(const std::vector<std::string>& operands) {
+  std::vector<Named> named(operands.size(), Named::Other);
+  std::vector<bool> known(operands.size(), false);
   std::map<std::string, std::vector<size_t>> byFolder;  // operands by the folder they lie in
   for (size_t k = 0; k < operands.size(); ++k) {
     const std::string& operand = operands[k];
@@ -73,12 +82,12 @@ std::vector<bool> NamesFolder(const std::vector<std::string>& operands) {
       byFolder[at == 0 ? std::string(".") : operand.substr(0, at)].push_back(k);
   }
   for (const auto& [folder, members] : byFolder)
-    if (members.size() >= kListedFrom) TypesFromListing(folder, operands, members, isFolder, known);
+    if (members.size() >= kListedFrom) TypesFromListing(folder, operands, members, named, known);
   for (size_t k = 0; k < operands.size(); ++k) {
     std::error_code ec;
-    if (!known[k]) isFolder[k] = std::filesystem::is_directory(operands[k], ec);
+    if (!known[k] && std::filesystem::is_directory(operands[k], ec)) named[k] = Named::Folder;
   }
-  return isFolder;
+  return named;
 }
 
 }  // namespace
@@ -86,15 +95,15 @@ std::vector<bool> NamesFolder(const std::vector<std::string>& operands) {
 BatchInputs::BatchInputs(const std::vector<std::string>& operands, media::Region region,
                          bool recursive, int every)
     : region_(region), every_(every) {
-  const std::vector<bool> isFolder = NamesFolder(operands);
+  const std::vector<Named> named = WhatOperandsName(operands);
   for (size_t k = 0; k < operands.size(); ++k) {
     const std::string& operand = operands[k];
     std::vector<media::FolderEntry> entries;
     std::string error;
-    if (!isFolder[k]) {
+    if (named[k] != Named::Folder) {
       inputs_.push_back(operand);
       folderErrors_.emplace_back();
-      listed_.push_back(false);
+      listed_.push_back(named[k] == Named::ListedFile);
     } else if (!media::ListFolder(operand, recursive, entries, error) || entries.empty()) {
       inputs_.push_back(operand);  // one load error names the folder
       folderErrors_.push_back(error.empty() ? "no image files in the folder" : error);
@@ -149,6 +158,17 @@ void BatchInputs::Load(const std::string& input, bool listed, BatchItem& item) {
                   media::DecodeFrame(bytes, "-", region_, pixels, error, &item.extent);
     if (item.loaded) item.pixels = Shared(std::move(pixels));
     if (!item.loaded && error == "the file is empty") error = "standard input is empty";
+  } else if (rowsToBoard_) {
+    auto file = std::make_shared<BoardReadFile>();
+    file->fingerprint = fingerprintRows_;
+    std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
+    bool inRows = false;
+    item.loaded = media::LoadFrameOrRows(input, region_, *frame, file->rows, inRows, error,
+                                         &item.extent, listed);
+    if (item.loaded && inRows)
+      item.file = std::move(file);
+    else if (item.loaded)
+      item.pixels = std::move(frame);
   } else {
     std::shared_ptr<std::vector<std::uint8_t>> frame = FreeFrame();
     item.loaded = media::LoadFrame(input, region_, *frame, error, &item.extent, listed);
@@ -162,6 +182,16 @@ std::shared_ptr<std::vector<std::uint8_t>> BatchInputs::FreeFrame() {
     if (frame.use_count() == 1) return frame;
   if (frames_.size() == kKeptFrames) frames_.erase(frames_.begin());
   return frames_.emplace_back(std::make_shared<std::vector<std::uint8_t>>());
+}
+
+void BoardReadFile::WriteInto(std::uint8_t* frame) const {
+  failure_.clear();
+  if (rows.ReadInto(frame, failure_)) {
+    if (fingerprint) hash_ = ImageHash(frame, media::kFrameBytes);
+    return;
+  }
+  std::memset(frame, 0, media::kFrameBytes);
+  hash_.clear();
 }
 
 namespace {

@@ -29,6 +29,14 @@ class BatchInputs {
   // From now on the next input is the one `claim` answers (rising; one worker's share of a
   // batch), the ones before it passed over unread.
   void ClaimWith(std::function<int()> claim) { claim_ = std::move(claim); }
+  // From now on an image file whose rows are a whole frame as they lie in it (media::FrameRows)
+  // is given to the board to read straight into frame memory 0 (BatchItem::file, no pixels),
+  // with its fingerprint taken as it is read when asked: for runs that need no image's pixels
+  // of their own (no overlay picture).
+  void LeaveRowsToTheBoard(bool fingerprint) {
+    rowsToBoard_ = true;
+    fingerprintRows_ = fingerprint;
+  }
   // Whether an input is a video or a camera (more than one image).
   bool HasVideo() const;
   // The frames the video being read will give (every N-th counted), from what the file
@@ -48,6 +56,7 @@ class BatchInputs {
   std::vector<std::string> inputs_;        // the operands with every folder replaced by its files
   std::vector<std::string> folderErrors_;  // per input: why its folder gave no files
   std::vector<bool> listed_;               // per input: its folder's listing gave a regular file
+  bool rowsToBoard_ = false, fingerprintRows_ = false;
   media::Region region_;
   int every_;
   int taken_ = 0;

@@ -72,8 +72,8 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        TextValue(o.overlay)},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
-       "worker processes, 1 to 1024 (default: one per 25 inputs, at most one\n"
-       "per processor); the output is the same as with one",
+       "worker processes, 1 to 1024 (default: one per " + std::to_string(kInputsPerWorker) +
+           " inputs, at most one\nper processor); the output is the same as with one",
        IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"
@@ -282,6 +282,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
   // The text lines leave the hash out; --expect compares it.
   o.batch.imageHash = o.format != OutputFormat::Text || !o.expect.empty();
   BatchInputs inputs(images, o.region, o.recursive, o.every);
+  // Only the overlay pictures need an image's pixels beside the board's.
+  if (o.overlay.empty()) inputs.LeaveRowsToTheBoard(o.batch.imageHash);
   // Overlay pictures are numbered through the batch: a video's frames leave that to one process.
   int workers = o.jobs > 0 ? std::min(o.jobs, inputs.Total()) : DefaultWorkers(inputs.Total());
   if (!o.overlay.empty() && inputs.HasVideo()) workers = 1;

@@ -9,7 +9,7 @@ namespace {
 
 // Places the region on one axis of the given size; -1 when it does not fit. A side smaller than
 // the frame's lies at its start, whatever the region.
-int Place(int corner, int size, int frame) {
+int PlaceOnAxis(int corner, int size, int frame) {
   if (size <= frame) return 0;
   if (corner < 0) return (size - frame) / 2;
   return corner + frame <= size ? corner : -1;
@@ -25,6 +25,15 @@ std::uint8_t Grey(const Sample* p, int channels, int bits) {
 
 bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& error,
                       bool writesEveryRow) {
+  if (!Place(width, height, error)) return false;
+  if (writesEveryRow)
+    pixels_.resize(std::size_t(kWidth) * kHeight);
+  else
+    pixels_.assign(std::size_t(kWidth) * kHeight, 0);
+  return true;
+}
+
+bool GreyFrame::Place(std::int64_t width, std::int64_t height, std::string& error) {
   if (width > kMaxSide || height > kMaxSide) {
     error = "larger than " + std::to_string(kMaxSide) + " pixels a side";
     return false;
@@ -35,8 +44,8 @@ bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& erro
     error = "the image is " + size;
     return false;
   }
-  x0_ = Place(region_.x, static_cast<int>(width), kWidth);
-  y0_ = Place(region_.y, static_cast<int>(height), kHeight);
+  x0_ = PlaceOnAxis(region_.x, static_cast<int>(width), kWidth);
+  y0_ = PlaceOnAxis(region_.y, static_cast<int>(height), kHeight);
   if (x0_ < 0 || y0_ < 0) {
     error = "the region at " + std::to_string(region_.x) + "," + std::to_string(region_.y) +
             " reaches outside the " + size + " image";
@@ -45,10 +54,6 @@ bool GreyFrame::Begin(std::int64_t width, std::int64_t height, std::string& erro
   sizeRefused_ = false;
   extent_ = {static_cast<int>(std::min<std::int64_t>(width, kWidth)),
              static_cast<int>(std::min<std::int64_t>(height, kHeight))};
-  if (writesEveryRow)
-    pixels_.resize(std::size_t(kWidth) * kHeight);
-  else
-    pixels_.assign(std::size_t(kWidth) * kHeight, 0);
   return true;
 }
 

@@ -48,6 +48,8 @@ class GreyFrame {
   // (Pixels: the memory of an earlier frame, not cleared first).
   bool Begin(std::int64_t width, std::int64_t height, std::string& error,
              bool writesEveryRow = false);
+  // Begin's checks and placement alone, for rows read elsewhere (the frame's memory untouched).
+  bool Place(std::int64_t width, std::int64_t height, std::string& error);
   // Begin refused the image's size against the region (the file itself may be sound; a side
   // above kMaxSide is the file's fault).
   bool SizeRefused() const { return sizeRefused_; }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -91,10 +92,11 @@ bool DecodeFrame(const std::string& bytes, const std::string& name, Region regio
   return false;
 }
 
-bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
-               std::string& error, Extent* extent, bool listed) {
-  OpenFile file;
-  if (!(listed ? OpenListed : OpenBounded)(path, kMaxFileBytes, file, error)) return false;
+namespace {
+
+// LoadFrame from the open file.
+bool LoadOpenFrame(const std::string& path, const OpenFile& file, Region region,
+                   std::vector<std::uint8_t>& frame, std::string& error, Extent* extent) {
   GreyFrame grey(region);
   grey.Pixels().swap(frame);  // its memory, for a PGM read in place
   if (!IsRawName(path) && ReadGreyPgmInPlace(file.fd, file.size, grey)) {
@@ -105,6 +107,49 @@ bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>
   std::string bytes;
   return ReadOpenFile(file, kMaxFileBytes, bytes, error) &&
          DecodeFrame(bytes, path, region, frame, error, extent);
+}
+
+bool Open(const std::string& path, bool listed, OpenFile& file, std::string& error) {
+  return (listed ? OpenListed : OpenBounded)(path, kMaxFileBytes, file, error);
+}
+
+}  // namespace
+
+bool LoadFrame(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
+               std::string& error, Extent* extent, bool listed) {
+  OpenFile file;
+  return Open(path, listed, file, error) && LoadOpenFrame(path, file, region, frame, error, extent);
+}
+
+bool LoadFrameOrRows(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
+                     FrameRows& rows, bool& inRows, std::string& error, Extent* extent,
+                     bool listed) {
+  inRows = false;
+  OpenFile& file = rows.file_;
+  if (!Open(path, listed, file, error)) return false;
+  GreyFrame grey(region);
+  if (!IsRawName(path) && PlaceGreyPgmRows(file.fd, file.size, grey, rows.rows_) &&
+      grey.ImageExtent().Whole()) {
+    rows.path_ = path;
+    rows.region_ = region;
+    if (extent) *extent = grey.ImageExtent();
+    inRows = true;
+    return true;
+  }
+  return LoadOpenFrame(path, file, region, frame, error, extent);
+}
+
+bool FrameRows::ReadInto(std::uint8_t* frame, std::string& error) const {
+  if (ReadGreyPgmRows(file_.fd, rows_, frame)) return true;
+  std::vector<std::uint8_t> whole;
+  Extent extent;
+  if (!LoadFrame(path_, region_, whole, error, &extent)) return false;
+  if (!extent.Whole()) {
+    error = "the file changed while it was measured";
+    return false;
+  }
+  std::memcpy(frame, whole.data(), kFrameBytes);
+  return true;
 }
 
 bool IsRawName(const std::string& path) {

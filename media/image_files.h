@@ -4,6 +4,8 @@
 // by the size).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -58,6 +60,38 @@ bool DecodePnm(const std::string& bytes, GreyFrame& frame, std::string& error);
 // the library from the file's first bytes. False for any other file, or one that is not exactly
 // such an image (the frame is then to be decoded from the file's bytes, which says why).
 bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame);
+// Its two halves: where the rows of such a PGM lie (the frame placed, its memory untouched), and
+// their read into a frame's memory (false when the file no longer ends where it did).
+struct PgmRows {
+  off_t from = 0;
+  std::size_t bytes = 0;
+  std::size_t fileSize = 0;
+};
+bool PlaceGreyPgmRows(int fd, std::size_t fileSize, GreyFrame& frame, PgmRows& rows);
+bool ReadGreyPgmRows(int fd, const PgmRows& rows, std::uint8_t* into);
+
+// The rows of an image file that are a whole frame as they lie in it (an 8-bit grey PGM as wide
+// as the frame and at least as high), from the file kept open: read straight into a frame (a
+// board's frame memory) when it is wanted, so that the image needs no memory of its own.
+class FrameRows {
+ public:
+  // Reads the rows into `frame` (kFrameBytes). A file that has changed since it was opened is
+  // loaded whole as LoadFrame loads it; false with the reason when it is no whole frame then.
+  bool ReadInto(std::uint8_t* frame, std::string& error) const;
+
+ private:
+  friend bool LoadFrameOrRows(const std::string&, Region, std::vector<std::uint8_t>&, FrameRows&,
+                              bool&, std::string&, Extent*, bool);
+  std::string path_;
+  Region region_;
+  OpenFile file_;
+  PgmRows rows_;
+};
+// LoadFrame, or for a file whose rows are a whole frame as they lie in it (not a raw frame), its
+// rows into `rows` (`inRows` true, `frame` untouched) to be read later.
+bool LoadFrameOrRows(const std::string& path, Region region, std::vector<std::uint8_t>& frame,
+                     FrameRows& rows, bool& inRows, std::string& error, Extent* extent = nullptr,
+                     bool listed = false);
 
 // An RGB picture (3 bytes a pixel, rows one after the other) as the bytes of a PNG file.
 bool EncodeRgbPng(const std::uint8_t* rgb, int width, int height, std::string& png,

@@ -5,7 +5,8 @@
 //   file_output.h      checked writes: record streams cut back to a whole record on failure,
 //                      whole files never left half written, output places checked up front
 //   grey_frame.h       samples into grey (BT.601 luma, 16 bits rounded to 8), the frame region
-//   image_files.h      LoadFrame, DecodeFrame: PNG (libpng), JPEG (libjpeg-turbo), TIFF
+//   image_files.h      LoadFrame, DecodeFrame, FrameRows (a PGM's rows read later straight
+//                      into a frame): PNG (libpng), JPEG (libjpeg-turbo), TIFF
 //                      (libtiff), PGM/PPM and raw frames, each decoder in its own file
 //                      (png_decoder.cpp, jpeg_decoder.cpp, tiff_decoder.cpp, pnm_decoder.cpp);
 //                      the image files of a folder

@@ -164,7 +164,7 @@ constexpr std::size_t kHeadBytes = 512;
 
 }  // namespace
 
-bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
+bool PlaceGreyPgmRows(int fd, std::size_t fileSize, GreyFrame& frame, PgmRows& rows) {
   char head[kHeadBytes];
   ssize_t n = pread(fd, head, sizeof head, 0);
   struct pam pam {};
@@ -172,24 +172,36 @@ bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
   if (n < 2 || head[0] != 'P' || head[1] != '5' || !ReadHeaderOf(head, std::size_t(n), &pam, &at))
     return false;
   // The header must end before the bytes read do (a number cut at their end reads as smaller).
-  std::size_t width = std::size_t(pam.width), rows = std::size_t(pam.height);
+  std::size_t width = std::size_t(pam.width), height = std::size_t(pam.height);
   if (pam.depth != 1 || pam.maxval != 255 || width != kFrameWidth || at <= 0 || at >= n ||
-      std::size_t(at) + width * rows != fileSize)
+      std::size_t(at) + width * height != fileSize)
     return false;
   std::string error;
-  if (!frame.Begin(pam.width, pam.height, error, true)) return false;
-  off_t from = off_t(at) + off_t(frame.FirstRow()) * off_t(width);
-  const ssize_t bytes = ssize_t(width) * frame.ImageExtent().height;
-  std::uint8_t* into = frame.Pixels().data();
+  if (!frame.Place(pam.width, pam.height, error)) return false;
+  rows.from = off_t(at) + off_t(frame.FirstRow()) * off_t(width);
+  rows.bytes = width * std::size_t(frame.ImageExtent().height);
+  rows.fileSize = fileSize;
+  return true;
+}
+
+bool ReadGreyPgmRows(int fd, const PgmRows& rows, std::uint8_t* into) {
   // The file must not have grown since: where the rows end it, the byte after them is asked for
   // in the same read, and none may come.
+  const ssize_t bytes = ssize_t(rows.bytes);
   char beyond;
-  if (std::size_t(from + bytes) == fileSize) {
-    iovec parts[2] = {{into, std::size_t(bytes)}, {&beyond, 1}};
-    return preadv(fd, parts, 2, from) == bytes;
+  if (std::size_t(rows.from) + rows.bytes == rows.fileSize) {
+    iovec parts[2] = {{into, rows.bytes}, {&beyond, 1}};
+    return preadv(fd, parts, 2, rows.from) == bytes;
   }
-  return pread(fd, into, std::size_t(bytes), from) == bytes &&
-         pread(fd, &beyond, 1, off_t(fileSize)) == 0;
+  return pread(fd, into, rows.bytes, rows.from) == bytes &&
+         pread(fd, &beyond, 1, off_t(rows.fileSize)) == 0;
+}
+
+bool ReadGreyPgmInPlace(int fd, std::size_t fileSize, GreyFrame& frame) {
+  PgmRows rows;
+  if (!PlaceGreyPgmRows(fd, fileSize, frame, rows)) return false;
+  frame.Pixels().resize(kFrameBytes);  // every row is read
+  return ReadGreyPgmRows(fd, rows, frame.Pixels().data());
 }
 
 bool DecodePnm(const std::string& s, GreyFrame& frame, std::string& error) {

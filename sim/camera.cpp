@@ -55,8 +55,13 @@ bool OpenVideo(const std::string& path, Camera& into, std::string& error) {
 // FrameStore::Incoming), and the camera keeps it and its truth; the trace of the command that
 // delivered it carries the truth when it is known.
 void Deliver(Board& b) {
-  b.camera.delivered = b.camera.NextImage();
-  b.frames.Incoming(b.camera.delivered);
+  if (b.camera.writer) {
+    b.camera.delivered = nullptr;
+    b.frames.Incoming(b.camera.writer);
+  } else {
+    b.camera.delivered = b.camera.NextImage();
+    b.frames.Incoming(b.camera.delivered);
+  }
   if (!b.camera.live) b.frames.Receive();
   b.camera.truth = b.camera.NextTruth();
   if (b.camera.truth.known)
@@ -70,6 +75,7 @@ void Replace(Camera&& source) {
   Board& b = TheBoard();
   b.camera.mark = source.mark;
   b.camera.images = std::move(source.images);
+  b.camera.writer = std::move(source.writer);
   b.camera.video = std::move(source.video);
   b.camera.videoFrame = std::move(source.videoFrame);
   b.camera.source = std::move(source.source);
@@ -117,13 +123,18 @@ const CommandHandler kHandlers[] = {
 
 CameraImage Camera::NextImage() const {
   if (video) return videoFrame;
+  if (writer) {  // in memory for once (a capture sequence)
+    std::vector<std::uint8_t> pixels(kGrayBytes);
+    writer->WriteInto(pixels.data());
+    return Shared(std::move(pixels));
+  }
   if (images.empty())
     return Shared(RenderMark(mark, static_cast<std::uint32_t>(mark.seed + snaps)));
   return images[snaps % images.size()];
 }
 
 MarkTruth Camera::NextTruth() const {
-  if (video || !images.empty()) return {};
+  if (video || writer || !images.empty()) return {};
   return {true, mark.cx, mark.cy};
 }
 
@@ -161,6 +172,12 @@ bool SetCameraSource(const std::string& source, std::string& error) {
 void SetCameraImage(CameraImage image) {
   Camera next;
   next.images.push_back(std::move(image));
+  Replace(std::move(next));
+}
+
+void SetCameraWriter(std::shared_ptr<const FrameWriter> image) {
+  Camera next;
+  next.writer = std::move(image);
   Replace(std::move(next));
 }
 

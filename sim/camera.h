@@ -2,8 +2,8 @@
 // frame the monitor shows.
 //   camera.cpp: the sources (the synthetic register mark of mark.h; image files of every format
 //               and a folder of them, video files and V4L2 devices, all read through media/),
-//               SetCameraSource, SetCameraImage, StartLive (254), FreezeVideo (255),
-//               ShowFrame (257).
+//               SetCameraSource, SetCameraImage, SetCameraWriter, StartLive (254),
+//               FreezeVideo (255), ShowFrame (257).
 //
 // The camera keeps the image it delivered last and its true centre; the trace of the command that
 // delivered an image of the mark (a snap, 255, or the start of live input, 254) carries the centre
@@ -14,7 +14,9 @@
 // k-th frame (from the first again after the last; a camera device gives its newest). While
 // live, frame memory 0 shows the image that the next snap takes: it is written there when a
 // command, the monitor or the address of frame memory 0 looks at it, or the live input stops
-// (FrameStore::Incoming).
+// (FrameStore::Incoming). An image that writes itself (SetCameraWriter: a batch's image file,
+// whose rows are read straight into frame memory 0) is written there at the same moments, and
+// is read into memory of its own only for a capture sequence.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "mark.h"
+#include "memory.h"
 
 namespace media {
 class VideoReader;
@@ -39,13 +42,14 @@ struct Camera {
   int frameCount = 0;  // image-processing command 10: camera frames counted since it was set
   // The source: the synthetic mark, images (512 x 480 bytes each) taken in turn, or a video.
   MarkParams mark;
-  std::vector<CameraImage> images;            // empty: the mark (or the video)
+  std::vector<CameraImage> images;            // empty: the mark (or the video, or the writer)
+  std::shared_ptr<const FrameWriter> writer;  // one image that writes itself; null: none
   std::shared_ptr<media::VideoReader> video;  // null: no video
   CameraImage videoFrame;                     // the video frame the next snap takes
   std::string source = "mark";                // the source as the operator named it
   std::uint64_t snaps = 0;                    // images taken so far
   MarkTruth truth;                            // of the image frame memory 0 received last
-  CameraImage delivered;                      // that image itself
+  CameraImage delivered;                      // that image itself (null: the writer's)
 
   // The truth of the image the next snap takes.
   MarkTruth NextTruth() const;
@@ -65,5 +69,8 @@ struct Camera {
 bool SetCameraSource(const std::string& source, std::string& error);
 // Sets one 512 x 480 grey image as the camera source (shared, not copied).
 void SetCameraImage(CameraImage image);
+// The same for an image that writes itself into frame memory 0 as it receives it (an image
+// file's rows, read there straight: no memory of its own, no copy).
+void SetCameraWriter(std::shared_ptr<const FrameWriter> image);
 
 }  // namespace sim

@@ -150,8 +150,12 @@ int FrameStore::GrayIndex(int handle) const {
 }
 
 void FrameStore::ReceiveIncoming() const {
-  std::memcpy(gray[0].get(), incoming_->data(), kGrayBytes);
+  if (incoming_)
+    std::memcpy(gray[0].get(), incoming_->data(), kGrayBytes);
+  else
+    incomingWriter_->WriteInto(gray[0].get());
   incoming_.reset();
+  incomingWriter_.reset();
 }
 
 std::uint32_t* FrameStore::Binary(int handle) const {

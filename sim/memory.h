@@ -1,7 +1,8 @@
 // Frame memories and host memory blocks of the simulated board.
 //   memory.cpp: grey and binary frame memories (handles, addresses, sizes, allocation, clearing,
-//               the region their blocks come from), the screen size, and the tracked memory
-//               blocks of commands 320 to 323.
+//               the region their blocks come from, the images frame memory 0 receives), zero
+//               pages for the board's other large blocks, the screen size, and the tracked
+//               memory blocks of commands 320 to 323.
 #pragma once
 
 #include <array>
@@ -57,6 +58,15 @@ ZeroedBlock<T> AllocateZeroed() {
   return ZeroedBlock<T>(static_cast<T*>(AllocateZeroPages(sizeof(T))));
 }
 
+// An image that writes itself into the frame memory that receives it (an image file's rows, read
+// there straight), where other images are copied from memory.
+class FrameWriter {
+ public:
+  virtual ~FrameWriter() = default;
+  // Writes the 512 x 480 grey image into `frame`.
+  virtual void WriteInto(std::uint8_t* frame) const = 0;
+};
+
 struct FrameStore {
   // Grey frame memory n, or null while it does not exist. 0 is the camera frame and always exists;
   // 1 to 15 exist while AllocFrameMemory has handed them out.
@@ -86,18 +96,26 @@ struct FrameStore {
   // image nobody looks at before the next snap costs no copy.
   void Incoming(std::shared_ptr<const std::vector<std::uint8_t>> image) {
     incoming_ = std::move(image);
+    incomingWriter_.reset();
+    untouched_[0] = false;
+  }
+  // The same for an image that writes itself.
+  void Incoming(std::shared_ptr<const FrameWriter> image) {
+    incomingWriter_ = std::move(image);
+    incoming_.reset();
     untouched_[0] = false;
   }
   // Frame memory 0 holds the incoming image, if any (for a command that reaches frame memory
   // by an address).
   void Receive() const {
-    if (incoming_) ReceiveIncoming();
+    if (incoming_ || incomingWriter_) ReceiveIncoming();
   }
 
  private:
   void ReceiveIncoming() const;
   // Receiving changes nothing any reader can tell apart: const readers may.
   mutable std::shared_ptr<const std::vector<std::uint8_t>> incoming_;
+  mutable std::shared_ptr<const FrameWriter> incomingWriter_;
   mutable std::array<bool, kFrameCount> untouched_{};
 };
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli.h"
 #include "ghostscript_marks.h"
 #include "image_writers.h"
 #include "process.h"
@@ -305,6 +306,56 @@ TEST(MeasureInputs, AVideoOfTwentyFramesMeasuresFrameByFrame) {
   ProcessResult run =
       RunZarnekto("run --camera " + video + " --script " + WriteTemp("video.txt", script));
   EXPECT_EQ(run.status, 0) << run.output;
+}
+
+// An image whose file's rows the board reads straight into frame memory 0 gives the result and
+// the fingerprint of the same image loaded first; a file cut after it was opened, before the board
+// read it, is a load error that says why, and the images after it are measured.
+TEST(MeasureInputs, ImagesTheBoardReadsGiveTheResultsOfImagesLoadedFirst) {
+  std::string dir = Folder("board-reads");
+  std::vector<std::string> files, bytes;
+  for (int k = 0; k < 3; ++k) {
+    files.push_back(dir + "/" + std::to_string(k) + ".pgm");
+    bytes.push_back(PnmBytes(FromGrey(Mark(250.3 + 7 * k, 233.7 - 5 * k), 512, 480, 1, 8)));
+  }
+  auto run = [&](bool rows, int cut) {
+    for (size_t k = 0; k < files.size(); ++k) WriteBytes(files[k], bytes[k]);
+    BatchInputs inputs({dir}, media::Region{}, false, 1);
+    if (rows) inputs.LeaveRowsToTheBoard(true);
+    std::vector<BatchResult> results;
+    int taken = 0;
+    auto next = [&](BatchItem& item) {
+      if (!inputs.Next(item)) return false;
+      EXPECT_EQ(item.file != nullptr, rows) << item.result.file;
+      EXPECT_EQ(item.pixels == nullptr, rows) << item.result.file;
+      if (taken++ == cut) fs::resize_file(item.result.file, fs::file_size(item.result.file) - 1000);
+      return true;
+    };
+    auto done = [&](const BatchResult& r, const BatchItem&) { results.push_back(r); };
+    const RunOptions options;
+    EXPECT_EQ(MeasureBatch(BatchSettings{}, next, done, options), 0);
+    return results;
+  };
+  const std::vector<BatchResult> loaded = run(false, -1), read = run(true, -1), cut = run(true, 1);
+  ASSERT_EQ(loaded.size(), files.size());
+  ASSERT_EQ(read.size(), files.size());
+  ASSERT_EQ(cut.size(), files.size());
+  for (size_t k = 0; k < files.size(); ++k) {
+    for (const BatchResult* r : {&read[k], &cut[k]}) {
+      if (r == &cut[1]) continue;
+      EXPECT_EQ(r->file, files[k]);
+      EXPECT_EQ(r->status, BatchStatus::Ok) << r->file << ": " << r->reason;
+      EXPECT_EQ(r->x, loaded[k].x) << r->file;
+      EXPECT_EQ(r->y, loaded[k].y) << r->file;
+      EXPECT_EQ(r->axes[0].profile, loaded[k].axes[0].profile) << r->file;
+      EXPECT_EQ(r->imageHash, loaded[k].imageHash) << r->file << ": the fingerprint as read";
+    }
+  }
+  EXPECT_EQ(loaded[1].status, BatchStatus::Ok);
+  EXPECT_EQ(loaded[1].imageHash.substr(0, 9), "xxh3-128:");
+  EXPECT_EQ(cut[1].file, files[1]);
+  EXPECT_EQ(cut[1].status, BatchStatus::LoadError);
+  EXPECT_EQ(cut[1].reason, "cannot read PGM: the samples end early, in row 478");
 }
 
 }  // namespace

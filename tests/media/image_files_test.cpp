@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "image_writers.h"
@@ -212,8 +214,70 @@ TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
     std::string reusedError;
     EXPECT_EQ(media::LoadFrame(path, c.region, reused, reusedError), ok) << c.name;
     if (ok) EXPECT_TRUE(reused == decoded) << c.name << " into an earlier frame";
+    // Left in the file to be read into a frame later: the same pixels, or loaded as above.
+    GreyPixels loaded;
+    media::FrameRows rows;
+    bool inRows = false;
+    std::string rowsError;
+    EXPECT_EQ(media::LoadFrameOrRows(path, c.region, loaded, rows, inRows, rowsError), ok);
+    EXPECT_EQ(rowsError, readError) << c.name;
+    // 8 bits, 512 wide, at least 480 high, the header within the first bytes read.
+    const std::set<std::string> whole = {"frame.pgm", "comment.pgm", "tall.pgm", "tall-top.pgm",
+                                         "tall-low.pgm"};
+    EXPECT_EQ(inRows, whole.count(c.name) == 1) << c.name << ": rows that are a whole frame";
+    if (inRows) {
+      GreyPixels into(512 * 480, 77);
+      EXPECT_TRUE(rows.ReadInto(into.data(), rowsError)) << c.name << ": " << rowsError;
+      EXPECT_TRUE(into == decoded && loaded.empty()) << c.name;
+    } else if (ok) {
+      EXPECT_TRUE(loaded == decoded) << c.name;
+    }
   }
   EXPECT_EQ(Load(TempPath("frame.pgm")), Picture());
+}
+
+// Rows left in their file are read as the file is when they are read: rewritten in place, its
+// new rows; cut or grown, it is loaded whole again, or fails with the reason.
+TEST(ImageFiles, RowsLeftInTheirFileAreReadAsTheFileIsThen) {
+  std::string frame = PnmBytes(FromGrey(Picture(), 512, 480, 1, 8));
+  std::string other = frame;  // the same header, other rows
+  for (size_t i = other.size() - 512 * 480; i < other.size(); ++i) other[i] = char(~other[i]);
+  struct Case {
+    const char* name;
+    std::string then;  // the file's bytes when the rows are read
+    bool ok;
+    const char* error;
+  } cases[] = {
+      {"the same", frame, true, ""},
+      {"rewritten", other, true, ""},
+      {"cut", frame.substr(0, frame.size() - 10), false,
+       "cannot read PGM: the samples end early, in row 479"},
+      {"grown", frame + "x", false, "cannot read PGM: bytes after the image (1)"},
+      {"smaller", PnmBytes(FromGrey(Picture(512, 400), 512, 400, 1, 8)), false,
+       "the file changed while it was measured"},
+  };
+  for (const Case& c : cases) {
+    std::string path = TempPath("later.pgm");
+    WriteBytes(path, frame);
+    GreyPixels unused;
+    media::FrameRows rows;
+    bool inRows = false;
+    std::string error;
+    ASSERT_TRUE(media::LoadFrameOrRows(path, {}, unused, rows, inRows, error) && inRows) << error;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::in | std::ios::trunc);
+      out << c.then;
+    }
+    GreyPixels into(512 * 480, 77), want;
+    std::string wantError;
+    EXPECT_EQ(rows.ReadInto(into.data(), error), c.ok) << c.name;
+    EXPECT_EQ(error, c.error) << c.name;
+    if (c.ok) {
+      ASSERT_TRUE(media::DecodeFrame(c.then, path, {}, want, wantError)) << wantError;
+      EXPECT_TRUE(into == want) << c.name;
+    }
+    error.clear();
+  }
 }
 
 // Names are told apart by their extension as std::filesystem tells it, in any case.

@@ -8,6 +8,7 @@
 
 #include "board.h"
 #include "fixture.h"
+#include "media.h"
 
 namespace {
 
@@ -343,43 +344,84 @@ TEST_F(CameraTest, ANewSourceReachesFrameMemoryZeroAtOnceWhileLive) {
   EXPECT_EQ(Frame0(), a);  // not live: the frame stays
 }
 
+// The rows of a PGM file read straight into frame memory 0 as it receives them, as a batch gives
+// its images to the camera.
+class PgmRows : public sim::FrameWriter {
+ public:
+  explicit PgmRows(const fs::path& pgm) {
+    std::vector<std::uint8_t> unused;
+    bool inRows = false;
+    std::string error;
+    EXPECT_TRUE(media::LoadFrameOrRows(pgm.string(), {}, unused, rows_, inRows, error)) << error;
+    EXPECT_TRUE(inRows && unused.empty()) << "a whole frame's rows";
+  }
+  void WriteInto(std::uint8_t* frame) const override {
+    std::string error;
+    EXPECT_TRUE(rows_.ReadInto(frame, error)) << error;
+  }
+
+ private:
+  media::FrameRows rows_;
+};
+
 // While live, frame memory 0 is written only when something looks at it; every way of looking
-// sees the live image, and whatever was written into it while live stands as it would have.
+// sees the live image, and whatever was written into it while live stands as it would have. So
+// for an image file the camera loads, and for a file's rows it reads into frame memory 0.
 TEST_F(CameraTest, EveryReaderOfFrameMemoryZeroSeesTheLiveImage) {
   Image a = Pattern(5), b = Pattern(6);
   WriteFile(dir_ / "a.raw", Bytes(a));
   WriteFile(dir_ / "b.raw", Bytes(b));
-  std::string error;
-  auto* frame0 = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
-  auto live = [&](const fs::path& file) {
-    SendFreezeVideo(0);
-    std::fill_n(board().frames.Gray(0), sim::kGrayBytes, 1);  // not the image
-    ASSERT_TRUE(sim::SetCameraSource(file.string(), error)) << error;
-    StartLive();
-  };
-  live(dir_ / "a.raw");
-  auto* address = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
-  EXPECT_EQ(Image(address, address + sim::kGrayBytes), a) << "through the address asked for";
-  live(dir_ / "a.raw");
-  ShowFrame(0, 32);
-  EXPECT_EQ(sim::RenderMonitor(board()).At(300, 200).r, a[200 * 512 + 300]) << "on the monitor";
-  live(dir_ / "a.raw");
-  int work = AllocFrameMemory();
-  ASSERT_GT(work, 0);
-  ASSERT_EQ(AverageFilter(0, work), 0);
-  EXPECT_EQ(board().frames.Gray(work)[0], a[0]) << "by a command (the border is copied)";
-  live(dir_ / "a.raw");
-  ASSERT_EQ(FillRect(0, 0, 9, 0, 32, 200), 0);  // drawn into the live frame
-  Image filled = a;
-  std::fill_n(filled.begin(), 10, 200);
-  EXPECT_EQ(Frame0(), filled);
-  live(dir_ / "a.raw");
-  ASSERT_TRUE(sim::SetCameraSource((dir_ / "b.raw").string(), error)) << error;
-  SendFreezeVideo(0);  // stops the input: the last live image stays, a never seen
-  EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), b) << "through the address asked before";
-  live(dir_ / "a.raw");
-  SendFreezeVideo(1);
-  EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), a) << "the snap";
+  WriteFile(dir_ / "a.pgm", Pgm(a));
+  WriteFile(dir_ / "b.pgm", Pgm(b));
+  for (bool rows : {false, true}) {
+    SCOPED_TRACE(rows ? "rows read into frame memory 0" : "files loaded by the camera");
+    Restart(settings_);
+    std::string error;
+    auto give = [&](const char* name) {
+      if (rows)
+        sim::SetCameraWriter(std::make_shared<PgmRows>(dir_ / (name + std::string(".pgm"))));
+      else
+        ASSERT_TRUE(sim::SetCameraSource((dir_ / (name + std::string(".raw"))).string(), error))
+            << error;
+    };
+    auto* frame0 = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
+    auto live = [&](const char* name) {
+      SendFreezeVideo(0);
+      std::fill_n(board().frames.Gray(0), sim::kGrayBytes, 1);  // not the image
+      give(name);
+      StartLive();
+    };
+    live("a");
+    auto* address = reinterpret_cast<const std::uint8_t*>(GetFrameAddress(0));
+    EXPECT_EQ(Image(address, address + sim::kGrayBytes), a) << "through the address asked for";
+    live("a");
+    ShowFrame(0, 32);
+    EXPECT_EQ(sim::RenderMonitor(board()).At(300, 200).r, a[200 * 512 + 300]) << "on the monitor";
+    live("a");
+    int work = AllocFrameMemory();
+    ASSERT_GT(work, 0);
+    ASSERT_EQ(AverageFilter(0, work), 0);
+    EXPECT_EQ(board().frames.Gray(work)[0], a[0]) << "by a command (the border is copied)";
+    live("a");
+    ASSERT_EQ(FillRect(0, 0, 9, 0, 32, 200), 0);  // drawn into the live frame
+    Image filled = a;
+    std::fill_n(filled.begin(), 10, 200);
+    EXPECT_EQ(Frame0(), filled);
+    live("a");
+    give("b");
+    SendFreezeVideo(0);  // stops the input: the last live image stays, a never seen
+    EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), b) << "through the address asked before";
+    live("a");
+    SendFreezeVideo(1);
+    EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), a) << "the snap";
+    EXPECT_FALSE(board().camera.truth.known);
+    board().state.State().flagWord = 32;  // a capture sequence into grey frame memories
+    give("b");
+    ASSERT_EQ(CaptureFrameSequence(work, 1, 0), 0);
+    const std::uint8_t* captured = board().frames.Gray(work);
+    EXPECT_EQ(Image(captured, captured + sim::kGrayBytes), b) << "a capture sequence";
+    EXPECT_EQ(Image(frame0, frame0 + sim::kGrayBytes), a) << "frame memory 0 as it was";
+  }
 }
 
 TEST_F(CameraTest, ShowFrameChoosesTheMonitorsFrame) {
