@@ -54,8 +54,10 @@ int RunWorkers(const WorkerPlan& plan);
 // The processors this process may run on.
 int AvailableProcessors();
 // The workers a batch of `inputs` inputs starts by default: one per kInputsPerWorker inputs, at
-// least one and at most one per processor. A worker's start (the fork and the application's
-// start-up, 2 to 3 ms) pays only when it takes over some 25 images (about 0.1 ms each): with one
+// least one and at most one per processor. A worker's start (its fork, 0.1 ms of the parent's,
+// and the application's start-up in it: its first record comes some 0.8 ms after the fork, an
+// image of 0.1 ms included) pays when it takes over some 10 images: 12 images took as long with
+// two workers as with one process, 24 images 0.88 of the time, 48 with four 0.56; with one
 // worker per processor, 10 to 30 images took up to twice as long as with one process.
-inline constexpr int kInputsPerWorker = 25;
+inline constexpr int kInputsPerWorker = 12;
 int DefaultWorkers(int inputs);

@@ -2,7 +2,7 @@
 """The whole-job figures of bench/README.md ("Targets, side by side"), measured side by side.
 
 usage: bench/job_figures.py [--rounds R] [--runs N] [--cpu C] [--zarnekto PATH] [--reader PATH]
-                            [--workers] IMAGES
+                            [--workers [--rotate]] IMAGES
 
 IMAGES is a folder of images (bench/mark_images.py 200 imgs). Each round runs every command under
 `hyperfine -N` in turn, the order reversed every other round, and the figures are the means of the
@@ -10,7 +10,12 @@ rounds' means, so a machine that changes its speed during the run slows every co
 Prints each command's time and the ratios beside their targets. With --workers, the figures of
 worker processes instead: the default -j against -j 1 on the first 10, 30, 100 and 200 images
 (not pinned), and -j N on N processors against N plain readers on as many, N = 2, 4, 8, over the
-images given ten times (processors counted down from --cpu)."""
+images given ten times (processors counted down from --cpu). With --rotate each of the ten times
+starts one image later. Without it, N readers, each reading every N-th file, each read only 200 / N
+of the images (200 is a multiple of 2, 4 and 8), ten times over, from the processors' caches: on
+this machine eight readers then read 8.2 times as fast as one, and 5.0 times with --rotate (one
+run, side by side). The workers claim the next input whoever is free, and their speed-up is the
+same either way (6.1)."""
 import argparse
 import json
 import os
@@ -30,6 +35,8 @@ def parse():
     p.add_argument("--zarnekto", default=os.path.join(HERE, "..", "build", "zarnekto"))
     p.add_argument("--reader", default=os.path.join(HERE, "..", "build-bench", "bench", "zarnekto-read-files"))
     p.add_argument("--workers", action="store_true", help="the figures of worker processes")
+    p.add_argument("--rotate", action="store_true",
+                   help="--workers: each of the ten times of the images starts one image later")
     p.add_argument("images")
     return p.parse_args()
 
@@ -80,7 +87,8 @@ def worker_figures(a):
     for n in (10, 30, 100, 200):
         cmds[f"default {n}"] = [a.zarnekto, "measure"] + files[:n]
         cmds[f"one {n}"] = [a.zarnekto, "measure", "-j", "1"] + files[:n]
-    many, top = files * 10, int(a.cpu)
+    many = [f for k in range(10) for f in files[k:] + files[:k]] if a.rotate else files * 10
+    top = int(a.cpu)
     for n in (1, 2, 4, 8):
         cpus = f"{top - n + 1}-{top}"
         cmds[f"measure -j {n}"] = ["taskset", "-c", cpus, a.zarnekto, "measure", "-j", str(n)] + many

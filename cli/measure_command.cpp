@@ -72,8 +72,8 @@ std::vector<Option> MeasureTable(MeasureOptions& o) {
        TextValue(o.overlay)},
       {"--strict", nullptr, "a warning is an error (exit status 1)", FlagValue(o.strict)},
       {"-j", "N",
-       "worker processes, 1 to 1024 (default: one per 25 inputs, at most one\n"
-       "per processor); the output is the same as with one",
+       "worker processes, 1 to 1024 (default: one per " + std::to_string(kInputsPerWorker) +
+           " inputs, at most one\nper processor); the output is the same as with one",
        IntegerValue(o.jobs, 1, 1024)},
       {"--expect", "FILE",
        "compare with an earlier JSON output of measure: exit status 1 and a list\n"

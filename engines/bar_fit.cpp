@@ -232,8 +232,9 @@ BarModel Moved(BarModel b, const Vector& d) {
   return b;
 }
 
-// Solves a x = y by elimination with partial pivoting; false when a is singular.
-bool Solve(Matrix a, Vector y, Vector& x) {
+// Solves a x = y by elimination with partial pivoting, a and y overwritten; false when a is
+// singular.
+bool Solve(Matrix& a, Vector& y, Vector& x) {
   for (int c = 0; c < kParameters; ++c) {
     // The first row of the largest magnitude in column c, that magnitude kept at hand.
     int pivot = c;
@@ -245,8 +246,10 @@ bool Solve(Matrix a, Vector y, Vector& x) {
         pivot = r;
       }
     }
-    std::swap(a[c], a[pivot]);
-    std::swap(y[c], y[pivot]);
+    if (pivot != c) {
+      std::swap(a[c], a[pivot]);
+      std::swap(y[c], y[pivot]);
+    }
     if (!(std::fabs(a[c][c]) > 0)) return false;
     // Whole rows in pairs: the columns before c take values that are never read again.
     for (int r = c + 1; r < kParameters; ++r) {
@@ -266,6 +269,39 @@ bool Solve(Matrix a, Vector y, Vector& x) {
     x[c] = s / a[c][c];
   }
   return true;
+}
+
+// BarCentreDeviation of the bar the model is set to, with n = to - from + 1 > kParameters and
+// noise >= 0, in g and smoothed (n vectors each, overwritten).
+double CentreDeviationOf(const BarSamples& model, const std::vector<double>& w, int from, int to,
+                         double noise, std::vector<Vector>& g, std::vector<Vector>& smoothed) {
+  const int n = to - from + 1;
+  const int reach = static_cast<int>(w.size() / 2);
+  for (int i = 0; i < n; ++i) model.At(from + i, g[i]);
+  Matrix a;
+  Products(g, a);
+  // m: the gradients' products under the noise's correlation (the smoothing applied to each
+  // gradient column).
+  for (int i = 0; i < n; ++i) {
+    Vector& k = smoothed[i];
+    k = {};
+    for (int d = 0; d < static_cast<int>(w.size()); ++d) {
+      const int j = i + d - reach;
+      if (j < 0 || j >= n) continue;
+      AddScaled(w[d], g[j], k);
+    }
+  }
+  Matrix m;
+  Products(smoothed, m);
+  // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
+  Vector u{}, pu{};
+  u[0] = u[1] = 0.5;
+  if (!Solve(a, u, pu)) return -1;
+  double variance = 0;
+  for (int r = 0; r < kParameters; ++r)
+    for (int c = 0; c < kParameters; ++c) variance += pu[r] * m[r][c] * pu[c];
+  variance *= noise * noise;
+  return variance >= 0 && std::isfinite(variance) ? std::sqrt(variance) : -1;
 }
 
 // The samples of the profile and the model at the bar the fit stands at and at the bar it tries.
@@ -292,6 +328,13 @@ class Fit {
     return Squares(models_[1 - at_]);
   }
   void Take() { at_ = 1 - at_; }
+
+  // BarCentreDeviation of the bar the fit stands at, with the tables of its model.
+  double CentreDeviation(double noise, std::vector<Vector>& smoothed) {
+    if (to_ - from_ + 1 <= kParameters || !(noise >= 0)) return -1;
+    smoothed.resize(gradients_.size());
+    return CentreDeviationOf(models_[at_], w_, from_, to_, noise, gradients_, smoothed);
+  }
 
   // The normal equations of the model linearised around the bar the fit stands at.
   void Normal(Matrix& a, Vector& y) {
@@ -364,40 +407,29 @@ double BarCentreDeviation(int from, int to, int smoothing, const BarModel& bar, 
   const int n = to - from + 1;
   if (n <= kParameters || !(noise >= 0)) return -1;
   const std::vector<double> w = Smoothing(smoothing);
-  const int reach = static_cast<int>(w.size() / 2);
-  std::vector<Vector> g(n);
   BarSamples model(w, from, to);
   model.Set(bar);
-  for (int i = 0; i < n; ++i) model.At(from + i, g[i]);
-  Matrix a;
-  Products(g, a);
-  // m: the gradients' products under the noise's correlation (the smoothing applied to each
-  // gradient column).
-  std::vector<Vector> smoothed(n);
-  for (int i = 0; i < n; ++i) {
-    Vector& k = smoothed[i];
-    for (int d = 0; d < static_cast<int>(w.size()); ++d) {
-      const int j = i + d - reach;
-      if (j < 0 || j >= n) continue;
-      AddScaled(w[d], g[j], k);
-    }
-  }
-  Matrix m;
-  Products(smoothed, m);
-  // The centre's variance: u' p m p u with p = a^-1 and u = (1/2, 1/2, 0, ...); p u by solving.
-  Vector u{}, pu{};
-  u[0] = u[1] = 0.5;
-  if (!Solve(a, u, pu)) return -1;
-  double variance = 0;
-  for (int r = 0; r < kParameters; ++r)
-    for (int c = 0; c < kParameters; ++c) variance += pu[r] * m[r][c] * pu[c];
-  variance *= noise * noise;
-  return variance >= 0 && std::isfinite(variance) ? std::sqrt(variance) : -1;
+  std::vector<Vector> g(n), smoothed(n);
+  return CentreDeviationOf(model, w, from, to, noise, g, smoothed);
 }
 
-bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
-  if (to - from + 1 < kParameters || !Usable(*bar)) return false;
-  Fit fit(profile, from, to, smoothing);
+struct BarFit::State {
+  State(const double* profile, int from, int to, int smoothing)
+      : fit(profile, from, to, smoothing) {}
+  Fit fit;
+  bool fitted = false;           // Run() gave a bar
+  std::vector<Vector> smoothed;  // for the centre's deviation
+};
+
+BarFit::BarFit(const double* profile, int from, int to, int smoothing)
+    : from_(from), to_(to), state_(std::make_unique<State>(profile, from, to, smoothing)) {}
+
+BarFit::~BarFit() = default;
+
+bool BarFit::Run(BarModel* bar) {
+  state_->fitted = false;
+  if (to_ - from_ + 1 < kParameters || !Usable(*bar)) return false;
+  Fit& fit = state_->fit;
   BarModel b = *bar;
   b.firstBlur = std::fmax(kMinBlur, b.firstBlur);
   b.secondBlur = std::fmax(kMinBlur, b.secondBlur);
@@ -412,7 +444,8 @@ bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarMo
     for (; t < kTries; ++t, damping *= 10) {
       Matrix damped = a;
       for (int k = 0; k < kParameters; ++k) damped[k][k] *= 1 + damping;
-      if (!Solve(damped, y, d)) continue;
+      Vector right = y;
+      if (!Solve(damped, right, d)) continue;
       const BarModel next = Moved(b, d);
       const double s = fit.Try(next);
       if (!(s <= squares) || !Usable(next)) continue;
@@ -426,5 +459,14 @@ bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarMo
   }
   if (!Usable(b)) return false;
   *bar = b;
+  state_->fitted = true;
   return true;
+}
+
+double BarFit::CentreDeviation(double noise) {
+  return state_->fitted ? state_->fit.CentreDeviation(noise, state_->smoothed) : -1;
+}
+
+bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar) {
+  return BarFit(profile, from, to, smoothing).Run(bar);
 }

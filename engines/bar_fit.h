@@ -1,6 +1,7 @@
 // The least-squares fit of a blurred bar to the samples of a profile, for the precise locator.
 //
 //   FitBlurredBar  the bar's two edges, their blurs, its height and a straight background
+//   BarFit         the same fit, kept for the deviation of its centre (BarCentreDeviation)
 //
 // The model is what the camera and the run make of a bar with sharp edges: each edge blurred by a
 // Gaussian of its own deviation, each sample the mean over its pixel (sample i covers
@@ -11,6 +12,8 @@
 // moves the two edges apart or together but not the centre; a fit of each edge on its own lets it
 // move the centre as well.
 #pragma once
+
+#include <memory>
 
 // A blurred bar: edge positions in samples, the bar's half-way level crossed there.
 struct BarModel {
@@ -25,6 +28,25 @@ struct BarModel {
 // False (and *bar as it was) when the samples are fewer than the model's seven parameters or the
 // fit gives no finite bar with its edges in order.
 bool FitBlurredBar(const double* profile, int from, int to, int smoothing, BarModel* bar);
+
+// FitBlurredBar and then BarCentreDeviation of the bar it gave, the latter with the tables of the
+// fit's last model instead of the model's samples once more: the same figures as the two
+// functions.
+class BarFit {
+ public:
+  BarFit(const double* profile, int from, int to, int smoothing);
+  ~BarFit();
+  // FitBlurredBar(profile, from, to, smoothing, bar).
+  bool Run(BarModel* bar);
+  // BarCentreDeviation(from, to, smoothing, bar, noise) of the bar Run() gave; negative when
+  // Run() gave none.
+  double CentreDeviation(double noise);
+
+ private:
+  struct State;
+  int from_, to_;
+  std::unique_ptr<State> state_;
+};
 
 // The deviation of the white noise behind a profile that went through `smoothing` passes of the
 // mean of three neighbouring samples, from the differences of neighbouring samples beyond the

@@ -166,7 +166,8 @@ int FindBar(const double* profile, int count, int levelPercent, int smoothing,
   const double beyond = std::max<double>(m.second - m.first, kMinBeyond);
   const int from = std::max(0, static_cast<int>(std::floor(m.first - beyond)));
   const int to = std::min(count - 1, static_cast<int>(std::ceil(m.second + beyond)));
-  if (!FitBlurredBar(profile, from, to, smoothing, &m)) return kPreciseNoFit;
+  BarFit fit(profile, from, to, smoothing);
+  if (!fit.Run(&m)) return kPreciseNoFit;
   if ((m.height > 0) != bright || !(m.first >= 0) || !(m.second <= count - 1)) return kPreciseNoFit;
 
   // Each edge where the model crosses its level: its half-way point moved by the level's quantile
@@ -193,7 +194,7 @@ int FindBar(const double* profile, int count, int levelPercent, int smoothing,
   r.riseInside = outside(r.rise) + m.height;
   r.fallInside = outside(r.fall) + m.height;
   const double noise = ProfileNoise(profile, count, smoothing, m);
-  r.deviation = BarCentreDeviation(from, to, smoothing, m, noise);
+  r.deviation = fit.CentreDeviation(noise);
   *pair = r;
   return kPreciseOk;
 }

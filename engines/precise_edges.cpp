@@ -210,8 +210,8 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
       {half2 - half1, half1 - out1.at + kReferences / 2.0, out2.at - half2 + kReferences / 2.0});
   const int from = std::max(0, static_cast<int>(std::floor(half1 - beyond)));
   const int to = std::min(count - 1, static_cast<int>(std::ceil(half2 + beyond)));
-  if (!FitBlurredBar(profile, from, to, smoothing, &model) || !OnBlur(first, model.first) ||
-      !OnBlur(second, model.second))
+  BarFit fit(profile, from, to, smoothing);
+  if (!fit.Run(&model) || !OnBlur(first, model.first) || !OnBlur(second, model.second))
     return kPreciseNoFit;
   // Each edge where the fit crosses half-way, moved by the interpolated distance from the half-way
   // crossing to the crossing of the edge's own level.
@@ -229,7 +229,7 @@ int LocatePreciseEdges(const double* profile, int count, double rise, double fal
   r.riseInside = bar.At(r.rise);
   r.fallInside = bar.At(r.fall);
   const double noise = ProfileNoise(profile, count, smoothing, model);
-  r.deviation = BarCentreDeviation(from, to, smoothing, model, noise);
+  r.deviation = fit.CentreDeviation(noise);
   *pair = r;
   return kPreciseOk;
 }
