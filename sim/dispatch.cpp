@@ -14,27 +14,38 @@ namespace {
 constexpr int kUserCodes = CodeLimit(Family::User);
 constexpr int kVexaCodes = CodeLimit(Family::Vexa);
 
-// Where a code leads: its command in the list (null: none) and the room that handles it (null:
-// the board does not model it), found with one look-up per block.
-struct Route {
-  const CommandInfo* command = nullptr;
-  const CommandHandler* handler = nullptr;
-};
+// The command of each code of a family, as its place in the list plus one (0: none), worked out
+// as the program is built: constants that a block's look-up only reads.
+template <Family family>
+constexpr auto CommandsByCode() {
+  std::array<std::uint16_t, CodeLimit(family)> index{};
+  for (int i = 0; i < kCommandCount; ++i)
+    if (kCommandList[i].family == family)
+      index[kCommandList[i].code] = static_cast<std::uint16_t>(i + 1);
+  return index;
+}
+static_assert(kCommandCount < 0xFFFF);
+constexpr auto kUserCodeCommands = CommandsByCode<Family::User>();
+constexpr auto kVexaCodeCommands = CommandsByCode<Family::Vexa>();
 
-struct Lookup {
-  std::array<const CommandHandler*, kCommandCount> handler{};  // by command
-  std::array<Route, kUserCodes> user{};                        // by code
-  std::array<Route, kVexaCodes> vexa{};
-};
+// The handler of each command (null: the board does not model it), joined from the rooms' tables
+// at the first block; in static storage, zero as the program starts.
+constinit std::array<const CommandHandler*, kCommandCount> handlers{};
 
-// Joins the rooms' tables into `l` (as zero-initialised: statics are, without a write); a command
-// handled twice is a fault of the board and stops it at once.
-bool BuildLookup(Lookup& l) {
+// A command handled twice is a fault of the board and stops it at once.
+bool JoinHandlers();
+const std::array<const CommandHandler*, kCommandCount>& Handlers() {
+  static const bool joined = JoinHandlers();
+  (void)joined;
+  return handlers;
+}
+
+bool JoinHandlers() {
 #define ZK_SIM_ROOM_TABLE(room) k##room##Commands,
   for (CommandTable table : {ZK_SIM_ROOMS(ZK_SIM_ROOM_TABLE)}) {
 #undef ZK_SIM_ROOM_TABLE
     for (const CommandHandler& h : table) {
-      const CommandHandler*& slot = l.handler[static_cast<int>(h.command)];
+      const CommandHandler*& slot = handlers[static_cast<int>(h.command)];
       if (slot) {
         std::fprintf(stderr, "board: two handlers for %s\n", Info(h.command).name);
         std::abort();
@@ -42,29 +53,25 @@ bool BuildLookup(Lookup& l) {
       slot = &h;
     }
   }
-  for (int i = 0; i < kCommandCount; ++i) {
-    const CommandInfo& c = kCommandList[i];
-    (c.family == Family::User ? l.user[c.code] : l.vexa[c.code]) = Route{&c, l.handler[i]};
-  }
   return true;
 }
 
-// In static storage, zero as the program starts: building it writes only the entries it fills.
-constinit Lookup lookup;
-
-const Lookup& TheLookup() {
-  static const bool built = BuildLookup(lookup);
-  (void)built;
-  return lookup;
-}
+// Where a code leads: its command in the list (null: none) and the room that handles it (null:
+// the board does not model it).
+struct Route {
+  const CommandInfo* command = nullptr;
+  const CommandHandler* handler = nullptr;
+};
 
 // The route of the code in this family; a code outside the list leads nowhere.
-const Route& RouteOf(Family family, std::intptr_t code) {
-  static const Route kNowhere;
-  const Lookup& l = TheLookup();
-  if (code < 0) return kNowhere;
-  if (family == Family::User) return code < kUserCodes ? l.user[code] : kNowhere;
-  return code < kVexaCodes ? l.vexa[code] : kNowhere;
+Route RouteOf(Family family, std::intptr_t code) {
+  int index = 0;
+  if (code >= 0 && family == Family::User && code < kUserCodes)
+    index = kUserCodeCommands[code];
+  else if (code >= 0 && family != Family::User && code < kVexaCodes)
+    index = kVexaCodeCommands[code];
+  if (index == 0) return {};
+  return {&kCommandList[index - 1], Handlers()[index - 1]};
 }
 
 // Copies the texts the command's words carry (bounded, in case a word is not a text after all).
@@ -79,7 +86,7 @@ void RecordTexts(TraceRecord& r, const CommandInfo& c, Words w) {
 }  // namespace
 
 const CommandHandler* HandlerOf(Cmd command) {
-  return TheLookup().handler[static_cast<int>(command)];
+  return Handlers()[static_cast<int>(command)];
 }
 
 namespace {
@@ -113,7 +120,7 @@ std::int32_t Perform(Board& b, Outcome outcome, const Route& route, Words w) {
 
 // A block handled without a record (nobody traces).
 std::int32_t Handle(Board& b, Family family, Words w) {
-  const Route& route = RouteOf(family, w[0]);
+  const Route route = RouteOf(family, w[0]);
   return Perform(b, Decide(b, family, route, w[0]), route, w);
 }
 
@@ -124,7 +131,7 @@ __attribute__((noinline)) std::int32_t HandleTraced(Board& b, Family family, Wor
   record.family = family;
   record.code = static_cast<int>(w[0]);
   std::memcpy(record.words, w, sizeof record.words);
-  const Route& route = RouteOf(family, w[0]);
+  const Route route = RouteOf(family, w[0]);
   Outcome outcome = Decide(b, family, route, w[0]);
   record.known = route.command != nullptr;
   record.name = record.known ? route.command->name : nullptr;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <memory_resource>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -120,10 +121,13 @@ struct FrameStore {
 };
 
 struct BlockStore {
-  std::map<std::uintptr_t, size_t> live;  // blocks handed out and not returned
-  int requests = 0;                       // requests so far
-  int failAfter = -1;                     // requests after the first N are refused (-1: none)
-  int failAt = -1;                        // this one request (1-based) is refused (-1: none)
+  // Blocks handed out and not returned, by address. Their entries come from a pool of their own:
+  // the program takes and returns some blocks in every run, which then needs no allocation.
+  std::pmr::unsynchronized_pool_resource entries;
+  std::pmr::map<std::uintptr_t, size_t> live{&entries};
+  int requests = 0;    // requests so far
+  int failAfter = -1;  // requests after the first N are refused (-1: none)
+  int failAt = -1;     // this one request (1-based) is refused (-1: none)
   int handedOut = 0;
   int returned = 0;
   int refused = 0;

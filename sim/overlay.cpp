@@ -11,8 +11,8 @@ namespace sim {
 
 void Planes::KeepStamps(int y0, int y1) {
   for (int y = std::max(y0, 0); y <= std::min(y1, kScreenHeight - 1); ++y)
-    if (stamps[y].empty()) {
-      stamps[y].assign(kScreenWidth, 0);
+    if (!kept[y]) {  // its stamps are zero: none was written before
+      kept[y] = true;
       keptSince[y] = stamp;
     }
 }
@@ -44,7 +44,7 @@ void Planes::PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set) {
   if (n == kScreenWidth)
     rowStamps[y] = stamp;
   else if (KeepsStamps(y))
-    FillDoubling(&stamps[y][x0], n, stamp);
+    FillDoubling(&(*stamps)[y][x0], n, stamp);
   if (!set && !inked_[y]) return;  // nothing to clear
   // Set: inked. Cleared: the row stays inked unless both planes of all of it were cleared.
   inked_[y] = set || n != kScreenWidth || mask != kOverlayPlanes;
@@ -63,7 +63,7 @@ void Planes::PutColumn(int x, int y0, int y1, std::uint8_t mask, bool set) {
     std::uint64_t& word = (*words_)[WordOf(x, y)];
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
-    if (KeepsStamps(y)) stamps[y][x] = stamp;
+    if (KeepsStamps(y)) (*stamps)[y][x] = stamp;
   }
 }
 

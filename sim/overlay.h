@@ -32,8 +32,11 @@ class Planes {
   // a stamp per pixel, from then on. Stamps only grow, so a pixel's is the later of its own and
   // that of the last command that wrote its whole row (`rowStamps`): clearing the screen writes
   // a stamp per row, not per pixel. `stamp` is the stamp of the command drawing now.
-  std::vector<std::vector<std::uint32_t>> stamps =
-      std::vector<std::vector<std::uint32_t>>(kScreenHeight);  // per row; empty: not kept
+  std::vector<std::uint8_t> kept = std::vector<std::uint8_t>(kScreenHeight);  // per row
+  // The stamps per pixel of the rows kept, in zero pages of their own: a row's are written only
+  // where something is drawn on it after a button.
+  using PixelStamps = std::array<std::array<std::uint32_t, kScreenWidth>, kScreenHeight>;
+  ZeroedBlock<PixelStamps> stamps = AllocateZeroed<PixelStamps>();
   std::vector<std::uint32_t> rowStamps = std::vector<std::uint32_t>(kScreenHeight);
   // Per row: the stamp from which on it keeps a stamp per pixel. A figure painted later than it
   // was drawn writes its pixels' stamps only where it would have found them kept.
@@ -48,7 +51,7 @@ class Planes {
   std::vector<std::uint8_t> Pixels() const;
   // The stamp of the command that last wrote (x, y), exact wherever a button lies.
   std::uint32_t StampAt(int x, int y) const {
-    return stamps[y].empty() ? rowStamps[y] : std::max(rowStamps[y], stamps[y][x]);
+    return kept[y] ? std::max(rowStamps[y], (*stamps)[y][x]) : rowStamps[y];
   }
   // Rows y0 to y1 keep a stamp per pixel from now on (a button is drawn over them).
   void KeepStamps(int y0, int y1);
@@ -60,7 +63,7 @@ class Planes {
     std::uint64_t bits = std::uint64_t(mask >> 6) << Shift(x);
     word = set ? (word | bits) : (word & ~bits);
     inked_[y] |= set;
-    if (KeepsStamps(y)) stamps[y][x] = stamp;
+    if (KeepsStamps(y)) (*stamps)[y][x] = stamp;
   }
   // The same for the pixels x0 to x1 (inclusive, on the screen) of row y, 32 at a time.
   void PutSpan(int y, int x0, int x1, std::uint8_t mask, bool set);
@@ -78,7 +81,7 @@ class Planes {
   static constexpr int kWordsPerRow = kScreenWidth / kPixelsPerWord;
   static size_t WordOf(int x, int y) { return size_t(y) * kWordsPerRow + x / kPixelsPerWord; }
   static int Shift(int x) { return 2 * (x % kPixelsPerWord); }
-  bool KeepsStamps(int y) const { return !stamps[y].empty() && stamp >= keptSince[y]; }
+  bool KeepsStamps(int y) const { return kept[y] && stamp >= keptSince[y]; }
 
   // Written only by Put, PutSpan and PutRect, which keep `inked_` true to it: the application
   // clears both planes of the whole screen a few times in every run, one of them a screen it
