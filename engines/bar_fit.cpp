@@ -313,8 +313,8 @@ class Fit {
         to_(to),
         w_(Smoothing(smoothing)),
         models_{BarSamples(w_, from, to), BarSamples(w_, from, to)},
-        gradients_(to - from + 1),
-        differences_(to - from + 1) {}
+        gradients_(std::max(to - from + 1, 0)),
+        differences_(std::max(to - from + 1, 0)) {}
 
   // The squares at b, the bar the fit stands at from now on.
   double StandAt(const BarModel& b) {

@@ -96,6 +96,16 @@ std::int64_t Square(std::int64_t v) {
   return v * v;
 }
 
+// The flags of a line are few (a peak or an extreme at each edge): the passes that act only at a
+// flag look at kFlagWord of them at once and step over the words without one.
+constexpr int kFlagWord = 8;
+bool NoFlag(const std::uint8_t* a, const std::uint8_t* b) {
+  std::uint64_t wa, wb;
+  std::memcpy(&wa, a, sizeof wa);
+  std::memcpy(&wb, b, sizeof wb);
+  return (wa | wb) == 0;
+}
+
 }  // namespace
 
 void FitVector(std::int64_t& dx, std::int64_t& dy) {
@@ -179,6 +189,10 @@ void MarkSlopePeaks(int p) {
   const int riseLimit = static_cast<int>(std::int64_t{p} * maxRise / 100);
   const int fallLimit = static_cast<int>(std::int64_t{p} * minFall / 100);
   for (int i = 2; i < n - 2; ++i) {
+    if (i + kFlagWord <= n - 2 && NoFlag(risePeak + i, fallPeak + i)) {
+      i += kFlagWord - 1;  // the loop steps on to the next word
+      continue;
+    }
     if (risePeak[i] == 255 && d[i] < riseLimit) risePeak[i] = 0;
     if (fallPeak[i] == 255 && d[i] > fallLimit) fallPeak[i] = 0;
   }
@@ -242,6 +256,10 @@ int PairEdgesByPolarity(int q, int polarity) {
   const int n = area.sampleCount;
   const std::uint8_t *greyMin = area.greyMin, *greyMax = area.greyMax;
   for (int i = 1; i < n - 1; ++i) {
+    if (i + kFlagWord <= n - 1 && NoFlag(greyMin + i, greyMax + i)) {
+      i += kFlagWord - 1;  // the loop steps on to the next word
+      continue;
+    }
     const bool atMin = greyMin[i] == 255;
     if (!atMin && greyMax[i] != 255) continue;
     // A darkest sample ends a falling edge from the last brightest one, and the other way round.

@@ -96,6 +96,21 @@ TEST_F(EdgeScanTest, RowProfiles) {
   }
 }
 
+// Flags far apart on a longer line, at every offset in the words of flags the passes skip, the
+// weak bar's among the last samples they look at: it is kept at 26 % and dropped at 27 %.
+TEST_F(EdgeScanTest, BarsAnywhereOnALongLine) {
+  for (int shift = 0; shift < 16; ++shift) {
+    SCOPED_TRACE(shift);
+    const std::vector<int> line = Expand({{10, 40 + shift}, {200, 10}, {10, 40}, {60, 5}, {10, 3}});
+    const int d = 16 * shift;
+    EXPECT_EQ(PairsX(ScanRow(line, 26)),
+              (std::vector<PairX>{{632 + d, 792 + d}, {1432 + d, 1512 + d}}));
+    EXPECT_EQ(Marked(edgePairArea.risePeak), (std::vector<int>{40 + shift, 90 + shift}));
+    EXPECT_EQ(PairsX(ScanRow(line, 27)), (std::vector<PairX>{{632 + d, 792 + d}}));
+    EXPECT_EQ(Marked(edgePairArea.risePeak), std::vector<int>{40 + shift});
+  }
+}
+
 TEST_F(EdgeScanTest, TwoBarsHavePitchAndCentres) {
   ScanRow(kTwoBars);
   EdgePairMeasures m = Measures();

@@ -250,6 +250,42 @@ TEST(ProfileNoise, TheImageNoiseThroughTheSmoothing) {
   EXPECT_LT(ProfileNoise(few.data(), 20, 0, wide), 0);
 }
 
+// BarFit, kept for the centre's deviation, gives exactly the bar of FitBlurredBar and the
+// deviation of BarCentreDeviation, for noisy bars with and without the run's smoothing, and
+// refuses what they refuse.
+TEST(BarFit, TheFitAndTheDeviationOfTheTwoFunctions) {
+  std::mt19937 random(5);
+  for (int passes = 0; passes <= kMaxSmoothing; ++passes) {
+    SCOPED_TRACE(passes);
+    auto p = Noisy(Smoothed(BlurredBar(50.3, 62.6, 0.8), passes), 1.5, passes, random);
+    BarModel start;
+    start.first = 50, start.second = 63, start.firstBlur = start.secondBlur = 0.5;
+    start.base = 40, start.height = 100;
+    BarModel alone = start, kept = start;
+    ASSERT_TRUE(FitBlurredBar(p.data(), 30, 82, passes, &alone));
+    BarFit fit(p.data(), 30, 82, passes);
+    ASSERT_TRUE(fit.Run(&kept));
+    EXPECT_EQ(kept.first, alone.first);
+    EXPECT_EQ(kept.second, alone.second);
+    EXPECT_EQ(kept.height, alone.height);
+    const double noise = ProfileNoise(p.data(), kLength, passes, alone);
+    EXPECT_EQ(fit.CentreDeviation(noise), BarCentreDeviation(30, 82, passes, alone, noise));
+    EXPECT_GT(fit.CentreDeviation(noise), 0);
+    EXPECT_LT(fit.CentreDeviation(-1), 0);
+  }
+  auto p = BlurredBar(50, 62, 1);
+  BarModel bar;
+  bar.first = 50, bar.second = 62, bar.firstBlur = bar.secondBlur = 1, bar.height = 100;
+  for (auto [from, to] : {std::pair{40, 45}, std::pair{45, 40}, std::pair{60, 20}}) {
+    SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+    BarModel b = bar;
+    EXPECT_FALSE(FitBlurredBar(p.data(), from, to, 0, &b));
+    BarFit fit(p.data(), from, to, 0);
+    EXPECT_FALSE(fit.Run(&b));
+    EXPECT_LT(fit.CentreDeviation(1), 0);
+  }
+}
+
 // Weak bars in noise, anywhere on the profile, bright or dark, with or without the run's
 // smoothing: the search finds each bar of the profile, and the deviations it states are honest
 // (the errors' RMS within 0.8 to 1.25 of the deviations' RMS, none above five of its own), as
