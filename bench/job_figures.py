@@ -9,13 +9,14 @@ IMAGES is a folder of images (bench/mark_images.py 200 imgs). Each round runs ev
 rounds' means, so a machine that changes its speed during the run slows every command alike.
 Prints each command's time and the ratios beside their targets. With --workers, the figures of
 worker processes instead: the default -j against -j 1 on the first 10, 30, 100 and 200 images
-(not pinned), and -j N on N processors against N plain readers on as many, N = 2, 4, 8, over the
-images given ten times (processors counted down from --cpu). With --rotate each of the ten times
-starts one image later. Without it, N readers, each reading every N-th file, each read only 200 / N
-of the images (200 is a multiple of 2, 4 and 8), ten times over, from the processors' caches: on
-this machine eight readers then read 8.2 times as fast as one, and 5.0 times with --rotate (one
-run, side by side). The workers claim the next input whoever is free, and their speed-up is the
-same either way (6.1)."""
+(not pinned), and -j N on N processors against N plain readers on as many, N = 2, 4, 8, over
+2,000 images (processors counted down from --cpu): the folder's first 2,000, or all of them
+repeated when it holds fewer. Give it 2,000 distinct images (bench/mark_images.py 2000 imgs2000):
+N readers each read every N-th file, so with 200 images ten times over each reader reads only
+200 / N of them, ten times, from the processors' caches (eight readers then read 8.2 times as
+fast as one here, 3.6 to 4.1 times over 2,000 distinct images), while the workers claim the next
+input whoever is free and gain nothing from the repetition. With --rotate each repetition starts
+one image later."""
 import argparse
 import json
 import os
@@ -25,6 +26,7 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+WORKER_IMAGES = 2000  # the batch of the -j N rows
 
 
 def parse():
@@ -36,7 +38,7 @@ def parse():
     p.add_argument("--reader", default=os.path.join(HERE, "..", "build-bench", "bench", "zarnekto-read-files"))
     p.add_argument("--workers", action="store_true", help="the figures of worker processes")
     p.add_argument("--rotate", action="store_true",
-                   help="--workers: each of the ten times of the images starts one image later")
+                   help="--workers: each repetition of the images starts one image later")
     p.add_argument("images")
     return p.parse_args()
 
@@ -87,7 +89,11 @@ def worker_figures(a):
     for n in (10, 30, 100, 200):
         cmds[f"default {n}"] = [a.zarnekto, "measure"] + files[:n]
         cmds[f"one {n}"] = [a.zarnekto, "measure", "-j", "1"] + files[:n]
-    many = [f for k in range(10) for f in files[k:] + files[:k]] if a.rotate else files * 10
+    many = []
+    while len(many) < WORKER_IMAGES:
+        k = len(many) // len(files) if a.rotate else 0
+        many += files[k:] + files[:k]
+    many = many[:WORKER_IMAGES]
     top = int(a.cpu)
     for n in (1, 2, 4, 8):
         cpus = f"{top - n + 1}-{top}"
