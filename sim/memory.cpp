@@ -95,6 +95,28 @@ constexpr bool kPagesOfOwn = true;
 // Trivially destroyed, so that the boards that go when the process ends still find it.
 constinit FrameRegion frameRegion;
 
+// The first blocks of zero pages (a board's worth) come from static storage, zero as the program
+// starts and costing nothing until touched: a process that makes one board maps and unmaps
+// nothing for them. They are not handed out again; later blocks are mappings of their own. Like
+// the region, used by one thread at a time.
+class FirstZeroPages {
+ public:
+  void* Take(size_t bytes) {
+    size_t pages = (bytes + kPage - 1) / kPage * kPage;
+    if (pages > sizeof store_ - used_) return nullptr;
+    void* p = store_ + used_;
+    used_ += pages;
+    return p;
+  }
+  bool Holds(const void* p) const { return p >= store_ && p < store_ + sizeof store_; }
+
+ private:
+  static constexpr size_t kPage = 4096;
+  alignas(kPage) std::uint8_t store_[size_t{1280} << 10] = {};  // a board takes some 1,060 KiB
+  size_t used_ = 0;
+};
+constinit FirstZeroPages firstZeroPages;
+
 FrameBuffer FrameOfRegion(bool binary) {
   std::uint8_t* p = kPagesOfOwn ? frameRegion.Take(binary) : nullptr;
   return p ? FrameBuffer(p) : AllocateFrameBuffer(binary ? kBinaryBytes : kGrayBytes);
@@ -114,17 +136,21 @@ FrameBuffer AllocateFrameBuffer(size_t bytes) {
 }
 
 void* AllocateZeroPages(size_t bytes) {
-  void* p = kPagesOfOwn
-                ? mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                : std::calloc(1, bytes);
-  if (p == MAP_FAILED || !p) throw std::bad_alloc();
+  if (!kPagesOfOwn) {
+    void* p = std::calloc(1, bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  if (void* p = firstZeroPages.Take(bytes)) return p;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
   return p;
 }
 
 void ReleaseZeroPages(void* p, size_t bytes) {
   if (!kPagesOfOwn)
     std::free(p);
-  else if (p)
+  else if (p && !firstZeroPages.Holds(p))
     munmap(p, bytes);
 }
 

@@ -41,8 +41,9 @@ FrameBuffer AllocateFrameBuffer(size_t bytes);
 FrameBuffer AllocateGrayFrame();
 FrameBuffer AllocateBinaryFrame();
 
-// Zeroed memory of `bytes` bytes in pages of its own, straight from the kernel: a page is written
-// (and costs a fault) only when it is used. Under the address sanitizer an exact heap block.
+// Zeroed memory of `bytes` bytes in pages of its own, straight from the kernel (a board's worth
+// first from static storage, memory.cpp): a page is written (and costs a fault) only when it is
+// used. Under the address sanitizer an exact heap block.
 void* AllocateZeroPages(size_t bytes);
 void ReleaseZeroPages(void* p, size_t bytes);
 template <typename T>
