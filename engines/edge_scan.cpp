@@ -97,7 +97,7 @@ std::int64_t Square(std::int64_t v) {
 }
 
 // The flags of a line are few (a peak or an extreme at each edge): the passes that act only at a
-// flag look at kFlagWord of them at once and step over the words without one.
+// flag look at words of kFlagWord of them and step over the words without one.
 constexpr int kFlagWord = 8;
 bool NoFlag(const std::uint8_t* a, const std::uint8_t* b) {
   std::uint64_t wa, wb;
@@ -188,13 +188,13 @@ void MarkSlopePeaks(int p) {
   }
   const int riseLimit = static_cast<int>(std::int64_t{p} * maxRise / 100);
   const int fallLimit = static_cast<int>(std::int64_t{p} * minFall / 100);
-  for (int i = 2; i < n - 2; ++i) {
-    if (i + kFlagWord <= n - 2 && NoFlag(risePeak + i, fallPeak + i)) {
-      i += kFlagWord - 1;  // the loop steps on to the next word
-      continue;
+  for (int word = 2; word < n - 2; word += kFlagWord) {
+    const int end = std::min(word + kFlagWord, n - 2);
+    if (end - word == kFlagWord && NoFlag(risePeak + word, fallPeak + word)) continue;
+    for (int i = word; i < end; ++i) {
+      if (risePeak[i] == 255 && d[i] < riseLimit) risePeak[i] = 0;
+      if (fallPeak[i] == 255 && d[i] > fallLimit) fallPeak[i] = 0;
     }
-    if (risePeak[i] == 255 && d[i] < riseLimit) risePeak[i] = 0;
-    if (fallPeak[i] == 255 && d[i] > fallLimit) fallPeak[i] = 0;
   }
 }
 
@@ -255,26 +255,26 @@ int PairEdgesByPolarity(int q, int polarity) {
   bool placed = false;
   const int n = area.sampleCount;
   const std::uint8_t *greyMin = area.greyMin, *greyMax = area.greyMax;
-  for (int i = 1; i < n - 1; ++i) {
-    if (i + kFlagWord <= n - 1 && NoFlag(greyMin + i, greyMax + i)) {
-      i += kFlagWord - 1;  // the loop steps on to the next word
-      continue;
-    }
-    const bool atMin = greyMin[i] == 255;
-    if (!atMin && greyMax[i] != 255) continue;
-    // A darkest sample ends a falling edge from the last brightest one, and the other way round.
-    const int from = atMin ? lastMax : lastMin;
-    const int firstOfPolarity = atMin ? 0 : 1;
-    if (from != 0 && (placed || polarity == firstOfPolarity)) {
-      const int step = atMin ? fallStep : riseStep;
-      if (!PlaceEdge(atMin ? Edge::Falling : Edge::Rising, from, i, pairIndex, q, step)) {
-        area.pairCount = kMaxEdgePairs;
-        return -5;
+  for (int word = 1; word < n - 1; word += kFlagWord) {
+    const int end = std::min(word + kFlagWord, n - 1);
+    if (end - word == kFlagWord && NoFlag(greyMin + word, greyMax + word)) continue;
+    for (int i = word; i < end; ++i) {
+      const bool atMin = greyMin[i] == 255;
+      if (!atMin && greyMax[i] != 255) continue;
+      // A darkest sample ends a falling edge from the last brightest one, and the other way round.
+      const int from = atMin ? lastMax : lastMin;
+      const int firstOfPolarity = atMin ? 0 : 1;
+      if (from != 0 && (placed || polarity == firstOfPolarity)) {
+        const int step = atMin ? fallStep : riseStep;
+        if (!PlaceEdge(atMin ? Edge::Falling : Edge::Rising, from, i, pairIndex, q, step)) {
+          area.pairCount = kMaxEdgePairs;
+          return -5;
+        }
+        pairIndex += step;
+        placed = true;
       }
-      pairIndex += step;
-      placed = true;
+      (atMin ? lastMin : lastMax) = i;
     }
-    (atMin ? lastMin : lastMax) = i;
   }
   area.pairCount = pairIndex;
   return 0;
