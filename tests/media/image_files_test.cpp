@@ -213,7 +213,9 @@ TEST(ImageFiles, GreyPgmFilesGiveWhatTheirBytesDecodeTo) {
     GreyPixels reused(512 * 480, 77);  // the memory of an earlier frame, read into uncleared
     std::string reusedError;
     EXPECT_EQ(media::LoadFrame(path, c.region, reused, reusedError), ok) << c.name;
-    if (ok) EXPECT_TRUE(reused == decoded) << c.name << " into an earlier frame";
+    if (ok) {
+      EXPECT_TRUE(reused == decoded) << c.name << " into an earlier frame";
+    }
     // Left in the file to be read into a frame later: the same pixels, or loaded as above.
     GreyPixels loaded;
     media::FrameRows rows;
