@@ -23,6 +23,15 @@ namespace bench {
 inline constexpr int kWidth = 512;
 inline constexpr int kHeight = 480;
 
+// Counts `items` per iteration (a batch's images, a run's profiles) and gives the time of one as
+// the counter `name`, in the row's unit per item.
+inline void CountPerItem(benchmark::State& state, int items, const char* name) {
+  state.SetItemsProcessed(state.iterations() * items);
+  state.counters[name] =
+      benchmark::Counter(double(state.iterations()) * items,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 inline void FillRandom(std::uint8_t* frame, std::uint64_t seed) {
   std::uint64_t s = seed;
   for (size_t k = 0; k < size_t{kWidth} * kHeight; k += 8) {

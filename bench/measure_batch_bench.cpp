@@ -54,10 +54,7 @@ void BM_MeasureBatch(benchmark::State& state) {
     benchmark::DoNotOptimize(status);
   }
   if (measured != kImages) state.SkipWithError("not every image was measured");
-  state.SetItemsProcessed(state.iterations() * kImages);
-  state.counters["us_per_image"] =
-      benchmark::Counter(double(state.iterations()) * kImages,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountPerItem(state, kImages, "us_per_image");
 }
 BENCHMARK(BM_MeasureBatch)->Unit(benchmark::kMillisecond);
 
@@ -95,10 +92,7 @@ void BM_MeasureFloor(benchmark::State& state) {
     benchmark::DoNotOptimize(widths);
   }
   if (widths <= 0) state.SkipWithError("no bar found");
-  state.SetItemsProcessed(state.iterations() * kImages);
-  state.counters["us_per_image"] =
-      benchmark::Counter(double(state.iterations()) * kImages,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountPerItem(state, kImages, "us_per_image");
 }
 BENCHMARK(BM_MeasureFloor)->Unit(benchmark::kMillisecond);
 

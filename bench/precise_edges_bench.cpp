@@ -8,6 +8,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_board.h"
 #include "engines.h"
 
 namespace {
@@ -65,10 +66,7 @@ void BM_LocatePreciseEdges(benchmark::State& state) {
     }
   }
   if (placed != kProfiles) state.SkipWithError("a pair was not placed");
-  state.SetItemsProcessed(state.iterations() * kProfiles);
-  state.counters["us_per_profile"] =
-      benchmark::Counter(double(state.iterations()) * kProfiles,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountPerItem(state, kProfiles, "us_per_profile");
 }
 BENCHMARK(BM_LocatePreciseEdges)->Unit(benchmark::kMicrosecond);
 
@@ -85,10 +83,7 @@ void BM_FindBar(benchmark::State& state) {
     }
   }
   if (found != kProfiles) state.SkipWithError("a bar was not found");
-  state.SetItemsProcessed(state.iterations() * kProfiles);
-  state.counters["us_per_profile"] =
-      benchmark::Counter(double(state.iterations()) * kProfiles,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  bench::CountPerItem(state, kProfiles, "us_per_profile");
 }
 BENCHMARK(BM_FindBar)->Unit(benchmark::kMicrosecond);
 
