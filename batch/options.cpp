@@ -19,7 +19,7 @@ const Option* Find(const std::vector<Option>& table, const std::string& name) {
 }
 
 // The usage: summary, one entry per option (name and value, then its help lines), footer.
-void PrintUsage(const std::vector<Option>& table, const char* summary, const char* footer) {
+void PrintUsage(const std::vector<Option>& table, const char* summary, const UsageFooter& footer) {
   std::fputs(summary, stdout);
   std::fputs("\noptions:\n", stdout);
   for (const Option& o : table) {
@@ -39,7 +39,7 @@ void PrintUsage(const std::vector<Option>& table, const char* summary, const cha
   }
   std::printf("  %-22s%s\n  %-22s%s\n", "--help", "this text", "--version",
               "the program's and its libraries' versions");
-  if (footer) std::printf("\n%s", footer);
+  if (footer) std::printf("\n%s", footer().c_str());
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ int UsageError(const char* command, const std::string& text) {
 }
 
 int ParseOptions(const char* command, const std::vector<Option>& table, const char* summary,
-                 const char* footer, const std::vector<std::string>& args,
+                 const UsageFooter& footer, const std::vector<std::string>& args,
                  std::vector<std::string>& operands) {
   bool optionsEnd = false;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -21,11 +21,15 @@ struct Option {
   std::function<std::string()> current = nullptr;
 };
 
+// The usage's closing text, made only when --help asks for it (some footers list every key of a
+// source with its range and default: a tenth of a millisecond at every start).
+using UsageFooter = std::function<std::string()>;
+
 // Parses args against the table; the operands are appended to `operands`. Answers -1 to go on,
 // or the exit status to end with: 0 after --help or --version, 2 after a usage error.
-// `summary` (the usage's first lines) and `footer` frame the option list.
+// `summary` (the usage's first lines) and `footer` (none when empty) frame the option list.
 int ParseOptions(const char* command, const std::vector<Option>& table, const char* summary,
-                 const char* footer, const std::vector<std::string>& args,
+                 const UsageFooter& footer, const std::vector<std::string>& args,
                  std::vector<std::string>& operands);
 
 // Every "--opt=value" becomes "--opt", "value" (for settings given other than as arguments).

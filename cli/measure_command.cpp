@@ -263,8 +263,8 @@ int MeasureCommand(const std::vector<std::string>& args) {
   std::string settingsError;
   if (!ExpandSettingsFiles(args, expanded, settingsError))
     return UsageError("measure", settingsError);
-  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
-  int end = ParseOptions("measure", MeasureTable(o), kSummary, footer.c_str(), expanded, images);
+  auto footer = [] { return sim::MarkKeysUsage() + "\n" + kFooter; };
+  int end = ParseOptions("measure", MeasureTable(o), kSummary, footer, expanded, images);
   if (end >= 0) return end;
   if (images.empty()) return UsageError("measure", "no image given");
   // The earlier results are read before the output is opened, which may be the same file.

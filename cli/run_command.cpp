@@ -78,9 +78,8 @@ int RunFrontEnd(const Command& c, const std::vector<std::string>& args) {
   RunOptions options;
   int scale = 0;  // 0: the window's default
   std::vector<std::string> operands;
-  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
-  int end = ParseOptions(c.name, Table(options, scale), Summary(c).c_str(), footer.c_str(), args,
-                         operands);
+  auto footer = [] { return sim::MarkKeysUsage() + "\n" + kFooter; };
+  int end = ParseOptions(c.name, Table(options, scale), Summary(c).c_str(), footer, args, operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError(c.name, "takes no arguments, not '" + operands[0] + "'");
   if (options.window == !options.script.empty())

@@ -134,7 +134,9 @@ int SelftestCommand(const std::vector<std::string>& args) {
   std::string settingsError;
   if (!ExpandSettingsFiles(args, expanded, settingsError))
     return UsageError("selftest", settingsError);
-  int end = ParseOptions("selftest", SelftestTable(o), kSummary, kFooter, expanded, operands);
+  int end = ParseOptions(
+      "selftest", SelftestTable(o), kSummary, [] { return std::string(kFooter); }, expanded,
+      operands);
   if (end >= 0) return end;
   if (!operands.empty()) return UsageError("selftest", "takes no operand ('" + operands[0] + "')");
   std::string error;

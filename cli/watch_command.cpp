@@ -132,8 +132,8 @@ int WatchCommand(const std::vector<std::string>& args) {
   std::vector<std::string> expanded, operands;
   std::string error;
   if (!ExpandSettingsFiles(args, expanded, error)) return UsageError("watch", error);
-  const std::string footer = sim::MarkKeysUsage() + "\n" + kFooter;
-  int end = ParseOptions("watch", WatchTable(o), kSummary, footer.c_str(), expanded, operands);
+  auto footer = [] { return sim::MarkKeysUsage() + "\n" + kFooter; };
+  int end = ParseOptions("watch", WatchTable(o), kSummary, footer, expanded, operands);
   if (end >= 0) return end;
   if (operands.size() != 1) return UsageError("watch", "takes one SOURCE");
   if (o.watch.limits.hasTarget != o.hasTolerance)

@@ -249,7 +249,7 @@ InForce ParseInForce(const std::vector<std::string>& args) {
   std::vector<Option> warnings = WarningOptions(f.limits);
   table.insert(table.end(), warnings.begin(), warnings.end());
   std::vector<std::string> operands;
-  EXPECT_EQ(ParseOptions("measure", table, "", "", SplitOptionValues(args), operands), -1);
+  EXPECT_EQ(ParseOptions("measure", table, "", nullptr, SplitOptionValues(args), operands), -1);
   return f;
 }
 
