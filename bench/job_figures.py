@@ -16,7 +16,11 @@ N readers each read every N-th file, so with 200 images ten times over each read
 200 / N of them, ten times, from the processors' caches (eight readers then read 8.2 times as
 fast as one here, 3.6 to 4.1 times over 2,000 distinct images), while the workers claim the next
 input whoever is free and gain nothing from the repetition. With --rotate each repetition starts
-one image later."""
+one image later.
+
+Both programs are timed as installed copies (install(1) into a folder of the run's own): a
+binary as the linker wrote it started here 0.08 ms slower than the same bytes copied (one
+image 1.17 against 1.09 ms), as the page cache holds it otherwise."""
 import argparse
 import json
 import os
@@ -114,8 +118,22 @@ def worker_figures(a):
               f"{'met' if ratio >= 0.9 else 'not met'}")
 
 
+def installed(a, folder):
+    """Points --zarnekto and --reader at copies of them in `folder`, as an install makes them."""
+    for key in ("zarnekto", "reader"):
+        copy = os.path.join(folder, os.path.basename(getattr(a, key)))
+        subprocess.run(["install", "-m", "755", getattr(a, key), copy], check=True)
+        setattr(a, key, copy)
+
+
 def main():
     a = parse()
+    with tempfile.TemporaryDirectory() as folder:
+        installed(a, folder)
+        figures(a)
+
+
+def figures(a):
     if a.workers:
         return worker_figures(a)
     count, cmds = commands(a)
