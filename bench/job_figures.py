@@ -7,11 +7,12 @@ usage: bench/job_figures.py [--rounds R] [--runs N] [--cpu C] [--zarnekto PATH] 
 IMAGES is a folder of images (bench/mark_images.py 200 imgs). Each round runs every command under
 `hyperfine -N` in turn, the order reversed every other round, and the figures are the means of the
 rounds' means, so a machine that changes its speed during the run slows every command alike.
-Prints each command's time and the ratios beside their targets. With --workers, the figures of
-worker processes instead: the default -j against -j 1 on the first 10, 30, 100 and 200 images
-(not pinned), and -j N on N processors against N plain readers on as many, N = 2, 4, 8, over
-2,000 images (processors counted down from --cpu): the folder's first 2,000, or all of them
-repeated when it holds fewer. Give it 2,000 distinct images (bench/mark_images.py 2000 imgs2000):
+Prints each command's time and the ratios beside their targets; `start` is `measure` of a file
+that does not exist, the program's start and set-up with no image read. With --workers, the
+figures of worker processes instead: the default -j against -j 1 on the first 10, 30, 100 and
+200 images (not pinned), and -j N on N processors against N plain readers on as many, N = 2,
+4, 8, over 2,000 images (processors counted down from --cpu): the folder's first 2,000, or all
+of them repeated when it holds fewer. Give it 2,000 distinct images (bench/mark_images.py 2000 imgs2000):
 N readers each read every N-th file, so with 200 images ten times over each reader reads only
 200 / N of them, ten times, from the processors' caches (eight readers then read 8.2 times as
 fast as one here, 3.6 to 4.1 times over 2,000 distinct images), while the workers claim the next
@@ -31,6 +32,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 WORKER_IMAGES = 2000  # the batch of the -j N rows
+# Commands that end with status 1 by design: `measure` of a missing file, the program's own start
+# and set-up with no image read (timed in a hyperfine run of their own, which ignores the status).
+FAILING = {"start"}
 
 
 def parse():
@@ -59,6 +63,7 @@ def commands(a):
         "read 1": r + one,
         "read all": r + every,
         "measure 1": [a.zarnekto, "measure"] + one,
+        "start": [a.zarnekto, "measure", os.path.join(a.images, "no-such-image.pgm")],
         "measure all": z + every,
         "json all": z + ["--format", "json"] + every,
         "csv all": z + ["--format", "csv"] + every,
@@ -74,16 +79,21 @@ def rounds(cmds, a, pin=None):
             order = list(cmds.items())
             if k % 2:
                 order.reverse()
-            # Pinned, hyperfine starts every command on that processor itself: a command started
-            # by taskset would carry taskset's own start (some 0.8 ms) in its time.
-            args = (["taskset", "-c", pin] if pin else []) + ["hyperfine", "-N", "-w", "2", "-r",
-                                                               str(a.runs), "--export-json", out]
-            for name, cmd in order:
-                # hyperfine -N splits its command at spaces; the names hold none.
-                args += ["-n", name, " ".join(cmd)]
-            subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
-            for res in json.load(open(out))["results"]:
-                means[res["command"]].append(res["mean"] * 1e3)
+            for failing in (False, True):
+                group = [(name, cmd) for name, cmd in order if (name in FAILING) == failing]
+                if not group:
+                    continue
+                # Pinned, hyperfine starts every command on that processor itself: a command
+                # started by taskset would carry taskset's own start (some 0.8 ms) in its time.
+                args = (["taskset", "-c", pin] if pin else []) + [
+                    "hyperfine", "-N", "-w", "2", "-r", str(a.runs), "--export-json", out]
+                args += ["-i"] if failing else []
+                for name, cmd in group:
+                    # hyperfine -N splits its command at spaces; the names hold none.
+                    args += ["-n", name, " ".join(cmd)]
+                subprocess.run(args, stdout=subprocess.DEVNULL, check=True)
+                for res in json.load(open(out))["results"]:
+                    means[res["command"]].append(res["mean"] * 1e3)
     return {name: statistics.mean(m) for name, m in means.items()}
 
 
@@ -151,6 +161,8 @@ def figures(a):
         ("batch image / reading its file", f"{image:.4f} / {read:.4f} ms", image / read, 2.5),
         ("one image as a process / a reader process", f"{ms['measure 1']:.2f} / {ms['read 1']:.2f} ms",
          ms["measure 1"] / ms["read 1"], 1.6),
+        ("one image as a process / the program's start", f"{ms['measure 1']:.2f} / {ms['start']:.2f} ms",
+         ms["measure 1"] / ms["start"], 1.6),
         ("--format json / text", "", ms["json all"] / ms["measure all"], 1.15),
         ("--format csv / text", "", ms["csv all"] / ms["measure all"], 1.15),
         ("--precision fine / grid", "", ms["fine all"] / ms["measure all"], 1.5),
