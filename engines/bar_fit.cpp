@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -57,9 +58,21 @@ struct EdgeTable {
     integral.resize(borders - 1);
     step.resize(borders - 1);
     density.resize(borders - 1);
-    Border last = At(t0, s);
+    // Borders before `near` are 0 and from `far` on 1, as At() tells them, without its division.
+    int near = 0, far = borders;
+    if (s > 0 && std::isfinite(t0)) {
+      near = FirstBorder(t0, borders, s, -kFar, [](double u) { return !(u <= -kFar); });
+      far = FirstBorder(t0, borders, s, kFar, [](double u) { return u >= kFar; });
+    }
+    auto border = [&](int j) -> Border {
+      const double t = t0 + j;
+      if (j < near) return {};
+      if (j >= far) return {t, 1, 0};
+      return At(t, s);
+    };
+    Border last = border(0);
     for (int j = 1; j < borders; ++j) {
-      const Border next = At(t0 + j, s);
+      const Border next = border(j);
       integral[j - 1] = next.integral - last.integral;
       step[j - 1] = next.step - last.step;
       density[j - 1] = next.density - last.density;
@@ -71,6 +84,19 @@ struct EdgeTable {
   struct Border {
     double integral = 0, step = 0, density = 0;
   };
+
+  // The first border j in [0, borders) whose u = (t0 + j) / s passes, or borders: u grows with j
+  // (s > 0) and passing, which begins near u = from, holds from some border on. Found in steps from
+  // where it is expected.
+  template <typename Passes>
+  static int FirstBorder(double t0, int borders, double s, double from, Passes passes) {
+    auto at = [&](int j) { return passes((t0 + j) / s); };
+    const double expected = std::clamp(std::floor(from * s - t0), 0.0, double(borders));
+    int j = static_cast<int>(expected);
+    while (j < borders && !at(j)) ++j;
+    while (j > 0 && at(j - 1)) --j;
+    return j;
+  }
 
   static Border At(double t, double s) {
     const double u = t / s;
@@ -379,10 +405,19 @@ double ProfileNoise(const double* profile, int count, int smoothing, const BarMo
   };
   const double skipFrom = bar.first - reach(bar.firstBlur),
                skipTo = bar.second + reach(bar.secondBlur);
-  std::vector<double> d;
-  d.reserve(count);
-  for (int i = 0; i + 1 < count; ++i)
-    if (i + 1 < skipFrom || i > skipTo) d.push_back(profile[i + 1] - profile[i]);
+  // The differences d[i] = profile[i + 1] - profile[i] of the i with i + 1 < skipFrom (the
+  // first `before`) and of those with i > skipTo (from `after` on), in order: two plain loops.
+  const auto differences = std::views::iota(0, std::max(count - 1, 0));
+  auto first = [&](auto holds) {
+    return static_cast<int>(std::ranges::partition_point(differences, holds) - differences.begin());
+  };
+  const int before = first([&](int i) { return i + 1 < skipFrom; });
+  const int after = first([&](int i) { return !(i > skipTo); });
+  const int rest = std::max(before, after);
+  std::vector<double> d(before + (static_cast<int>(differences.size()) - rest));
+  double* out = d.data();
+  for (int i = 0; i < before; ++i) *out++ = profile[i + 1] - profile[i];
+  for (int i = rest; i < count - 1; ++i) *out++ = profile[i + 1] - profile[i];
   if (d.size() < 8) return -1;
   // The median of d, reordering it.
   auto median = [](std::vector<double>& v) {
