@@ -44,6 +44,15 @@ void DrawYWaveform(int y0, int y1) {
   }
 }
 
+// The profile of an axis: each sum over `count` pixels as its mean, truncated as the integer
+// division truncates. By doubles, which the compiler divides several at a time (an integer
+// division waits for the one before): exact, as a quotient of 32-bit integers that is not whole
+// lies at least 1 / count from every whole number, far beyond a double's rounding.
+void TruncatedMeans(const std::int32_t* sums, int n, int count, std::int32_t* means) {
+  const double divisor = count;
+  for (int i = 0; i < n; ++i) means[i] = static_cast<std::int32_t>(sums[i] / divisor);
+}
+
 void Project(int direction) {
   std::int32_t* rows = direction == 1 ? nullptr : rowSums;
   std::int32_t* columns = direction == 2 ? nullptr : columnSums;
@@ -220,11 +229,11 @@ void MeasureRun() {
   SetProcessWindow(x0, y0, x1, y1);
   Project(s.direction);
   if (s.direction != 2) {
-    for (int i = 0; i < w; ++i) xProfile[i] = columnSums[x0 + i] / h;
+    TruncatedMeans(columnSums + x0, w, h, xProfile);
     if (s.showWaveform == 1) DrawXWaveform(x0, x1);
   }
   if (s.direction != 1) {
-    for (int i = 0; i < h; ++i) yProfile[i] = rowSums[y0 + i] / w;
+    TruncatedMeans(rowSums + y0, h, w, yProfile);
     if (s.showWaveform == 1) DrawYWaveform(y0, y1);
   }
   if (s.showWaveform == 1) ConfirmWaveform();

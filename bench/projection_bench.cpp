@@ -138,6 +138,20 @@ void BoardCommand(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GetFrameWidth());
 }
 
+// The waveforms of a run over the whole screen, as the application draws them: a line command a
+// sample (511 over X, 479 over Y), then the clear of both planes that ends the run. Per line.
+void WaveformLines(benchmark::State& state) {
+  bench::BenchBoard b;
+  int lines = 0;
+  for (auto _ : state) {
+    for (int x = 1; x < 512; ++x) DrawLine(x - 1, 300 - (x * 7 & 63), x, 300 - ((x + 1) * 7 & 63));
+    for (int y = 1; y < 480; ++y) DrawLine(300 - (y * 5 & 63), y - 1, 300 - ((y + 1) * 5 & 63), y);
+    FillScreen(192, 0);
+    lines = 511 + 479;
+  }
+  bench::CountPerItem(state, lines, "ns_per_line");
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 // The statistics ProjectWindow gives, by a plain AVX2 loop over the 32 sums of one axis: the
 // first positions of the largest and smallest sum (lanes compared with the extreme, the first
@@ -223,6 +237,7 @@ const bool kRegistered = [] {
 #endif
   benchmark::RegisterBenchmark("BM_ReadLimit", ReadLimit);
   benchmark::RegisterBenchmark("BM_BoardCommand", BoardCommand);
+  benchmark::RegisterBenchmark("BM_WaveformLines", WaveformLines);
   return true;
 }();
 

@@ -2,6 +2,7 @@
 #include "dispatch.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +35,17 @@ constinit std::array<const CommandHandler*, kCommandCount> handlers{};
 
 // A command handled twice is a fault of the board and stops it at once.
 bool JoinHandlers();
-const std::array<const CommandHandler*, kCommandCount>& Handlers() {
+std::atomic<bool> handlersJoined{false};
+
+// Joins the tables once, whichever thread comes first (out of line: every block asks).
+[[gnu::noinline, gnu::cold]] void JoinHandlersOnce() {
   static const bool joined = JoinHandlers();
-  (void)joined;
+  handlersJoined.store(joined, std::memory_order_release);
+}
+
+const std::array<const CommandHandler*, kCommandCount>& Handlers() {
+  if (!handlersJoined.load(std::memory_order_acquire)) [[unlikely]]
+    JoinHandlersOnce();
   return handlers;
 }
 
@@ -63,8 +72,9 @@ struct Route {
   const CommandHandler* handler = nullptr;
 };
 
-// The route of the code in this family; a code outside the list leads nowhere.
-Route RouteOf(Family family, std::intptr_t code) {
+// The route of the code in this family; a code outside the list leads nowhere. (Inline into
+// both paths: a waveform's line is a block a sample.)
+[[gnu::always_inline]] inline Route RouteOf(Family family, std::intptr_t code) {
   int index = 0;
   if (code >= 0 && family == Family::User && code < kUserCodes)
     index = kUserCodeCommands[code];

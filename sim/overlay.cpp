@@ -72,15 +72,21 @@ void Planes::PutRect(int x0, int y0, int x1, int y1, std::uint8_t mask, bool set
     for (int y = y0; y <= y1; ++y) PutSpan(y, x0, x1, mask, set);
     return;
   }
-  // Whole rows of both planes: each run of rows to write (all of them when setting, the inked
-  // ones when clearing) is one span of memory.
+  // Whole rows of both planes: every row takes the stamp, and each run of rows to write (all of
+  // them when setting, the inked ones when clearing) is one span of memory. A clear looks for
+  // the inked rows with memchr (a flag is 0 or 1): most clears find none.
+  std::fill(rowStamps.begin() + y0, rowStamps.begin() + y1 + 1, stamp);
+  std::uint8_t* const inked = inked_.data();
   for (int y = y0; y <= y1;) {
-    int end = y;
-    while (end <= y1 && (set || inked_[end])) rowStamps[end++] = stamp;
+    if (!set) {
+      const void* next = std::memchr(inked + y, 1, size_t(y1 - y + 1));
+      if (!next) return;
+      y = int(static_cast<const std::uint8_t*>(next) - inked);
+    }
+    const int end = set ? y1 + 1 : int(std::find(inked + y, inked + y1 + 1, 0) - inked);
     std::memset(&(*words_)[WordOf(0, y)], set ? 0xFF : 0,  // every bit alike: a fill of bytes
                 (WordOf(0, end) - WordOf(0, y)) * sizeof(std::uint64_t));
-    for (; end <= y1 && !set && !inked_[end]; ++end) rowStamps[end] = stamp;
-    std::fill(inked_.begin() + y, inked_.begin() + end, set);
+    std::fill(inked + y, inked + end, set);
     y = end;
   }
 }

@@ -130,8 +130,10 @@ class Overlay {
   // Keeps a figure to be painted with the stamp of now when the planes are next read. (Inline
   // and into a store of fixed size: the application draws its waveforms a line a sample.)
   void Draw(Figure::Painter paint, const std::array<int, 6>& words) {
-    if (kept_ == kMostFigures) PaintFigures();
-    figures_[kept_++] = {paint, words, stamp};
+    figures_[kept_] = {paint, words, stamp};
+    // A full store is painted with this figure last: nothing is held across the call.
+    if (++kept_ == kMostFigures) [[unlikely]]
+      PaintFigures();
   }
   // Clears both planes of the whole screen; the figures kept are dropped unpainted.
   void ClearAll();

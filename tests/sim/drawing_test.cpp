@@ -287,6 +287,11 @@ TEST_F(DrawingTest, ClearsReachEveryPixelDrawnBefore) {
        480},
       {"a row, part of it cleared", [] { DrawLine(0, 10, 511, 10); }, 0, 10, 100, 10, 192, 411},
       {"the screen, one row cleared", [] { FillScreen(192, -1); }, 0, 3, 511, 3, 192, 512 * 479},
+      {"points on rows apart, all rows but the first cleared",
+       [] { DrawPoint(5, 5, 3), DrawPoint(9, 6, 3), DrawPoint(0, 200, 3), DrawPoint(511, 479, 3); },
+       0, 6, 511, 479, 192, 1},
+      {"an upright line, the rows above its middle cleared", [] { DrawLine(3, 100, 3, 110); }, 0, 0,
+       511, 105, 192, 5},
       {"a point after two clears",
        [] { FillScreen(192, 0), FillScreen(192, 0), DrawPoint(511, 479, 2); }, 0, 0, 0, 0, 192, 1},
   };
