@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <ranges>
 #include <utility>
 #include <vector>
 
@@ -390,6 +389,20 @@ class Fit {
   std::vector<double> differences_;  // the profile less the model
 };
 
+// The first i in [0, n) for which `holds` fails (or n), `holds` holding for every i before it.
+template <typename Holds>
+int FirstFailing(int n, Holds holds) {
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (holds(mid))
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 bool Usable(const BarModel& b) {
   const double all[] = {b.first, b.second, b.firstBlur, b.secondBlur, b.base, b.shading, b.height};
   for (double v : all)
@@ -407,14 +420,11 @@ double ProfileNoise(const double* profile, int count, int smoothing, const BarMo
                skipTo = bar.second + reach(bar.secondBlur);
   // The differences d[i] = profile[i + 1] - profile[i] of the i with i + 1 < skipFrom (the
   // first `before`) and of those with i > skipTo (from `after` on), in order: two plain loops.
-  const auto differences = std::views::iota(0, std::max(count - 1, 0));
-  auto first = [&](auto holds) {
-    return static_cast<int>(std::ranges::partition_point(differences, holds) - differences.begin());
-  };
-  const int before = first([&](int i) { return i + 1 < skipFrom; });
-  const int after = first([&](int i) { return !(i > skipTo); });
+  const int differences = std::max(count - 1, 0);
+  const int before = FirstFailing(differences, [&](int i) { return i + 1 < skipFrom; });
+  const int after = FirstFailing(differences, [&](int i) { return !(i > skipTo); });
   const int rest = std::max(before, after);
-  std::vector<double> d(before + (static_cast<int>(differences.size()) - rest));
+  std::vector<double> d(before + (differences - rest));
   double* out = d.data();
   for (int i = 0; i < before; ++i) *out++ = profile[i + 1] - profile[i];
   for (int i = rest; i < count - 1; ++i) *out++ = profile[i + 1] - profile[i];
