@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -107,9 +108,48 @@ struct EdgeTable {
   }
 };
 
-// A rising unit step blurred by s, in one sample: its value and its derivatives in x and s.
+// Two neighbouring entries of a vector at once (GCC's and clang's vectors): each lane adds and
+// multiplies as a double does, so the sums below are those of entry by entry, in the same order.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair PairAt(const double* v) {
+  Pair p;
+  std::memcpy(&p, v, sizeof p);
+  return p;
+}
+
+// The model's figures of one sample (T = double) or of two neighbouring samples at once, a lane
+// each (T = Pair): the same operations in the same order in each lane.
+template <typename T>
+T Splat(double v) {
+  if constexpr (std::is_same_v<T, Pair>)
+    return Pair{v, v};
+  else
+    return v;
+}
+
+template <typename T>
+T Load(const double* v) {
+  if constexpr (std::is_same_v<T, Pair>)
+    return PairAt(v);
+  else
+    return *v;
+}
+
+// Sample i's position (and i + 1's).
+template <typename T>
+T Position(int i) {
+  if constexpr (std::is_same_v<T, Pair>)
+    return Pair{double(i), double(i + 1)};
+  else
+    return i;
+}
+
+// A rising unit step blurred by s, in one sample (or two): its value and its derivatives in x
+// and s.
+template <typename T>
 struct StepSample {
-  double value = 0, dx = 0, ds = 0;
+  T value{}, dx{}, ds{};
 };
 
 // The model of a bar in samples from..to: each edge's table over the pixels those samples and
@@ -127,51 +167,93 @@ class BarSamples {
     down_.Fill(Start(b.second), borders, b.secondBlur);
   }
 
-  double Value(int i) const {
-    const double along = i - (b_.first + b_.second) / 2;
-    return b_.base + b_.shading * along +
-           b_.height * (Mean(up_.integral, i) - Mean(down_.integral, i));
+  // Sample i's value (T = double), or samples i and i + 1's (T = Pair).
+  template <typename T>
+  T Value(int i) const {
+    const T along = Position<T>(i) - Splat<T>((b_.first + b_.second) / 2);
+    return Splat<T>(b_.base) + Splat<T>(b_.shading) * along +
+           Splat<T>(b_.height) * (Mean<T>(up_.integral, i) - Mean<T>(down_.integral, i));
   }
 
-  // Sample i's value, its gradient (in the order of kParameters) written into `gradient` entry by
-  // entry: a whole vector built aside and copied there is read in pairs just after its entries
-  // were written one by one, which the processor cannot forward from its stores.
-  double At(int i, Vector& gradient) const {
-    const StepSample up = Step(up_, i), down = Step(down_, i);
-    const double along = i - (b_.first + b_.second) / 2;
-    const double bar = up.value - down.value;
-    // The background is kept at the mid-point of the bar, which moves with its edges.
-    const double centreShift = -b_.shading / 2;
-    gradient[0] = b_.height * up.dx + centreShift;
-    gradient[1] = -b_.height * down.dx + centreShift;
-    gradient[2] = b_.height * up.ds;
-    gradient[3] = -b_.height * down.ds;
-    gradient[4] = 1;
-    gradient[5] = along;
-    gradient[6] = bar;
-    gradient[7] = 0;
-    return b_.base + b_.shading * along + b_.height * bar;
+  // The gradients of samples from..to into g and, unless null, their values into `values` (n
+  // entries each).
+  void At(double* values, std::vector<Vector>& g) const {
+    int i = from_;
+    for (; i + 1 <= to_; i += 2) {
+      const Gradients<Pair> d = Sample<Pair>(i);
+      if (values) std::memcpy(values + (i - from_), &d.value, sizeof d.value);
+      // Each sample's gradient written in the pairs in which it is read (a whole vector built
+      // aside and copied, or entries written one by one and read in pairs, cannot be forwarded
+      // from the processor's stores).
+      Store(g[i - from_], d, 0);
+      Store(g[i + 1 - from_], d, 1);
+    }
+    if (i <= to_) {
+      const Gradients<double> d = Sample<double>(i);
+      if (values) values[i - from_] = d.value;
+      Vector& gradient = g[i - from_];
+      gradient = {d.upCentre, d.downCentre, d.upBlur, d.downBlur, 1, d.along, d.bar, 0};
+    }
   }
 
  private:
+  // A sample's value (or two samples') and the entries of its gradient, in the order of
+  // kParameters, but for the background's 1 and the padding's 0.
+  template <typename T>
+  struct Gradients {
+    T value, upCentre, downCentre, upBlur, downBlur, along, bar;
+  };
+
+  template <typename T>
+  Gradients<T> Sample(int i) const {
+    const StepSample<T> up = Step<T>(up_, i), down = Step<T>(down_, i);
+    const T along = Position<T>(i) - Splat<T>((b_.first + b_.second) / 2);
+    const T bar = up.value - down.value;
+    const T height = Splat<T>(b_.height), negative = Splat<T>(-b_.height);
+    // The background is kept at the mid-point of the bar, which moves with its edges.
+    const T centreShift = Splat<T>(-b_.shading / 2);
+    return {Splat<T>(b_.base) + Splat<T>(b_.shading) * along + height * bar,
+            height * up.dx + centreShift,
+            negative * down.dx + centreShift,
+            height * up.ds,
+            negative * down.ds,
+            along,
+            bar};
+  }
+
+  // Lane `lane` of two samples' gradients as the pairs of its vector.
+  static void Store(Vector& gradient, const Gradients<Pair>& d, int lane) {
+    const Pair pairs[4] = {
+        lane == 0 ? __builtin_shufflevector(d.upCentre, d.downCentre, 0, 2)
+                  : __builtin_shufflevector(d.upCentre, d.downCentre, 1, 3),
+        lane == 0 ? __builtin_shufflevector(d.upBlur, d.downBlur, 0, 2)
+                  : __builtin_shufflevector(d.upBlur, d.downBlur, 1, 3),
+        Pair{1, d.along[lane]},
+        Pair{d.bar[lane], 0},
+    };
+    std::memcpy(gradient.data(), pairs, sizeof pairs);
+  }
+
   int Reach() const { return static_cast<int>(w_.size() / 2); }
   double Start(double edge) const { return from_ - Reach() - edge - 0.5; }
 
   // Sample i meets the pixels of samples i - reach .. i + reach, weighted.
-  double Mean(const std::vector<double>& pixels, int i) const {
-    double sum = 0;
+  template <typename T>
+  T Mean(const std::vector<double>& pixels, int i) const {
+    T sum{};
     for (int k = 0, j = i - from_; k < static_cast<int>(w_.size()); ++k, ++j)
-      sum += w_[k] * pixels[j];
+      sum += Splat<T>(w_[k]) * Load<T>(&pixels[j]);
     return sum;
   }
 
-  StepSample Step(const EdgeTable& e, int i) const {
-    StepSample r;
+  template <typename T>
+  StepSample<T> Step(const EdgeTable& e, int i) const {
+    StepSample<T> r;
     for (int k = 0, j = i - from_; k < static_cast<int>(w_.size()); ++k, ++j) {
-      const double w = w_[k];
-      r.value += w * e.integral[j];
-      r.dx -= w * e.step[j];
-      r.ds += w * e.density[j];
+      const T w = Splat<T>(w_[k]);
+      r.value += w * Load<T>(&e.integral[j]);
+      r.dx -= w * Load<T>(&e.step[j]);
+      r.ds += w * Load<T>(&e.density[j]);
     }
     return r;
   }
@@ -181,16 +263,6 @@ class BarSamples {
   BarModel b_;
   EdgeTable up_, down_;
 };
-
-// Two neighbouring entries of a vector at once (GCC's and clang's vectors): each lane adds and
-// multiplies as a double does, so the sums below are those of entry by entry, in the same order.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair PairAt(const double* v) {
-  Pair p;
-  std::memcpy(&p, v, sizeof p);
-  return p;
-}
 
 // Row r of the sums over the samples of v[i][r] v[i][c], c >= r, in the samples' order: the pairs
 // of columns from r's own (an odd r's pair also takes column r - 1, which Mirror overwrites).
@@ -302,7 +374,7 @@ double CentreDeviationOf(const BarSamples& model, const std::vector<double>& w, 
                          double noise, std::vector<Vector>& g, std::vector<Vector>& smoothed) {
   const int n = to - from + 1;
   const int reach = static_cast<int>(w.size() / 2);
-  for (int i = 0; i < n; ++i) model.At(from + i, g[i]);
+  model.At(nullptr, g);
   Matrix a;
   Products(g, a);
   // m: the gradients' products under the noise's correlation (the smoothing applied to each
@@ -363,18 +435,26 @@ class Fit {
 
   // The normal equations of the model linearised around the bar the fit stands at.
   void Normal(Matrix& a, Vector& y) {
-    for (int i = from_; i <= to_; ++i) {
-      differences_[i - from_] = profile_[i] - models_[at_].At(i, gradients_[i - from_]);
-    }
+    models_[at_].At(differences_.data(), gradients_);
+    for (int i = from_; i <= to_; ++i)
+      differences_[i - from_] = profile_[i] - differences_[i - from_];
     Products(gradients_, a);
     Weighted(gradients_, differences_, y);
   }
 
  private:
   double Squares(const BarSamples& model) const {
+    // Two samples at a time, their squares added in the samples' order.
     double sum = 0;
-    for (int i = from_; i <= to_; ++i) {
-      const double d = profile_[i] - model.Value(i);
+    int i = from_;
+    for (; i + 1 <= to_; i += 2) {
+      const Pair d = PairAt(profile_ + i) - model.Value<Pair>(i);
+      const Pair squares = d * d;
+      sum += squares[0];
+      sum += squares[1];
+    }
+    if (i <= to_) {
+      const double d = profile_[i] - model.Value<double>(i);
       sum += d * d;
     }
     return sum;
