@@ -6,6 +6,7 @@
 
 #include "app_texts.h"
 #include "board.h"
+#include "engines.h"
 #include "format.h"
 #include "screen_texts.h"
 #include "settings.h"
@@ -42,15 +43,6 @@ void DrawYWaveform(int y0, int y1) {
     waveform[i] = kWaveformBase - yProfile[i];
     if (y > y0 + 1) DrawLine(waveform[i - 1], y - 1, waveform[i], y);
   }
-}
-
-// The profile of an axis: each sum over `count` pixels as its mean, truncated as the integer
-// division truncates. By doubles, which the compiler divides several at a time (an integer
-// division waits for the one before): exact, as a quotient of 32-bit integers that is not whole
-// lies at least 1 / count from every whole number, far beyond a double's rounding.
-void TruncatedMeans(const std::int32_t* sums, int n, int count, std::int32_t* means) {
-  const double divisor = count;
-  for (int i = 0; i < n; ++i) means[i] = static_cast<std::int32_t>(sums[i] / divisor);
 }
 
 void Project(int direction) {
@@ -229,11 +221,11 @@ void MeasureRun() {
   SetProcessWindow(x0, y0, x1, y1);
   Project(s.direction);
   if (s.direction != 2) {
-    TruncatedMeans(columnSums + x0, w, h, xProfile);
+    ProjectionMeans(columnSums + x0, w, h, xProfile);
     if (s.showWaveform == 1) DrawXWaveform(x0, x1);
   }
   if (s.direction != 1) {
-    TruncatedMeans(rowSums + y0, h, w, yProfile);
+    ProjectionMeans(rowSums + y0, h, w, yProfile);
     if (s.showWaveform == 1) DrawYWaveform(y0, y1);
   }
   if (s.showWaveform == 1) ConfirmWaveform();

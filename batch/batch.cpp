@@ -2,11 +2,11 @@
 #include "batch.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "app.h"
 #include "board.h"
+#include "engines.h"
 #include "fingerprint.h"
 #include "precision.h"
 
@@ -16,19 +16,6 @@ namespace {
 const sim::ShownButton* EitherLabel(const sim::Waiting& where, const char* const (&labels)[2]) {
   const sim::ShownButton* b = where.ButtonLabelled(labels[0]);
   return b ? b : where.ButtonLabelled(labels[1]);
-}
-
-// The means of n sums of `count` pixels each, two divisions at a time: each lane divides as a
-// double does, and the pairs take half the time of single divisions, which wait for each other.
-void Means(const std::int32_t* sums, int n, int count, double* means) {
-  using Pair = double __attribute__((vector_size(16)));
-  const Pair divisor = {double(count), double(count)};
-  int i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const Pair q = Pair{double(sums[i]), double(sums[i + 1])} / divisor;
-    std::memcpy(means + i, &q, sizeof q);
-  }
-  for (; i < n; ++i) means[i] = double(sums[i]) / count;
 }
 
 // What an axis of the run's report says, in pixels.
@@ -43,7 +30,7 @@ AxisResult Axis(const AxisReport& a) {
   const int n = std::max(a.length, 0);
   r.profile.assign(a.profile, a.profile + n);
   r.means.resize(n);
-  Means(a.sums, n, a.count, r.means.data());
+  ProjectionMeans(a.sums, n, a.count, r.means.data());
   r.slopePercent = a.slopePercent;
   r.levelPercent = a.levelPercent;
   if (n > 0) {

@@ -4,7 +4,7 @@
 //   planes.h         frame memory names, SelectWindowPlanes, FindWindowPlane, ClearFrameBits,
 //                    LoadPlaneFromBuffer, BinarizeWindow
 //   kernel_choice.h  the kernel tiers (scalar, MMX, AVX2) and how tests force them
-//   projection.h     ProjectWindow, ProjectionStats
+//   projection.h     ProjectWindow, ProjectionStats, ProjectionMeans
 //   frame_ops.h      CopyFrameMasked, AddFramesSaturated, SubtractFramesSaturated, FilterWindow3x3
 //   edge_pair.h      the edge-pair engine: work area, records, MeasureEdgePairs, LocateEdgePairs
 //   edge_scan.h      one scan of the edge-pair engine and its per-pair measures

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 struct ProjectionStats {
   std::int16_t yMaxPos;  // row with the largest row sum (the earliest on ties)
@@ -42,3 +44,26 @@ static_assert(sizeof(WaveformPoint) == 4);
 // statistics are complete then, and a Y waveform already drawn stays).
 int ProjectWindow(int frameMemory, std::int32_t* yProjection, std::int32_t* xProjection,
                   ProjectionStats* stats, int drawWaveforms);
+
+// The means of n projection sums of `count` pixels each, two quotients at a time (each lane
+// divides as a double does, and the pairs take half the time of single divisions, which wait for
+// each other): as doubles, or as integers truncated as the integer division truncates them (a
+// quotient of 32-bit integers that is not whole lies at least 1 / count from every whole number,
+// far beyond a double's rounding).
+template <typename Mean>
+void ProjectionMeans(const std::int32_t* sums, int n, int count, Mean* means) {
+  static_assert(std::is_same_v<Mean, double> || std::is_same_v<Mean, std::int32_t>);
+  using Pair = double __attribute__((vector_size(16)));
+  const Pair divisor = {double(count), double(count)};
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const Pair q = Pair{double(sums[i]), double(sums[i + 1])} / divisor;
+    if constexpr (std::is_same_v<Mean, double>) {
+      std::memcpy(means + i, &q, sizeof q);
+    } else {
+      means[i] = static_cast<std::int32_t>(q[0]);
+      means[i + 1] = static_cast<std::int32_t>(q[1]);
+    }
+  }
+  for (; i < n; ++i) means[i] = static_cast<Mean>(double(sums[i]) / count);
+}
