@@ -83,8 +83,9 @@ class HeldInput {
     in_ = fds[1];
   }
 
-  // The worker reading standard input, once one is: a child of the run blocked in read(0, ...).
-  pid_t Reader() const {
+  // The worker reading standard input, once one is: a child of the run blocked in read(0, ...),
+  // other than `killed` (a worker just killed still shows its read until it has ended).
+  pid_t Reader(pid_t killed = -1) const {
     for (int tries = 0; tries < 6000; ++tries) {
       for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::string pid = entry.path().filename().string();
@@ -100,7 +101,7 @@ class HeldInput {
         std::ifstream call(entry.path() / "syscall");
         std::string number, fd;
         call >> number >> fd;
-        if (number == "0" && fd == "0x0") return std::stoi(pid);
+        if (number == "0" && fd == "0x0" && std::stoi(pid) != killed) return std::stoi(pid);
       }
       usleep(10000);
     }
@@ -151,7 +152,7 @@ TEST(MeasureWorkers, AKilledWorkersInputIsMeasuredAgain) {
     pid_t worker = run.Reader();
     ASSERT_GT(worker, 0);
     ASSERT_EQ(kill(worker, SIGKILL), 0);
-    pid_t again = run.Reader();  // the input is taken again, by a new worker
+    pid_t again = run.Reader(worker);  // the input is taken again, by a new worker
     EXPECT_NE(again, worker);
     run.Give(image);
     std::string messages;
@@ -168,8 +169,9 @@ TEST(MeasureWorkers, AKilledWorkersInputIsMeasuredAgain) {
 
 TEST(MeasureWorkers, AnInputThatEndsTwoWorkersIsALoadErrorAndTheBatchGoesOn) {
   HeldInput run("-j 3" + Marks(0, 20) + " -" + Marks(20, 40));
+  pid_t worker = -1;
   for (int k = 0; k < 2; ++k) {
-    pid_t worker = run.Reader();
+    worker = run.Reader(worker);
     ASSERT_GT(worker, 0);
     ASSERT_EQ(kill(worker, SIGKILL), 0);
   }
